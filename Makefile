@@ -1,0 +1,52 @@
+# Front door of the build. Every target first makes sure the Debian packages
+# the build needs are installed (scripts/bootstrap).
+
+PRESET ?= debug
+BUILD_DIR := build/$(PRESET)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= $(if $(CI),ON,OFF)
+FUZZ_SECONDS ?= 20
+
+.PHONY: all bootstrap configure build test play console bench fuzz asan format clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@cmake --preset $(PRESET) -DBULWARK_WERROR=$(WERROR) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Builds everything and runs every test; exits non-zero on any failure.
+test: build
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+# Builds and starts the game.
+play: build
+	@scripts/play $(BUILD_DIR)/src/bulwark
+
+console: build
+	@$(BUILD_DIR)/src/bulwark console
+
+bench: bootstrap
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do $$b; done
+
+fuzz: bootstrap
+	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+asan: bootstrap
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,92 @@
+// One-shot timers, next-fixed-step callbacks and stepped routines, all
+// cancellable through disposables. Driven by the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/time/frame_loop.h"
+
+namespace bulwark {
+
+// A handle that cancels what it stands for. Disposing twice is harmless; a
+// default handle stands for nothing.
+class Disposable {
+ public:
+  Disposable() = default;
+  explicit Disposable(std::function<void()> onDispose);
+  void Dispose();
+  bool IsDisposed() const;
+
+ private:
+  struct State {
+    std::function<void()> OnDispose;
+    bool Disposed = false;
+  };
+  std::shared_ptr<State> _state;
+};
+
+// Disposes everything added to it at once; adding to a disposed group
+// disposes the newcomer immediately.
+class DisposableGroup {
+ public:
+  ~DisposableGroup() = default;
+  void Add(Disposable d);
+  void Dispose();
+  bool IsDisposed() const { return _disposed; }
+  // Disposes the members and opens the group again.
+  void Clear();
+
+ private:
+  std::vector<Disposable> _items;
+  bool _disposed = false;
+};
+
+enum class TimeBase { Scaled, Unscaled };
+
+// What a stepped routine waits for before its next step.
+struct Wait {
+  enum class Kind { Seconds, NextFrame, Done };
+  Kind What = Kind::Done;
+  float Duration = 0.0f;
+
+  static Wait Seconds(float s) { return {Kind::Seconds, s}; }
+  static Wait NextFrame() { return {Kind::NextFrame, 0.0f}; }
+  static Wait Finish() { return {Kind::Done, 0.0f}; }
+};
+
+class Scheduler {
+ public:
+  // Hooks itself into the loop: timers and routines in their per-frame
+  // phases (scaled, then unscaled), next-step callbacks before each fixed step.
+  explicit Scheduler(FrameLoop& loop);
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Calls fn once, after `seconds` of the given time base have passed.
+  Disposable After(float seconds, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
+  // Calls fn at the start of the next fixed step.
+  Disposable NextFixedStep(std::function<void()> fn);
+  // Runs step() now and again whenever the wait it returned is over, until
+  // it returns Wait::Finish().
+  Disposable StartRoutine(std::function<Wait()> step, TimeBase base = TimeBase::Scaled);
+
+  size_t PendingCount() const;
+
+ private:
+  struct Item;
+  void Tick(TimeBase base, float delta);
+  void RunNextStep();
+
+  FrameLoop& _loop;
+  LoopHookId _scaledHook = 0;
+  LoopHookId _unscaledHook = 0;
+  LoopHookId _stepHook = 0;
+  std::vector<std::shared_ptr<Item>> _items;
+  std::vector<std::shared_ptr<Item>> _nextStep;
+};
+
+}  // namespace bulwark
