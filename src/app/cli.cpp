@@ -1,19 +1,94 @@
 // Parses the command line and starts the front end it names.
 #include "app/cli.h"
 
+#include <iostream>
+
 #include <CLI/CLI.hpp>
 
+#include "app/console.h"
+#include "app/game_session.h"
+
 namespace bulwark {
+namespace {
+
+struct CommonOptions {
+  std::string DataDir;
+  std::string ContentDir;
+  uint64_t Seed = 0;
+  bool HasSeed = false;
+};
+
+void AddCommonOptions(CLI::App& app, CommonOptions& options) {
+  app.add_option("--data-dir", options.DataDir, "Folder for the save, preferences and log");
+  app.add_option("--content", options.ContentDir, "Content pack folder (default: the built-in pack)")
+      ->check(CLI::ExistingDirectory);
+  app.add_option_function<uint64_t>(
+      "--seed",
+      [&options](const uint64_t& seed) {
+        options.Seed = seed;
+        options.HasSeed = true;
+      },
+      "Seed of the game's random numbers");
+}
+
+SessionOptions ToSessionOptions(const CommonOptions& common) {
+  SessionOptions options;
+  if (!common.DataDir.empty()) options.DataDir = common.DataDir;
+  if (!common.ContentDir.empty()) options.ContentDir = common.ContentDir;
+  if (common.HasSeed) options.Seed = common.Seed;
+  return options;
+}
+
+int RunConsole(const CommonOptions& common) {
+  SessionError error;
+  auto session = GameSession::Create(ToSessionOptions(common), &error);
+  if (!session) {
+    std::cerr << "bulwark: " << error.Message << '\n';
+    return error.ExitCode;
+  }
+  Console console(*session);
+  return console.Run(std::cin, std::cout);
+}
+
+}  // namespace
 
 int RunCli(int argc, char** argv) {
-  CLI::App app{"Bulwark"};
-  app.set_version_flag("--version", BULWARK_VERSION);
+  CLI::App app{"Bulwark: an idle wave-defence game"};
+  app.set_version_flag("--version", std::string("bulwark ") + BULWARK_VERSION);
+  app.require_subcommand(0, 1);
+  CommonOptions common;
+  AddCommonOptions(app, common);
+
+  CLI::App* console = app.add_subcommand("console", "Play without a window: commands on stdin, JSON on stdout");
+  CommonOptions consoleOptions;
+  AddCommonOptions(*console, consoleOptions);
+
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    app.exit(e);
+    return 2;
   }
+
+  auto merged = [&](const CommonOptions& sub) {
+    CommonOptions result = common;
+    if (!sub.DataDir.empty()) result.DataDir = sub.DataDir;
+    if (!sub.ContentDir.empty()) result.ContentDir = sub.ContentDir;
+    if (sub.HasSeed) {
+      result.Seed = sub.Seed;
+      result.HasSeed = true;
+    }
+    return result;
+  };
+
+  if (console->parsed()) return RunConsole(merged(consoleOptions));
+
+  std::cerr << "bulwark: the desktop window is not built yet; play in the console with 'bulwark console'\n"
+            << app.help();
   return 0;
 }
 

@@ -12,7 +12,8 @@
 namespace bulwark {
 
 // A handle that cancels what it stands for. Disposing twice is harmless; a
-// default handle stands for nothing.
+// default handle stands for nothing (and counts as disposed). Copies share
+// one state: disposing one disposes all.
 class Disposable {
  public:
   Disposable() = default;
@@ -71,7 +72,9 @@ class Scheduler {
   // Calls fn at the start of the next fixed step.
   Disposable NextFixedStep(std::function<void()> fn);
   // Runs step() now and again whenever the wait it returned is over, until
-  // it returns Wait::Finish().
+  // it returns Wait::Finish(). Timers and waits start counting with the next
+  // frame work, so nothing fires synchronously. Callbacks may schedule and
+  // dispose freely, but must not destroy the scheduler itself.
   Disposable StartRoutine(std::function<Wait()> step, TimeBase base = TimeBase::Scaled);
 
   size_t PendingCount() const;
@@ -87,6 +90,7 @@ class Scheduler {
   LoopHookId _stepHook = 0;
   std::vector<std::shared_ptr<Item>> _items;
   std::vector<std::shared_ptr<Item>> _nextStep;
+  int _ticking = 0;  // finished items are dropped only outside the iteration
 };
 
 }  // namespace bulwark

@@ -31,6 +31,8 @@ class Preferences {
 
   std::filesystem::path _file;
   std::map<std::string, int32_t> _values;
+  // False while a broken file could not be moved aside: it stays untouched.
+  bool _writable = true;
 };
 
 }  // namespace bulwark

@@ -1,0 +1,98 @@
+// The countdown rules: plain timers, timed buffs and the death timer.
+#include "frame/timer_tick_system.h"
+
+#include "frame/buff_components.h"
+#include "frame/components.h"
+#include "frame/simple_timer.h"
+#include "frame/timers.h"
+
+namespace bulwark {
+
+namespace {
+
+template <class T>
+SimpleTimer& CountdownOf(T& component) {
+  return component.Timer;
+}
+// The wave timing carries a bare countdown as its component.
+SimpleTimer& CountdownOf(SimpleTimer& timer) {
+  return timer;
+}
+
+// Completion is tested before ticking, so the step that takes a countdown
+// below zero still leaves its component for the owners to read; the next step
+// removes it. Returns true when the countdown has run out.
+bool ExpireOrTick(SimpleTimer& timer, float deltaTime) {
+  if (timer.IsCompleted()) return true;
+  timer.Tick(deltaTime);
+  return false;
+}
+
+}  // namespace
+
+template <class T>
+TimerTickSystem::Step TimerTickSystem::Plain() {
+  return Step{&_world.GetFilter(Include<T>{}), &TimerTickSystem::TickPlain<T>};
+}
+
+template <class T>
+TimerTickSystem::Step TimerTickSystem::Buffed() {
+  return Step{&_world.GetFilter(Include<T>{}), &TimerTickSystem::TickBuff<T>};
+}
+
+// Deleting while iterating is safe: the filter holds the membership change
+// back until the loop ends, so every member is visited exactly once.
+template <class T>
+void TimerTickSystem::TickPlain(Filter& members) {
+  for (Entity e : members) {
+    if (ExpireOrTick(CountdownOf(_world.Get<T>(e)), _time.DeltaTime)) _world.Del<T>(e);
+  }
+}
+
+template <class T>
+void TimerTickSystem::TickBuff(Filter& members) {
+  for (Entity e : members) {
+    Buff& buff = _world.Get<T>(e).Buff;
+    // A permanent buff was made with a negative length: it looks expired but
+    // only its owner ends it.
+    if (buff.Permanent) continue;
+    if (ExpireOrTick(buff.Timer, _time.DeltaTime)) _world.Del<T>(e);
+  }
+}
+
+void TimerTickSystem::TickDeathTimers(Filter& members) {
+  for (Entity e : members) {
+    if (!ExpireOrTick(_world.Get<DeathTimer>(e).Timer, _time.DeltaTime)) continue;
+    // The request goes on first: when the death timer is the entity's last
+    // component, deleting it first would end the entity, and the request could
+    // no longer be got through the now stale handle.
+    _world.Get<IsDestroyEntityRequest>(e);
+    _world.Del<DeathTimer>(e);
+  }
+}
+
+TimerTickSystem::TimerTickSystem(World& world, const Time& time)
+    : _world(world),
+      _time(time),
+      _steps{
+          Plain<AttackCooldownTimer>(),
+          Plain<Stunned>(),
+          Plain<Slowed>(),
+          Plain<AlternativeFire>(),
+          Plain<AbilityCooldownTimer>(),
+          Plain<RecoveryTimer>(),
+          Plain<PubIncomeTimer>(),
+          Buffed<AttackSpeedBuff>(),
+          Buffed<AttackDamageBuff>(),
+          Buffed<GoldIncomeBuff>(),
+          Buffed<ExperienceIncomeBuff>(),
+          Step{&world.GetFilter(Include<DeathTimer>{}), &TimerTickSystem::TickDeathTimers},
+          Plain<SimpleTimer>(),
+      } {}
+
+void TimerTickSystem::Run() {
+  for (const Step& step : _steps)
+    (this->*step.Rule)(*step.Members);
+}
+
+}  // namespace bulwark
