@@ -38,7 +38,7 @@ bool ParseInt(const std::string& text, int64_t* value) {
   return ec == std::errc() && ptr == end;
 }
 
-bool ParseSeconds(const std::string& text, double* value) {
+bool ParseFinite(const std::string& text, double* value) {
   try {
     size_t used = 0;
     double v = std::stod(text, &used);
@@ -75,7 +75,7 @@ Json Console::Execute(const std::string& line, bool* quit) {
   }
   if (command == "wait") {
     double seconds = 0;
-    if (!expectArgs(1, 1) || !ParseSeconds(words[1], &seconds) || seconds < 0 || seconds > MaxWaitSeconds) {
+    if (!expectArgs(1, 1) || !ParseFinite(words[1], &seconds) || seconds < 0 || seconds > MaxWaitSeconds) {
       return Error("usage: wait SECONDS (0 to 86400)");
     }
     _session.Wait(seconds);
@@ -119,14 +119,22 @@ Json Console::Execute(const std::string& line, bool* quit) {
     _session.Assembly().EndBattle(game);
     return Ok();
   }
-  if (command == "tap") {
-    if (!expectArgs(1, 1)) return Error("usage: tap NAME");
-    return Error("no object named " + words[1] + " can be tapped");
-  }
-  if (command == "click") {
-    int64_t x = 0, y = 0;
-    if (!expectArgs(2, 2) || !ParseInt(words[1], &x) || !ParseInt(words[2], &y)) return Error("usage: click X Y");
-    return Error("nothing to tap at " + words[1] + " " + words[2]);
+  if (command == "tap" || command == "click") {
+    TapResult result;
+    if (command == "tap") {
+      if (!expectArgs(1, 1)) return Error("usage: tap NAME");
+      result = _session.Tap(words[1]);
+    } else {
+      double x = 0, y = 0;
+      if (!expectArgs(2, 2) || !ParseFinite(words[1], &x) || !ParseFinite(words[2], &y)) {
+        return Error("usage: click X Y (window pixels, y down from the top)");
+      }
+      result = _session.Click(static_cast<float>(x), static_cast<float>(y));
+    }
+    if (!result.Taken) return Error(result.Error);
+    Json answer = Ok();
+    answer["hit"] = result.Hit;
+    return answer;
   }
   if (command == "save") {
     if (!expectArgs(0, 0)) return Error("usage: save");

@@ -10,7 +10,8 @@ namespace bulwark {
 
 class GameAssembly : public IGameAssembly {
  public:
-  GameAssembly();
+  // `blueprints` were read (and checked) with the content before the game starts.
+  explicit GameAssembly(BlueprintDictionary blueprints = {});
   ~GameAssembly() override;
 
   void RegisterComponentTypes(Game& game) override;
@@ -29,6 +30,7 @@ class GameAssembly : public IGameAssembly {
  private:
   struct Shared;
   std::unique_ptr<Shared> _shared;
+  BlueprintDictionary _blueprints;
 };
 
 }  // namespace bulwark

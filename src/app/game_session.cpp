@@ -5,11 +5,15 @@
 #include <random>
 
 #include "app/content_locator.h"
+#include "economy/resource.h"
 #include "frame/components.h"
 #include "frame/content_loader.h"
+#include "frame/scene_loader.h"
 #include "frame/singleton_components.h"
 #include "platform/log/log.h"
 #include "platform/storage/storage.h"
+#include "town/tower_blueprint_loader.h"
+#include "town/town_behaviours.h"
 
 namespace bulwark {
 
@@ -43,6 +47,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     return fail(content.Error ? content.Error->Message() : std::string("content could not be read"), 2);
   }
   session->_configuration = std::move(*content.Configuration);
+  BlueprintDictionary blueprints;
+  if (auto blueprintError = LoadTowerBlueprints(session->_contentFolder, blueprints, &session->_configuration)) {
+    return fail(blueprintError->Message(), 2);
+  }
 
   uint64_t seed = options.Seed ? *options.Seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   session->_random = std::make_unique<RandomStreams>(seed);
@@ -51,14 +59,35 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   session->_prefs = std::make_unique<Preferences>(session->_dataFolder / "prefs.json");
   session->_prefs->Load();
   session->_scheduler = std::make_unique<Scheduler>(session->_loop);
+  session->_tweens = std::make_unique<TweenManager>();
+  session->_tweens->HookInto(session->_loop);
 
-  auto assembly = std::make_unique<GameAssembly>();
+  auto assembly = std::make_unique<GameAssembly>(std::move(blueprints));
   session->_assembly = assembly.get();
   GamePlatform platform{session->_time,   session->_loop,     *session->_scheduler, *session->_random,
-                        *session->_prefs, session->_analytics, session->_dataFolder};
+                        *session->_prefs, session->_analytics, session->_dataFolder,
+                        session->_tweens.get()};
   struct SceneData scene;
+  // The scene and its views: every library's behaviours first, so the files may name them.
+  RegisterFrameBehaviours(session->_behaviours);
+  RegisterTownBehaviours(session->_behaviours);
+  if (auto sceneError = LoadScenePack(session->_contentFolder, session->_behaviours,
+                                      session->_views, session->_scene, scene)) {
+    return fail(sceneError->Message(), 2);
+  }
+  session->_pool = std::make_unique<ObjectPool>(session->_scene);
+  session->_mainCamera.Aspect = WindowWidth / WindowHeight;
+  session->_cameraController = std::make_unique<CameraController>(
+      session->_mainCamera, scene.BattleCamera, scene.TownCamera);
+  session->_cameraController->MoveToBattle();
+  session->_pointer = std::make_unique<PointerRouter>(session->_scene, session->_mainCamera);
+  session->_pointer->ScreenSize = glm::vec2(WindowWidth, WindowHeight);
+  scene.Scene = &session->_scene;
+  scene.Pool = session->_pool.get();
+  scene.MainCamera = &session->_mainCamera;
   scene.Gui = &session->_gui;
-  scene.CameraController = &session->_camera;
+  scene.CameraController = session->_cameraController.get();
+  scene.Sound = &session->_sound;
   session->_game = std::make_unique<Game>("Game", session->_configuration, platform, scene, std::move(assembly));
   if (session->_game->IsEliminated()) return fail("another game is already running in this process", 1);
   Game* game = session->_game.get();
@@ -70,7 +99,38 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
 GameSession::~GameSession() {
   _loop.SetFixedStep(nullptr);
   _game.reset();
+  _tweens.reset();
   _scheduler.reset();
+}
+
+TapResult GameSession::PressAndRelease(const glm::vec2& screen) {
+  if (!_pointer->Press(screen)) return {false, "", "nothing there takes a tap"};
+  SceneObject* pressed = _pointer->PressedObject();
+  std::string hit = pressed != nullptr ? pressed->Name() : std::string();
+  _pointer->Release(screen);
+  return {true, std::move(hit), ""};
+}
+
+TapResult GameSession::Tap(const std::string& name) {
+  // The GUI would come first; it has no objects of its own yet, so the scene is all there is.
+  SceneObject* object = _scene.FindByName(name);
+  if (object == nullptr) return {false, "", "no active object named " + name};
+  const glm::vec3 centre = object->Collider ? object->TransformPoint(object->Collider->Center)
+                                            : object->WorldPosition();
+  const glm::vec3 screen = _mainCamera.WorldToScreenPoint(centre, _pointer->ScreenSize);
+  if (!(screen.z > 0.0f) || screen.x < 0.0f || screen.y < 0.0f ||
+      screen.x > _pointer->ScreenSize.x || screen.y > _pointer->ScreenSize.y) {
+    return {false, "", name + " is not on the screen"};
+  }
+  return PressAndRelease(glm::vec2(screen));
+}
+
+TapResult GameSession::Click(float x, float y) {
+  if (!(x >= 0.0f && x <= WindowWidth && y >= 0.0f && y <= WindowHeight)) {
+    return {false, "", "the point is outside the 540x960 window"};
+  }
+  // The window counts rows from the top, the pointer routing from the bottom.
+  return PressAndRelease(glm::vec2(x, WindowHeight - y));
 }
 
 void GameSession::Step(int64_t count) {
@@ -101,6 +161,13 @@ nlohmann::ordered_json GameSession::State() {
   state["timeScale"] = _time.TimeScale;
   const Profile* profile = alive ? world.TryGet<Profile>(singleton) : nullptr;
   state["playtime"] = profile != nullptr ? profile->PlayTime : 0.0f;
+  nlohmann::ordered_json resources = nlohmann::ordered_json::object();
+  for (Entity e : world.GetFilter(Include<Resource>{})) {
+    const Resource& r = world.Get<Resource>(e);
+    if (resources.contains(r.Id)) continue;  // the first of an id is the one the game uses
+    resources[r.Id] = {{"amount", r.Amount}, {"capacity", r.Capacity}};
+  }
+  state["resources"] = std::move(resources);
   return state;
 }
 

@@ -12,8 +12,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_assembly.h"
+#include "frame/behaviour_registry.h"
+#include "frame/camera_controller.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
+#include "frame/view_library.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/object_pool.h"
+#include "platform/scene/picking.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween_manager.h"
 #include "ui/ports/gui_port.h"
 
 namespace bulwark {
@@ -28,6 +36,13 @@ struct SessionOptions {
 struct SessionError {
   std::string Message;
   int ExitCode = 1;
+};
+
+// What a tap or click reached: the object whose handlers took the press, or why none did.
+struct TapResult {
+  bool Taken = false;
+  std::string Hit;
+  std::string Error;
 };
 
 class GameSession {
@@ -52,22 +67,51 @@ class GameSession {
   // The console's report of the game.
   nlohmann::ordered_json State();
 
+  // The portrait window the desktop game opens; pointer positions are pixels of it.
+  static constexpr float WindowWidth = 540.0f;
+  static constexpr float WindowHeight = 960.0f;
+
+  // A press and release at the screen centre of the active object named `name` (the centre of
+  // its collider, else its position), through the pointer routing a real pointer takes.
+  TapResult Tap(const std::string& name);
+  // The same at window pixel (x, y), y counted down from the top.
+  TapResult Click(float x, float y);
+
+  Scene& GetScene() { return _scene; }
+  ObjectPool& Pool() { return *_pool; }
+  Camera& MainCamera() { return _mainCamera; }
+  PointerRouter& Pointer() { return *_pointer; }
+  const ViewLibrary& Views() const { return _views; }
+  const BehaviourRegistry& Behaviours() const { return _behaviours; }
+
  private:
   GameSession() = default;
 
   Time _time;
   FrameLoop _loop{_time};
   std::unique_ptr<Scheduler> _scheduler;
+  std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<RandomStreams> _random;
   std::unique_ptr<Preferences> _prefs;
   NullAnalytics _analytics;
   RecordingGui _gui;
-  RecordingCamera _camera;
+  RecordingSound _sound;
   GameConfiguration _configuration;
   std::filesystem::path _dataFolder;
   std::filesystem::path _contentFolder;
+  // The scene outlives the game, whose entities borrow its objects.
+  BehaviourRegistry _behaviours;
+  ViewLibrary _views;
+  Scene _scene;
+  std::unique_ptr<ObjectPool> _pool;
+  Camera _mainCamera;
+  std::unique_ptr<CameraController> _cameraController;
+  std::unique_ptr<PointerRouter> _pointer;
   GameAssembly* _assembly = nullptr;
   std::unique_ptr<Game> _game;
+
+  // A press and release at a screen point (pixels from the bottom left).
+  TapResult PressAndRelease(const glm::vec2& screen);
 };
 
 }  // namespace bulwark

@@ -12,6 +12,10 @@
 
 namespace bulwark {
 
+class SceneObject;
+class PrefabView;
+struct SceneData;
+
 class Blueprint {
  public:
   explicit Blueprint(std::string id) : _id(std::move(id)) {}
@@ -24,14 +28,73 @@ class Blueprint {
   std::string _id;
 };
 
+// What a ranged attack fires. The battle gives it its flight and hit rules.
+class BulletBlueprint : public Blueprint {
+ public:
+  using Blueprint::Blueprint;
+};
+
+class HeroBalance;  // the town's balance of one tower type
+
 // Heroes, turrets and background turrets.
 class TowerBlueprint : public Blueprint {
  public:
   TowerBlueprint(std::string id, TowerType type) : Blueprint(std::move(id)), _type(type) {}
+  // A blueprint without a balance, for callers that only need the entity.
+  TowerBlueprint(std::string id, TowerType type, bool isFighter,
+                 const BulletBlueprint* mainBullet = nullptr)
+      : Blueprint(std::move(id)), _isFighter(isFighter), _type(type), _mainBullet(mainBullet) {}
+  // `name` is the asset's name, used in the log; empty means the id. `prefab` and `bullet` name
+  // a view template and a bullet blueprint (empty = none). A template so that the balance, an
+  // incomplete type here, is asked whether the tower fights where it is complete.
+  template <class Balance>
+  TowerBlueprint(std::string id, TowerType type, std::shared_ptr<Balance> balance,
+                 std::string prefab, std::string bullet = {}, std::string name = {})
+      : Blueprint(std::move(id)),
+        _isFighter(balance == nullptr || balance->IsFighter()),
+        _balance(std::move(balance)),
+        _prefab(std::move(prefab)),
+        _bullet(std::move(bullet)),
+        _type(type),
+        _name(std::move(name)) {}
+
   TowerType GetTowerType() const { return _type; }
+  // Loaded blueprints always carry one; a blueprint built by hand may not (null).
+  const HeroBalance* Balance() const { return _balance.get(); }
+  const std::string& Prefab() const { return _prefab; }
+  const std::string& Bullet() const { return _bullet; }
+  const std::string& GetName() const { return _name.empty() ? GetId() : _name; }
+  // Only fighters take part in the fight; taken from the balance.
+  bool IsFighter() const { return _isFighter; }
+
+  // The bullet blueprint that `Bullet()` names, once the bullets have been loaded; until then
+  // (and for towers that strike directly) none.
+  const BulletBlueprint* MainBullet() const { return _mainBullet; }
+  void SetMainBullet(const BulletBlueprint* bullet) { _mainBullet = bullet; }
+
+  // A fresh entity, components in this order: PlayerTag; BattleActorTag for a fighter;
+  // BlueprintRefComponent<TowerBlueprint>; BuffTargetComponent of the tower type; and
+  // RangeWeaponComponent when the tower shoots a bullet.
+  Entity CreateEntity(World& world) const override;
+
+  // Takes an instance of `templateObject` from the scene's pool, under the towers container,
+  // and links it to `entity`: PrefabViewComponent, then CharacterAnimationComponent (its
+  // animation initialised with the entity) when the view is animated, then
+  // WeaponViewComponent when a weapon sits on or below it. Returns the view; null (logged,
+  // nothing added) when the entity is dead, the scene data has no pool, or the template
+  // carries no PrefabView.
+  PrefabView* AddView(Entity entity, const SceneObject& templateObject,
+                      const SceneData& sceneData) const;
 
  private:
+  bool _isFighter = true;
+  // Shared so that the balance, defined by the town, can stay an incomplete type here.
+  std::shared_ptr<const HeroBalance> _balance;
+  std::string _prefab;
+  std::string _bullet;
   TowerType _type;
+  std::string _name;
+  const BulletBlueprint* _mainBullet = nullptr;
 };
 
 // The blueprint an entity was built from.

@@ -72,4 +72,10 @@ using HealthBuff = BuffComponent<BuffType::Health>;
 // A request, on an entity of its own, to rebuild the talent buffs.
 struct RecalculateBuffs {};
 
+// A request, on an entity of its own, to recompute the castle's health and mana capacities and
+// its view; raised by a castle upgrade and by every rebuild of the talent buffs. It lives here
+// rather than with the castle because the buff rebuild, which knows nothing of the town, raises
+// it too.
+struct CastleStatsUpdateEvent {};
+
 }  // namespace bulwark

@@ -86,8 +86,10 @@ void Game::FixedStep() {
 
   if (_world->IsAlive(SingletonEntity) && !_isApplicationPaused) {
     struct Profile& profile = _world->Get<struct Profile>(SingletonEntity);
+    if (static_cast<float>(_playTime) != profile.PlayTime) _playTime = profile.PlayTime;
     int32_t minutesBefore = profile.PlayTimeMinutes();
-    profile.PlayTime += Time::FixedStep;
+    _playTime += Time::FixedStep;
+    profile.PlayTime = static_cast<float>(_playTime);
     int32_t minutesNow = profile.PlayTimeMinutes();
     if (minutesNow > minutesBefore) {
       _platform.Analytics.OnMinutePassed(minutesNow);
@@ -146,15 +148,18 @@ void Game::OnBattleModeLeave() {
 void Game::OnModeEnter(GameActiveMode mode) {
   switch (mode) {
     case GameActiveMode::Battle:
-      if (SceneData.CameraController != nullptr) SceneData.CameraController->MoveTo(CameraView::Battle);
+      if (SceneData.CameraController != nullptr)
+        SceneData.CameraController->MoveTo(CameraView::Battle);
       OnBattleModeLeave();
       CreateBattleSystems();
       break;
     case GameActiveMode::PrepareBattle:
-      if (SceneData.CameraController != nullptr) SceneData.CameraController->MoveTo(CameraView::Battle);
+      if (SceneData.CameraController != nullptr)
+        SceneData.CameraController->MoveTo(CameraView::Battle);
       break;
     case GameActiveMode::Town:
-      if (SceneData.CameraController != nullptr) SceneData.CameraController->MoveTo(CameraView::Town);
+      if (SceneData.CameraController != nullptr)
+        SceneData.CameraController->MoveTo(CameraView::Town);
       break;
   }
 }

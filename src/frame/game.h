@@ -33,6 +33,7 @@ class TutorialSystem;
 class BackgroundTurretUpgradeSystem;
 class TowerSlotSystem;
 class BattleBuffSystem;
+class TweenManager;
 
 // What the running engine lends the game.
 struct GamePlatform {
@@ -43,6 +44,8 @@ struct GamePlatform {
   Preferences& Prefs;
   IAnalytics& Analytics;
   std::filesystem::path DataFolder;
+  // Tweens of scene objects and the GUI; optional where nothing animates.
+  TweenManager* Tweens = nullptr;
 };
 
 // Settings the game asks of the engine at start; front ends read them.
@@ -135,6 +138,11 @@ class Game : public SingletonBehaviour<Game> {
   std::unique_ptr<SystemGroup> _postUpdateSystems;
   bool _isApplicationPaused = false;
   bool _started = false;
+  // Play time kept in double precision: a float that grows by 1/60 s drifts
+  // after hours of play and stops growing after about 146 hours. The profile
+  // gets the rounded value; when anyone else changed it (a load, a cheat)
+  // this follows the profile.
+  double _playTime = 0.0;
 };
 
 }  // namespace bulwark

@@ -12,15 +12,19 @@ GameModeChangedSystem::GameModeChangedSystem(Game& game, World& world)
     : _game(game),
       _world(world),
       _events(world.GetFilter(Include<GameModeChangedEvent>{})),
-      _towerViews(world.GetFilter(Include<BlueprintRefComponent<TowerBlueprint>, PrefabViewComponent>{})),
+      _towerViews(
+          world.GetFilter(Include<BlueprintRefComponent<TowerBlueprint>, PrefabViewComponent>{})),
       _slotViews(world.GetFilter(Include<TowerSlotComponent, PrefabViewComponent>{})) {}
 
-void GameModeChangedSystem::Init() { SetColliders(_game.GameContext.ActiveMode()); }
+void GameModeChangedSystem::Init() {
+  SetColliders(_game.GameContext.ActiveMode());
+}
 
 void GameModeChangedSystem::Run() {
   for (Entity e : _events) {
     GameModeChangedEvent event = _world.Get<GameModeChangedEvent>(e);
-    if (_game.SceneData.Gui != nullptr) _game.SceneData.Gui->RefreshMainScreen(_game.GameContext.ActiveMode());
+    if (_game.SceneData.Gui != nullptr)
+      _game.SceneData.Gui->RefreshMainScreen(_game.GameContext.ActiveMode());
     if (event.PreviousMode == GameActiveMode::Battle) _game.OnBattleModeLeave();
     _game.OnModeEnter(event.NewMode);
     SetColliders(event.NewMode);
@@ -31,10 +35,12 @@ void GameModeChangedSystem::Run() {
 void GameModeChangedSystem::SetColliders(GameActiveMode mode) {
   // Heroes are tapped in battle; slot markers before it.
   for (Entity e : _towerViews) {
-    if (auto* view = _world.Get<PrefabViewComponent>(e).ViewObject) view->EnableCollider(mode == GameActiveMode::Battle);
+    if (auto* view = _world.Get<PrefabViewComponent>(e).ViewObject)
+      view->EnableCollider(mode == GameActiveMode::Battle);
   }
   for (Entity e : _slotViews) {
-    if (auto* view = _world.Get<PrefabViewComponent>(e).ViewObject) view->EnableCollider(mode == GameActiveMode::PrepareBattle);
+    if (auto* view = _world.Get<PrefabViewComponent>(e).ViewObject)
+      view->EnableCollider(mode == GameActiveMode::PrepareBattle);
   }
 }
 

@@ -21,7 +21,8 @@ class SingletonBehaviour {
   SingletonBehaviour& operator=(const SingletonBehaviour&) = delete;
 
  protected:
-  SingletonBehaviour(std::string objectName, const std::string& typeName, bool keepAcrossScenes = false)
+  SingletonBehaviour(std::string objectName, const std::string& typeName,
+                     bool keepAcrossScenes = false)
       : _objectName(std::move(objectName)), _keepAcrossScenes(keepAcrossScenes) {
     if (_instance != nullptr) {
       Log::Engine().warn("Duplicate subclass of type " + typeName + "! eliminating " + _objectName +

@@ -27,6 +27,15 @@ struct HeroTag {};
 struct TurretTag {};
 struct BackgroundTurretTag {};
 
+// A slot marker was tapped; a one-frame event of the meta group.
+struct TowerSlotClickEvent {};
+
+// A request on a slot entity to put a tower into the slot (none = empty it). It stays until the
+// slot's tower has been rebuilt.
+struct TowerChangedEvent {
+  const class TowerBlueprint* TowerBlueprint = nullptr;
+};
+
 struct TowerSettings {
   const class TowerBlueprint* TowerBlueprint = nullptr;
 };
@@ -43,6 +52,10 @@ struct CharacterProgressComponent {
   std::shared_ptr<CharacterProgress> Progress;
 };
 
+// A request on a settings entity to buy the tower or raise its level by one; several in one step
+// make one change.
+struct TowerLevelUpEvent {};
+
 struct PubTag {};
 
 // The pub or a building is still a building site / a ruin.
@@ -52,7 +65,11 @@ struct RestoreBuildingComponent {
   int32_t Level = 1;
   std::string Id;
   int32_t MaxLevel = 1;
-  const BuffBuildingBalance* BuffBalance = nullptr;  // set when the buildings are initialised
+  // Not saved: taken from the building's view at every start. Points into the content's
+  // building balances, which live as long as the game; none = the building has no price.
+  const BuffBuildingBalance* BuffBalance = nullptr;
+
+  int32_t LevelIndex() const { return Level - 1; }
 };
 
 }  // namespace bulwark

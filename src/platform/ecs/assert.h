@@ -18,9 +18,9 @@ AssertHandler SetAssertHandler(AssertHandler handler);
 
 }  // namespace bulwark
 
-#define BW_ASSERT(condition, message)                                 \
-  do {                                                                \
-    if (!(condition)) {                                               \
+#define BW_ASSERT(condition, message)                                   \
+  do {                                                                  \
+    if (!(condition)) {                                                 \
       ::bulwark::AssertFailed(#condition, message, __FILE__, __LINE__); \
-    }                                                                 \
+    }                                                                   \
   } while (false)

@@ -53,7 +53,8 @@ class SystemGroup {
   // PreInit of every system, then Init of every system, in order.
   void Init();
   void Run();
-  // Destroy hooks in order; owned systems are then released. Idempotent.
+  // Destroy hooks in order (only if initialised); owned systems are then
+  // released, newest first. Idempotent.
   void Destroy();
 
   World& GetWorld() { return _world; }

@@ -18,13 +18,24 @@ std::vector<const World*>& LiveWorlds() {
   static std::vector<const World*> worlds;
   return worlds;
 }
+
+uint32_t NextWorldId() {
+  static uint32_t next = 0;
+  if (++next == 0) ++next;  // 0 is the null handle's
+  return next;
+}
 }  // namespace
 
-bool Entity::IsAlive() const { return Owner != nullptr && World::IsLive(Owner) && Owner->IsAlive(*this); }
+bool Entity::IsAlive() const {
+  // Owner is only looked at once it is known to be a live world.
+  return Owner != nullptr && World::IsLive(Owner) && Owner->IsAlive(*this);
+}
 
-World::World() {
+World::World() : _id(NextWorldId()) {
   // Index 0 is reserved so that the null handle never names an entity.
-  _entities.emplace_back();
+  _generations.push_back(0);
+  _alive.push_back(0);
+  _orders.emplace_back();
   LiveWorlds().push_back(this);
 }
 
@@ -46,80 +57,84 @@ Entity World::NewEntity() {
     index = _free.front();
     _free.pop_front();
   } else {
-    index = static_cast<uint32_t>(_entities.size());
-    _entities.emplace_back();
+    index = static_cast<uint32_t>(_generations.size());
+    _generations.push_back(0);
+    _alive.push_back(0);
+    _orders.emplace_back();
   }
-  EntityRecord& record = _entities[index];
-  record.Alive = true;
-  record.Order.clear();
+  _alive[index] = 1;
+  _orders[index].clear();
   ++_liveCount;
-  return Entity{index, record.Generation, this};
-}
-
-bool World::IsAlive(const Entity& e) const {
-  if (e.Owner != this || e.Index == 0 || e.Index >= _entities.size()) return false;
-  const EntityRecord& record = _entities[e.Index];
-  return record.Alive && record.Generation == e.Generation;
+  return HandleAt(index);
 }
 
 void World::Destroy(Entity e) {
   CheckLive(e);
-  EntityRecord& record = _entities[e.Index];
-  if (record.Order.empty()) {
+  if (_orders[e.Index].empty()) {
     EndEntity(e.Index);
     return;
   }
   // Remove from the newest to the oldest; the last removal ends the entity.
-  while (_entities[e.Index].Alive && !_entities[e.Index].Order.empty()) {
-    ComponentTypeId type = _entities[e.Index].Order.back();
+  while (_alive[e.Index] && !_orders[e.Index].empty()) {
+    ComponentTypeId type = _orders[e.Index].back();
     RemoveComponent(*_pools[type], e.Index);
   }
 }
 
 void World::AddComponent(IComponentPool& pool, uint32_t index) {
   pool.AddDefault(index);
-  _entities[index].Order.push_back(pool.TypeId());
+  auto& order = _orders[index];
+  // Most entities carry a handful of components: one allocation, not three.
+  if (order.capacity() == 0) order.reserve(4);
+  order.push_back(pool.TypeId());
   RefreshFilters(pool.TypeId(), index);
 }
 
 void World::RemoveComponent(IComponentPool& pool, uint32_t index) {
   pool.Remove(index);
-  auto& order = _entities[index].Order;
+  auto& order = _orders[index];
   order.erase(std::find(order.begin(), order.end(), pool.TypeId()));
   RefreshFilters(pool.TypeId(), index);
   if (order.empty()) EndEntity(index);
 }
 
 void World::EndEntity(uint32_t index) {
-  EntityRecord& record = _entities[index];
-  record.Alive = false;
-  ++record.Generation;
-  if (record.Generation == 0) record.Generation = 1;  // never hand out (index, 0) twice
-  record.Order.clear();
+  _alive[index] = 0;
+  uint32_t& generation = _generations[index];
+  ++generation;
+  if (generation == 0) generation = 1;  // never hand out (index, 0) twice
+  _orders[index].clear();
   _free.push_back(index);
   --_liveCount;
 }
 
 void World::DelAll(ComponentTypeId type) {
   IComponentPool* pool = FindPool(type);
-  if (pool == nullptr) return;
-  // Copy: removal reorders the owner list.
-  std::vector<uint32_t> owners = pool->Owners();
-  std::sort(owners.begin(), owners.end());
-  for (uint32_t index : owners) {
+  if (pool == nullptr || pool->Count() == 0) return;
+  // Copy: removal reorders the owner list. Index order keeps the ends of
+  // event entities, and so the reuse of their indices, independent of how
+  // the pool happened to be shuffled.
+  _scratch.assign(pool->Owners().begin(), pool->Owners().end());
+  std::sort(_scratch.begin(), _scratch.end());
+  for (uint32_t index : _scratch) {
     if (pool->Has(index)) RemoveComponent(*pool, index);
   }
+  _scratch.clear();
 }
 
 void World::RefreshFilters(ComponentTypeId type, uint32_t index) {
   if (type >= _filtersByType.size()) return;
-  for (Filter* filter : _filtersByType[type]) filter->Refresh(index);
+  for (Filter* filter : _filtersByType[type])
+    filter->Refresh(index);
 }
 
-Filter& World::GetFilter(std::vector<ComponentTypeId> include, std::vector<ComponentTypeId> exclude) {
+Filter& World::GetFilter(std::vector<ComponentTypeId> include,
+                         std::vector<ComponentTypeId> exclude) {
   BW_ASSERT(!include.empty(), "a filter needs at least one included component type");
   std::sort(include.begin(), include.end());
+  include.erase(std::unique(include.begin(), include.end()), include.end());
   std::sort(exclude.begin(), exclude.end());
+  exclude.erase(std::unique(exclude.begin(), exclude.end()), exclude.end());
   for (auto& f : _filters) {
     if (f->_include == include && f->_exclude == exclude) return *f;
   }
@@ -128,45 +143,55 @@ Filter& World::GetFilter(std::vector<ComponentTypeId> include, std::vector<Compo
   _filters.push_back(std::move(filter));
   auto attach = [&](ComponentTypeId t) {
     if (t >= _filtersByType.size()) _filtersByType.resize(t + 1);
-    _filtersByType[t].push_back(&ref);
+    auto& watchers = _filtersByType[t];
+    // A type both included and excluded still refreshes the filter once.
+    if (std::find(watchers.begin(), watchers.end(), &ref) == watchers.end()) {
+      watchers.push_back(&ref);
+    }
   };
-  for (auto t : ref._include) attach(t);
-  for (auto t : ref._exclude) attach(t);
+  for (auto t : ref._include)
+    attach(t);
+  for (auto t : ref._exclude)
+    attach(t);
   // Fill from the existing entities, in index order.
-  for (uint32_t i = 1; i < _entities.size(); ++i) {
-    if (_entities[i].Alive) ref.ApplyRefresh(i);
+  for (uint32_t i = 1; i < _alive.size(); ++i) {
+    if (_alive[i]) ref.ApplyRefresh(i);
   }
   return ref;
 }
 
 const std::vector<ComponentTypeId>& World::ComponentOrder(Entity e) const {
   CheckLive(e);
-  return _entities[e.Index].Order;
+  return _orders[e.Index];
 }
 
 size_t World::ComponentCount(Entity e) const {
-  return IsAlive(e) ? _entities[e.Index].Order.size() : 0;
+  return IsAlive(e) ? _orders[e.Index].size() : 0;
 }
 
 std::vector<Entity> World::AllEntities() const {
   std::vector<Entity> result;
   result.reserve(_liveCount);
-  for (uint32_t i = 1; i < _entities.size(); ++i) {
-    if (_entities[i].Alive) result.push_back(Entity{i, _entities[i].Generation, const_cast<World*>(this)});
+  for (uint32_t i = 1; i < _alive.size(); ++i) {
+    if (_alive[i]) result.push_back(HandleAt(i));
   }
   return result;
 }
 
 // --- Filter -----------------------------------------------------------------
 
-Filter::Filter(World& world, std::vector<ComponentTypeId> include, std::vector<ComponentTypeId> exclude)
+Filter::Filter(World& world, std::vector<ComponentTypeId> include,
+               std::vector<ComponentTypeId> exclude)
     : _world(world), _include(std::move(include)), _exclude(std::move(exclude)) {}
 
-Entity Filter::First() const { return _entities.empty() ? NullEntity : _entities.front(); }
+Entity Filter::First() const {
+  return _members.empty() ? NullEntity : HandleOf(_members.front());
+}
 
 bool Filter::Contains(Entity e) const {
-  return e.Index < _position.size() && _position[e.Index] != 0 &&
-         _entities[_position[e.Index] - 1] == e;
+  if (e.Owner != &_world || e.WorldId != _world._id) return false;
+  if (e.Index >= _position.size() || _position[e.Index] == 0) return false;
+  return _members[_position[e.Index] - 1].Generation == e.Generation;
 }
 
 void Filter::Refresh(uint32_t index) {
@@ -178,8 +203,8 @@ void Filter::Refresh(uint32_t index) {
 }
 
 void Filter::ApplyRefresh(uint32_t index) {
-  const auto& record = _world._entities[index];
-  bool matches = record.Alive;
+  const uint32_t generation = _world._generations[index];
+  bool matches = _world._alive[index] != 0;
   for (auto t : _include) {
     if (!matches) break;
     auto* pool = _world.FindPool(t);
@@ -192,19 +217,19 @@ void Filter::ApplyRefresh(uint32_t index) {
   }
   if (index >= _position.size()) _position.resize(index + 1, 0);
   uint32_t pos = _position[index];
-  if (pos != 0 && (!matches || _entities[pos - 1].Generation != record.Generation)) {
+  if (pos != 0 && (!matches || _members[pos - 1].Generation != generation)) {
     // Swap with the last member; order stays a pure function of the history.
     uint32_t hole = pos - 1;
-    Entity last = _entities.back();
-    _entities[hole] = last;
+    Member last = _members.back();
+    _members[hole] = last;
     _position[last.Index] = hole + 1;
-    _entities.pop_back();
+    _members.pop_back();
     _position[index] = 0;
     pos = 0;
   }
   if (matches && pos == 0) {
-    _entities.push_back(Entity{index, record.Generation, &_world});
-    _position[index] = static_cast<uint32_t>(_entities.size());
+    _members.push_back(Member{index, generation});
+    _position[index] = static_cast<uint32_t>(_members.size());
   }
 }
 
@@ -212,25 +237,30 @@ void Filter::Unlock() {
   BW_ASSERT(_locks > 0, "filter unlocked more often than locked");
   if (--_locks > 0) return;
   // Applying may not re-enter: nothing iterates during the refresh.
-  for (size_t i = 0; i < _pending.size(); ++i) ApplyRefresh(_pending[i]);
+  for (size_t i = 0; i < _pending.size(); ++i)
+    ApplyRefresh(_pending[i]);
   _pending.clear();
 }
 
-bool Filter::StillHasIncludes(const Entity& e) const {
-  if (!_world.IsAlive(e)) return false;
+bool Filter::StillHasIncludes(const Member& m) const {
+  if (!_world.IsCurrent(m.Index, m.Generation)) return false;
   for (auto t : _include) {
     auto* pool = _world.FindPool(t);
-    if (pool == nullptr || !pool->Has(e.Index)) return false;
+    if (pool == nullptr || !pool->Has(m.Index)) return false;
   }
   return true;
 }
 
-Filter::Iterator Filter::begin() { return Iterator(*this); }
+Filter::Iterator Filter::begin() {
+  return Iterator(*this);
+}
 
 Filter::Iterator::Iterator(Filter& filter) : _filter(&filter) {
   _filter->Lock();
-  _end = _filter->_entities.size();
-  SkipStale();
+  // Members are not added or moved while the filter is locked, so the pass
+  // covers exactly the members it started with.
+  _end = _filter->_members.size();
+  if (!_filter->_pending.empty()) SkipStale();
 }
 
 Filter::Iterator::Iterator(Iterator&& other) noexcept
@@ -243,7 +273,8 @@ Filter::Iterator::~Iterator() {
 }
 
 void Filter::Iterator::SkipStale() {
-  while (_pos < _end && !_filter->StillHasIncludes(_filter->_entities[_pos])) ++_pos;
+  while (_pos < _end && !_filter->StillHasIncludes(_filter->_members[_pos]))
+    ++_pos;
 }
 
 }  // namespace bulwark

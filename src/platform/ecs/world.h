@@ -118,7 +118,8 @@ class BlockStore {
  public:
   static constexpr uint32_t kShift = [] {
     uint32_t shift = 0;
-    while ((sizeof(T) << (shift + 1)) <= 16384u) ++shift;
+    while ((sizeof(T) << (shift + 1)) <= 16384u)
+      ++shift;
     return shift;
   }();
   static constexpr uint32_t kPerBlock = 1u << kShift;
@@ -197,7 +198,9 @@ struct Exclude {};
 // The entities that hold all of a list of component types and none of
 // another. Iterating a filter locks it: membership changes that components
 // coming and going would cause are applied when the last iteration ends.
-// Entities that lost a required component meanwhile are skipped.
+// Entities that lost a required component meanwhile are skipped (the body
+// never sees a deleted component); one that gained an excluded component is
+// still visited in that pass, and entities that joined wait for the next.
 class Filter {
  public:
   class Iterator;
@@ -227,8 +230,8 @@ class Filter {
     inline Entity operator*() const;
     Iterator& operator++() {
       ++_pos;
-      // Nothing the filter watches has changed since the pass began, so
-      // every member still holds what it was found by.
+      // With no change held back, nothing the filter watches has changed
+      // since the pass began: every member still holds what it was found by.
       if (!_filter->_pending.empty()) SkipStale();
       return *this;
     }

@@ -77,7 +77,7 @@ void FrameLoop::RunFrameWork(float scaledDelta, float unscaledDelta) {
 }
 
 int FrameLoop::RunFrame(float realSeconds) {
-  if (realSeconds < 0.0f) realSeconds = 0.0f;
+  if (!(realSeconds > 0.0f)) realSeconds = 0.0f;  // also NaN: it would poison the accumulator
   float scale = std::max(0.0f, _time.TimeScale);
   _accumulator += realSeconds * scale;
   int steps = 0;

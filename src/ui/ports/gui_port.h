@@ -1,12 +1,15 @@
-// What the game asks of the GUI root, the main screen and the camera. The
-// real screens implement these; until then, and in tests, the recording
-// implementations below keep every call so it can be checked.
+// What the game asks of the GUI root, the main screen, the camera and the
+// sound controller. The real screens implement these; until then, and in
+// tests, the recording implementations below keep every call so it can be
+// checked.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "frame/game_active_mode.h"
+#include "platform/ecs/world.h"
 
 namespace bulwark {
 
@@ -18,12 +21,56 @@ class ICameraController {
   virtual void MoveTo(CameraView view) = 0;
 };
 
+// Windows the game opens by class.
+enum class WindowKind {
+  ChooseHeroWindow,
+  HeroWindow,
+  TalentsWindow,
+  PubWindow,
+  BuffBuildingWindow,
+  PromotionTreeWindow,
+  ShopPanel,
+  SettingsPanel,
+};
+
+enum class WindowPriority { Low = 0, OnTop = 1, Tutorial = 2, Quest = 3, OnTopUltimate = 4 };
+
+// A player-visible text: a term key and its arguments, looked up by the GUI.
+struct Text {
+  std::string Key;
+  std::vector<std::string> Args;
+  bool operator==(const Text&) const = default;
+};
+
 class IGui {
  public:
   virtual ~IGui() = default;
   // The main screen shows the buttons and panels of the mode.
   virtual void RefreshMainScreen(GameActiveMode mode) = 0;
   virtual void ShowLevelUpPanel(float seconds) = 0;
+  // The general notice (CommonMessage) and the short battle notice (TextOnlyMessage).
+  virtual void ShowCommonMessage(const Text& text, float seconds) = 0;
+  virtual void ShowTextOnlyMessage(const Text& text, float seconds) = 0;
+  // Missing "Soft" and missing "Hard".
+  virtual void ShowNotEnoughSoft() = 0;
+  virtual void ShowNotEnoughCoins() = 0;
+  // Opens a window through the window manager's queue. `subject` is the
+  // entity the window is about (a slot, a settings entity, a building), or null.
+  virtual void OpenWindow(WindowKind kind, WindowPriority priority, Entity subject) = 0;
+  virtual bool IsWindowOpen(WindowKind kind) const = 0;
+  // The battle's wave notice with the level number, and the HUD's wave panel: its bar fills over
+  // `seconds`, it names the level and marks a boss.
+  virtual void ShowWaveMessage(int32_t wave) = 0;
+  virtual void ShowWavePanel(float seconds, int32_t wave, bool hasBoss) = 0;
+  virtual void HideWavePanel() = 0;
+};
+
+enum class Sound { OpenWindow, Click, UpgradeBought, TalentUp, BattleStart, BattleWon, BattleLost };
+
+class ISoundController {
+ public:
+  virtual ~ISoundController() = default;
+  virtual void Play(Sound sound) = 0;
 };
 
 class RecordingCamera : public ICameraController {
@@ -34,11 +81,60 @@ class RecordingCamera : public ICameraController {
 
 class RecordingGui : public IGui {
  public:
+  struct Message {
+    std::string Kind;  // "CommonMessage", "TextOnlyMessage", "NotEnoughSoftMessage", "NotEnoughCoinsMessage"
+    Text Content;
+    float Seconds = 0.0f;
+  };
+  struct WavePanelShow {
+    float Seconds = 0.0f;
+    int32_t Wave = 0;
+    bool HasBoss = false;
+  };
+  struct OpenedWindow {
+    WindowKind Kind;
+    WindowPriority Priority;
+    Entity Subject;
+  };
+
   void RefreshMainScreen(GameActiveMode mode) override { MainScreenRefreshes.push_back(mode); }
   void ShowLevelUpPanel(float seconds) override { LevelUpPanels.push_back(seconds); }
+  void ShowCommonMessage(const Text& text, float seconds) override {
+    Messages.push_back({"CommonMessage", text, seconds});
+  }
+  void ShowTextOnlyMessage(const Text& text, float seconds) override {
+    Messages.push_back({"TextOnlyMessage", text, seconds});
+  }
+  void ShowNotEnoughSoft() override { Messages.push_back({"NotEnoughSoftMessage", {}, 15.0f}); }
+  void ShowNotEnoughCoins() override { Messages.push_back({"NotEnoughCoinsMessage", {}, 15.0f}); }
+  void OpenWindow(WindowKind kind, WindowPriority priority, Entity subject) override {
+    Windows.push_back({kind, priority, subject});
+  }
+  void ShowWaveMessage(int32_t wave) override { WaveMessages.push_back(wave); }
+  void ShowWavePanel(float seconds, int32_t wave, bool hasBoss) override {
+    WavePanels.push_back({seconds, wave, hasBoss});
+  }
+  void HideWavePanel() override { ++WavePanelHides; }
+  bool IsWindowOpen(WindowKind kind) const override {
+    for (const auto& w : Windows) {
+      if (w.Kind == kind) return true;
+    }
+    return false;
+  }
 
   std::vector<GameActiveMode> MainScreenRefreshes;
   std::vector<float> LevelUpPanels;
+  std::vector<Message> Messages;
+  std::vector<OpenedWindow> Windows;
+  std::vector<int32_t> WaveMessages;
+  std::vector<WavePanelShow> WavePanels;
+  int WavePanelHides = 0;
+};
+
+class RecordingSound : public ISoundController {
+ public:
+  void Play(Sound sound) override { Played.push_back(sound); }
+  std::vector<Sound> Played;
 };
 
 }  // namespace bulwark

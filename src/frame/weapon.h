@@ -1,0 +1,33 @@
+// The muzzle of a shooter's view: where its bullets appear and how late the flash follows.
+#pragma once
+
+#include <memory>
+
+#include "platform/scene/scene_behaviour.h"
+#include "platform/scene/scene_object.h"
+
+namespace bulwark {
+
+class Weapon : public ClonableBehaviour<Weapon> {
+ public:
+  // Where bullets appear; the weapon's own object when unset or gone.
+  std::weak_ptr<SceneObject> Origin;
+  // Where alternative-fire bullets appear; optional.
+  std::weak_ptr<SceneObject> AbilityOrigin;
+  // Seconds between the shot and the muzzle flash.
+  float Delay = 0.0f;
+
+  // The world position bullets start from.
+  glm::vec3 OriginPosition() const;
+  // The alternative-fire origin, else the main one.
+  glm::vec3 AbilityOriginPosition() const;
+
+  // An instance points at its own muzzle, not the template's.
+  void OnCloned(const CloneMap& map) override;
+};
+
+struct WeaponViewComponent {
+  class Weapon* Weapon = nullptr;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,214 @@
+// The JSON form of every saved component, and their registration.
+#include "persistence/component_registration.h"
+
+#include <memory>
+#include <string>
+
+#include "buffs/talents.h"
+#include "economy/resource.h"
+#include "frame/blueprint.h"
+#include "frame/components.h"
+#include "frame/singleton_components.h"
+#include "persistence/serialization_helper.h"
+#include "town/town_components.h"
+#include "tutorial/tutorial_step.h"
+
+namespace bulwark {
+namespace {
+
+using JsonUtils::GetValueSafe;
+
+// A tag is saved as null and read back by its presence alone.
+template <class T>
+struct TagForm {
+  static std::optional<Json> Write(const T&) { return std::nullopt; }
+  static void Read(const Json&, const SerializationContext&, T&) {}
+};
+
+// Levels, waves and counters saved as one integer. Nothing counts from
+// zero, so anything below 2 (absent, damaged, zero, negative) reads as 1.
+template <class T, bool kWriteAtLeastOne = false>
+struct SingleIntegerForm {
+  using Value = decltype(T::Value);
+  static std::optional<Json> Write(const T& component) {
+    if (kWriteAtLeastOne && component.Value <= 0) return Json(Value{1});
+    return Json(component.Value);
+  }
+  static void Read(const Json& token, const SerializationContext&, T& component) {
+    Value value = JsonUtils::ValueSafe<Value>(token);
+    component.Value = value < 2 ? Value{1} : value;
+  }
+};
+
+// A saved tower id turned back into the game's blueprint; an id the game no
+// longer knows, or one of another kind of blueprint, leaves the reference empty.
+const TowerBlueprint* FindTowerBlueprint(const Json& token, const SerializationContext& context) {
+  std::string id = GetValueSafe<std::string>(token, "BlueprintId", "");
+  if (id.empty() || context.Blueprints == nullptr) return nullptr;
+  return context.Blueprints->FindAs<TowerBlueprint>(id);
+}
+
+struct TutorialStepForm {
+  static std::optional<Json> Write(const TutorialStep& step) {
+    Json value = Json::object();
+    value["StepId"] = step.StepId;
+    value["StepIndex"] = step.StepIndex;
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext&, TutorialStep& step) {
+    step.StepId = GetValueSafe<std::string>(token, "StepId", "");
+    step.StepIndex = GetValueSafe<int32_t>(token, "StepIndex", 1);
+  }
+};
+
+struct TowerSlotForm {
+  static std::optional<Json> Write(const TowerSlotComponent& slot) {
+    Json value = Json::object();
+    if (slot.TowerBlueprint != nullptr) value["BlueprintId"] = slot.TowerBlueprint->GetId();
+    value["UnlockLevel"] = slot.UnlockLevel;
+    value["Index"] = slot.Index;
+    value["SlotId"] = slot.SlotId;
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext& context,
+                   TowerSlotComponent& slot) {
+    slot.TowerBlueprint = FindTowerBlueprint(token, context);
+    slot.UnlockLevel = GetValueSafe<int32_t>(token, "UnlockLevel", 0);
+    slot.Index = GetValueSafe<int32_t>(token, "Index", 0);
+    slot.SlotId = GetValueSafe<std::string>(token, "SlotId", "");
+  }
+};
+
+struct TowerSettingsForm {
+  static std::optional<Json> Write(const TowerSettings& settings) {
+    Json value = Json::object();
+    if (settings.TowerBlueprint != nullptr) value["BlueprintId"] = settings.TowerBlueprint->GetId();
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext& context,
+                   TowerSettings& settings) {
+    settings.TowerBlueprint = FindTowerBlueprint(token, context);
+  }
+};
+
+struct ResourceForm {
+  static std::optional<Json> Write(const Resource& resource) {
+    Json value = Json::object();
+    value["Id"] = resource.Id;
+    value["Amount"] = resource.Amount;
+    value["Capacity"] = resource.Capacity;
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext&, Resource& resource) {
+    resource.Id = GetValueSafe<std::string>(token, "Id", "");
+    resource.Amount = GetValueSafe<int64_t>(token, "Amount", 0);
+    resource.Capacity = GetValueSafe<int64_t>(token, "Capacity", 0);
+  }
+};
+
+struct CharacterProgressForm {
+  static std::optional<Json> Write(const CharacterProgressComponent& component) {
+    // A component whose progress was never made saves as a fresh one, which
+    // is also what reading it back gives.
+    const CharacterProgress progress =
+        component.Progress ? *component.Progress : CharacterProgress{};
+    Json value = Json::object();
+    value["Level"] = progress.Level;
+    value["PromotionDepth"] = progress.PromotionDepth;
+    value["PromotionVariant"] = progress.PromotionVariant;
+    value["IsOpen"] = progress.IsOpen;
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext&,
+                   CharacterProgressComponent& component) {
+    auto progress = std::make_shared<CharacterProgress>();
+    progress->Level = GetValueSafe<int32_t>(token, "Level", 1);
+    progress->PromotionDepth = GetValueSafe<int32_t>(token, "PromotionDepth", 0);
+    progress->PromotionVariant = GetValueSafe<int32_t>(token, "PromotionVariant", 0);
+    progress->IsOpen = GetValueSafe<bool>(token, "IsOpen", false);
+    component.Progress = std::move(progress);
+  }
+};
+
+// The level table travels as JSON text inside a string, keyed by talent name.
+struct TalentsForm {
+  static std::optional<Json> Write(const Talents& talents) {
+    Json table = Json::object();
+    if (talents._levels) {
+      for (const auto& [type, level] : *talents._levels) {
+        std::string_view name = ToString(type);
+        if (!name.empty()) table[std::string(name)] = level;
+      }
+    }
+    return Json(table.dump());
+  }
+  static void Read(const Json& token, const SerializationContext&, Talents& talents) {
+    talents._levels.emplace();
+    if (!token.is_string()) return;
+    Json table = JsonUtils::ParseUntrusted(token.get_ref<const std::string&>());
+    if (!table.is_object()) return;
+    for (const auto& [name, level] : table.items()) {
+      std::optional<TalentType> type = ParseTalentType(name);
+      int32_t value = 0;
+      // Talents that no longer exist and levels that are not integers are dropped.
+      if (type && JsonUtils::TryConvert(level, &value)) (*talents._levels)[*type] = value;
+    }
+  }
+};
+
+struct ProfileForm {
+  static std::optional<Json> Write(const Profile& profile) {
+    Json value = Json::object();
+    value["Playtime"] = JsonUtils::FloatToJson(profile.PlayTime);
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext&, Profile& profile) {
+    profile.PlayTime = GetValueSafe<float>(token, "Playtime", 0.0f);
+  }
+};
+
+struct RestoreBuildingForm {
+  static std::optional<Json> Write(const RestoreBuildingComponent& building) {
+    Json value = Json::object();
+    value["Level"] = building.Level;
+    value["Id"] = building.Id;
+    value["MaxLevel"] = building.MaxLevel;
+    return value;
+  }
+  static void Read(const Json& token, const SerializationContext&,
+                   RestoreBuildingComponent& building) {
+    int32_t level = GetValueSafe<int32_t>(token, "Level", 1);
+    building.Level = level <= 0 ? 1 : level;
+    building.Id = GetValueSafe<std::string>(token, "Id", "");
+    building.MaxLevel = GetValueSafe<int32_t>(token, "MaxLevel", 1);
+  }
+};
+
+}  // namespace
+
+void ComponentRegistration::Register() {
+  using H = SerializationHelper;
+  H::Register<IsCompleted, TagForm<IsCompleted>>("IsCompleted");
+  H::Register<IsSingleton, TagForm<IsSingleton>>("IsSingleton");
+  H::Register<TutorialStep, TutorialStepForm>("TutorialStep");
+  H::Register<PlayerLevel, SingleIntegerForm<PlayerLevel>>("PlayerLevel");
+  H::Register<CastleLevel, SingleIntegerForm<CastleLevel, /*kWriteAtLeastOne=*/true>>(
+      "CastleLevel");
+  H::Register<Wave, SingleIntegerForm<Wave>>("Wave");
+  H::Register<MaxWaveSoftEarned, SingleIntegerForm<MaxWaveSoftEarned>>("MaxWaveSoftEarned");
+  H::Register<TowerSlotComponent, TowerSlotForm>("TowerSlotComponent");
+  H::Register<TowerSettings, TowerSettingsForm>("TowerSettings");
+  H::Register<Level, SingleIntegerForm<Level>>("Level");
+  H::Register<Resource, ResourceForm>("Resource");
+  H::Register<CharacterProgressComponent, CharacterProgressForm>("CharacterProgressComponent");
+  H::Register<Talents, TalentsForm>("Talents");
+  H::Register<HeroTag, TagForm<HeroTag>>("HeroTag");
+  H::Register<TurretTag, TagForm<TurretTag>>("TurretTag");
+  H::Register<BackgroundTurretTag, TagForm<BackgroundTurretTag>>("BackgroundTurretTag");
+  H::Register<Profile, ProfileForm>("Profile");
+  H::Register<PubTag, TagForm<PubTag>>("PubTag");
+  H::Register<BuildStage, TagForm<BuildStage>>("BuildStage");
+  H::Register<RestoreBuildingComponent, RestoreBuildingForm>("RestoreBuildingComponent");
+}
+
+}  // namespace bulwark

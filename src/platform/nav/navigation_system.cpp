@@ -1,0 +1,290 @@
+// One navigation pass: every agent walks and is pushed, then overlapping
+// agents are moved apart using a uniform grid, then objects are updated.
+#include "platform/nav/navigation_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+
+namespace bulwark {
+namespace {
+
+constexpr uint32_t kNoCell = std::numeric_limits<uint32_t>::max();
+
+float NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
+// Displacement over `delta` of a push slowing down at `deceleration`, and
+// what is left of it afterwards; exact for any delta, so a long frame moves
+// a knocked unit exactly as far as many short ones.
+glm::vec2 SpendPush(glm::vec2& push, float deceleration, float delta) {
+  const float speed = glm::length(push);
+  if (!(speed > 0.0f)) {
+    push = glm::vec2(0.0f);
+    return glm::vec2(0.0f);
+  }
+  if (!(deceleration > 0.0f)) {
+    // Nothing slows it: it acts for this update only rather than forever.
+    const glm::vec2 moved = push * delta;
+    push = glm::vec2(0.0f);
+    return moved;
+  }
+  const glm::vec2 dir = push / speed;
+  const float stopTime = speed / deceleration;
+  if (stopTime <= delta) {
+    push = glm::vec2(0.0f);
+    return dir * (speed * stopTime * 0.5f);
+  }
+  push = dir * (speed - deceleration * delta);
+  return dir * (speed * delta - 0.5f * deceleration * delta * delta);
+}
+
+// Direction in which two agents standing on exactly the same point part:
+// fixed by their registration indices, so no randomness is needed.
+glm::vec2 PartingDirection(size_t self, size_t other) {
+  const size_t lo = std::min(self, other);
+  const size_t hi = std::max(self, other);
+  const float angle = 2.3999632f * static_cast<float>((lo * 31 + hi) % 4096);
+  const glm::vec2 dir(std::cos(angle), std::sin(angle));
+  return self == lo ? dir : -dir;
+}
+
+void TurnTowards(SceneObject& object, const glm::vec2& walk, float degreesPerSecond, float delta) {
+  const glm::quat current = object.WorldRotation();
+  // Walking straight on: already facing the way, nothing to write.
+  const glm::vec3 forward = current * glm::vec3(0, 0, 1);
+  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > 1.0f - 1e-7f) return;
+  const glm::quat target = LookRotation(glm::vec3(walk.x, 0.0f, walk.y));
+  const float cosHalf = std::min(1.0f, std::fabs(glm::dot(current, target)));
+  const float angle = 2.0f * std::acos(cosHalf);
+  const float maxStep = glm::radians(NonNegative(degreesPerSecond)) * delta;
+  if (angle <= maxStep || angle < 1e-6f) {
+    object.SetWorldRotation(target);
+  } else if (maxStep > 0.0f) {
+    object.SetWorldRotation(glm::normalize(glm::slerp(current, target, maxStep / angle)));
+  }
+}
+
+}  // namespace
+
+NavigationSystem::~NavigationSystem() {
+  Unhook();
+  for (NavMeshAgent* agent : _agents) {
+    agent->_registered = false;
+    agent->_system = nullptr;
+  }
+}
+
+void NavigationSystem::Register(NavMeshAgent& agent) { _agents.push_back(&agent); }
+
+void NavigationSystem::Unregister(NavMeshAgent& agent) {
+  auto it = std::find(_agents.begin(), _agents.end(), &agent);
+  if (it != _agents.end()) _agents.erase(it);
+}
+
+void NavigationSystem::HookInto(FrameLoop& loop) {
+  Unhook();
+  _loop = &loop;
+  _hook = loop.Add(FramePhase::Navigation, [this] { Update(_loop->GetTime().DeltaTime); });
+}
+
+void NavigationSystem::Unhook() {
+  if (_loop == nullptr) return;
+  _loop->Remove(_hook);
+  _loop = nullptr;
+  _hook = 0;
+}
+
+void NavigationSystem::Update(float delta) {
+  if (!(delta > 0.0f) || !std::isfinite(delta)) return;
+  const size_t n = _agents.size();
+  Scratch& s = _scratch;
+  for (auto* v : {&s.X, &s.Z, &s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ, &s.Radius, &s.PushX,
+                  &s.PushZ}) {
+    v->assign(n, 0.0f);
+  }
+  s.Walking.assign(n, 0);
+
+  // Walking and knock-back, each agent on its own.
+  float maxRadius = 0.0f;
+  for (size_t i = 0; i < n; ++i) {
+    NavMeshAgent& a = *_agents[i];
+    if (a._updatePosition) {
+      const glm::vec3 p = a.ObjectPosition();
+      a._position = {p.x, p.z};
+      a._height = p.y;
+    }
+    glm::vec2 pos = a._position;
+    s.StartX[i] = pos.x;
+    s.StartZ[i] = pos.y;
+    if (a._hasPath && !a.IsStopped) {
+      const glm::vec2 to = glm::vec2(a._destination.x, a._destination.z) - pos;
+      const float remaining = glm::length(to);
+      const float left = remaining - NonNegative(a.StoppingDistance);
+      if (left > NavMeshAgent::ArrivalTolerance) {
+        const float step = std::min(NonNegative(a.Speed) * delta, left);
+        const glm::vec2 dir = to / remaining;
+        pos += dir * step;
+        if (step > 0.0f) {
+          s.WalkX[i] = dir.x;
+          s.WalkZ[i] = dir.y;
+          s.Walking[i] = 1;
+        }
+      }
+    }
+    pos += SpendPush(a._external, a.Acceleration, delta);
+    s.X[i] = pos.x;
+    s.Z[i] = pos.y;
+    s.Radius[i] = NonNegative(a.Radius);
+    maxRadius = std::max(maxRadius, s.Radius[i]);
+  }
+
+  const float strength = std::clamp(NonNegative(SeparationStrength), 0.0f, 1.0f);
+  if (n > 1 && maxRadius > 0.0f && strength > 0.0f) {
+    const int rounds = std::clamp(SeparationIterations, 1, 16);
+    for (int round = 0; round < rounds; ++round) {
+      if (!Separate(strength, maxRadius)) break;  // nobody overlaps any more
+    }
+  }
+
+  for (size_t i = 0; i < n; ++i) {
+    NavMeshAgent& a = *_agents[i];
+    const glm::vec2 pos(s.X[i], s.Z[i]);
+    const glm::vec2 moved = pos - glm::vec2(s.StartX[i], s.StartZ[i]);
+    a._velocity = glm::vec3(moved.x, 0.0f, moved.y) / delta;
+    a._position = pos;
+    if (a._updatePosition) a.MoveObjectTo(pos);
+    const glm::vec2 walk(s.WalkX[i], s.WalkZ[i]);
+    if (a.UpdateRotation && walk != glm::vec2(0.0f)) {
+      SceneObject* o = a.Object();
+      if (o != nullptr && !o->IsDestroyed()) TurnTowards(*o, walk, a.AngularSpeed, delta);
+    }
+  }
+}
+
+bool NavigationSystem::Separate(float strength, float maxRadius) {
+  Scratch& s = _scratch;
+  const size_t n = s.X.size();
+  float minX = std::numeric_limits<float>::infinity(), minZ = minX;
+  float maxX = -minX, maxZ = -minX;
+  for (size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(s.X[i]) || !std::isfinite(s.Z[i])) continue;
+    minX = std::min(minX, s.X[i]);
+    maxX = std::max(maxX, s.X[i]);
+    minZ = std::min(minZ, s.Z[i]);
+    maxZ = std::max(maxZ, s.Z[i]);
+  }
+  if (!(minX <= maxX)) return false;
+
+  // Cells at least two radii wide, so every agent that can touch another
+  // lies in the 3x3 cells around it; widely scattered agents would need a
+  // huge grid, so the cells grow until the grid stays small.
+  const double maxCells = std::max<double>(64.0, 4.0 * static_cast<double>(n));
+  double cell = 2.0 * maxRadius;
+  double w = 0, h = 0;
+  for (;;) {
+    w = std::floor((static_cast<double>(maxX) - minX) / cell) + 1.0;
+    h = std::floor((static_cast<double>(maxZ) - minZ) / cell) + 1.0;
+    if (w * h <= maxCells) break;
+    cell *= 2.0;
+  }
+  const auto width = static_cast<int64_t>(w);
+  const auto height = static_cast<int64_t>(h);
+  s.CellOf.assign(n, kNoCell);
+  s.CellStart.assign(static_cast<size_t>(width * height) + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(s.X[i]) || !std::isfinite(s.Z[i]) || s.Radius[i] <= 0.0f) continue;
+    const int64_t cx = std::clamp<int64_t>(static_cast<int64_t>((s.X[i] - minX) / cell), 0, width - 1);
+    const int64_t cz =
+        std::clamp<int64_t>(static_cast<int64_t>((s.Z[i] - minZ) / cell), 0, height - 1);
+    s.CellOf[i] = static_cast<uint32_t>(cz * width + cx);
+    ++s.CellStart[s.CellOf[i] + 1];
+  }
+  for (size_t c = 1; c < s.CellStart.size(); ++c)
+    s.CellStart[c] += s.CellStart[c - 1];
+  // A counting sort keeps registration order inside each cell.
+  s.CellItems.assign(s.CellStart.back(), 0);
+  s.Cursor.assign(s.CellStart.begin(), s.CellStart.end() - 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (s.CellOf[i] == kNoCell) continue;
+    s.CellItems[s.Cursor[s.CellOf[i]]++] = static_cast<uint32_t>(i);
+  }
+
+  // The agents in cell order, packed so the pair loops walk memory in order.
+  s.Packed.resize(s.CellItems.size());
+  for (size_t k = 0; k < s.CellItems.size(); ++k) {
+    const uint32_t i = s.CellItems[k];
+    s.Packed[k] = {s.X[i], s.Z[i], s.Radius[i], i, s.Walking[i]};
+  }
+  s.PushX.assign(s.Packed.size(), 0.0f);
+  s.PushZ.assign(s.Packed.size(), 0.0f);
+  const Scratch::Agent* agents = s.Packed.data();
+  float* pushX = s.PushX.data();
+  float* pushZ = s.PushZ.data();
+  // Every push is worked out from the same positions before any is
+  // applied, so the result does not depend on which agent goes first.
+  bool overlapped = false;
+  const auto pair = [&](uint32_t k, uint32_t m) {
+    const Scratch::Agent& a = agents[k];
+    const Scratch::Agent& b = agents[m];
+    const float reach = a.Radius + b.Radius;
+    const float dx = a.X - b.X;
+    const float dz = a.Z - b.Z;
+    const float d2 = dx * dx + dz * dz;
+    if (!(d2 < reach * reach)) return;
+    const float dist = std::sqrt(d2);
+    const glm::vec2 dir = dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(a.Index, b.Index);
+    const float overlap = reach - dist;
+    overlapped = true;
+    // A walker gives way to one that stands (it is at its goal or held
+    // there, like a mob at the wall): the walker slides around it instead
+    // of shoving it along. Equals share the way out.
+    const float shareA = a.Walking == b.Walking ? 0.5f : (a.Walking ? 1.0f : 0.0f);
+    const float shareB = a.Walking == b.Walking ? 0.5f : 1.0f - shareA;
+    pushX[k] += dir.x * overlap * shareA;
+    pushZ[k] += dir.y * overlap * shareA;
+    pushX[m] -= dir.x * overlap * shareB;
+    pushZ[m] -= dir.y * overlap * shareB;
+  };
+  // Each pair once: within a cell, and with the four neighbours ahead of it.
+  constexpr int64_t kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (int64_t cz = 0; cz < height; ++cz) {
+    for (int64_t cx = 0; cx < width; ++cx) {
+      const size_t c = static_cast<size_t>(cz * width + cx);
+      const uint32_t from = s.CellStart[c];
+      const uint32_t to = s.CellStart[c + 1];
+      if (from == to) continue;
+      for (uint32_t k = from; k < to; ++k) {
+        for (uint32_t m = k + 1; m < to; ++m)
+          pair(k, m);
+      }
+      for (const auto& ahead : kAhead) {
+        const int64_t nx = cx + ahead[0];
+        const int64_t nz = cz + ahead[1];
+        if (nx < 0 || nx >= width || nz >= height) continue;
+        const size_t n2 = static_cast<size_t>(nz * width + nx);
+        for (uint32_t k = from; k < to; ++k) {
+          for (uint32_t m = s.CellStart[n2]; m < s.CellStart[n2 + 1]; ++m)
+            pair(k, m);
+        }
+      }
+    }
+  }
+  for (size_t k = 0; k < s.Packed.size(); ++k) {
+    glm::vec2 push(pushX[k], pushZ[k]);
+    const float radius = agents[k].Radius;
+    // A packed crowd must not fling anyone further than its own size.
+    const float length = glm::length(push);
+    if (length > radius) push *= radius / length;
+    s.X[agents[k].Index] += push.x * strength;
+    s.Z[agents[k].Index] += push.y * strength;
+  }
+  return overlapped;
+}
+
+}  // namespace bulwark

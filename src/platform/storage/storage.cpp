@@ -1,0 +1,231 @@
+// The data folder and the file operations every save goes through (POSIX).
+#include "platform/storage/storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace bulwark {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrnoText(int err) {
+  return std::generic_category().message(err);
+}
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+bool IsAbsoluteEnv(const char* name, std::string* out) {
+  const char* value = std::getenv(name);
+  if (!value || value[0] != '/') return false;
+  *out = value;
+  return true;
+}
+
+fs::path HomeFolder() {
+  std::string home;
+  if (IsAbsoluteEnv("HOME", &home)) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    return pw->pw_dir;
+  }
+  // No home at all (a bare container): keep the data next to where we run.
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  return ec ? fs::path(".") : cwd;
+}
+
+bool WriteAll(int fd, const char* data, size_t size, int* err) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A name no other writer (thread, process, earlier crashed run) can hold:
+// the pid and a per-process counter, checked again by O_EXCL.
+std::string TempName(const fs::path& target) {
+  static std::atomic<uint64_t> counter{0};
+  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return fmt::format(".{}.tmp-{}-{}-{:x}", target.filename().string(), ::getpid(),
+                     counter.fetch_add(1), static_cast<uint64_t>(ticks) & 0xffffff);
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof(buffer), "%Y%m%dT%H%M%SZ", &tm);
+  return buffer;
+}
+
+bool Exists(const fs::path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+}  // namespace
+
+fs::path ResolveDataFolder(const std::optional<fs::path>& override) {
+  if (override && !override->empty()) return *override;
+  std::string xdg;
+  if (IsAbsoluteEnv("XDG_DATA_HOME", &xdg)) return fs::path(xdg) / "bulwark";
+  return HomeFolder() / ".local" / "share" / "bulwark";
+}
+
+bool EnsureFolder(const fs::path& folder, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    SetError(error, fmt::format("cannot create folder {}: {}", folder.string(), ec.message()));
+    return false;
+  }
+  if (!fs::is_directory(folder, ec)) {
+    SetError(error, fmt::format("{} is not a folder", folder.string()));
+    return false;
+  }
+  return true;
+}
+
+ReadResult ReadWholeFile(const fs::path& path) {
+  ReadResult result;
+  // O_NONBLOCK: a FIFO in place of the file must not hang the game.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    result.Status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    result.Error = fmt::format("cannot open {}: {}", path.string(), ErrnoText(err));
+    return result;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    result.Status = ReadStatus::Failed;
+    result.Error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result.Status = ReadStatus::Failed;
+    result.Error = fmt::format("cannot read {}: {}", path.string(),
+                               S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
+    return result;
+  }
+  std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      result.Status = ReadStatus::Failed;
+      result.Error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
+      return result;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  result.Status = ReadStatus::Ok;
+  result.Text = std::move(text);
+  return result;
+}
+
+bool WriteFileAtomic(const fs::path& path, const std::string& content, std::string* error) {
+  if (path.filename().empty()) {
+    SetError(error, fmt::format("cannot write {}: no file name", path.string()));
+    return false;
+  }
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+
+  fs::path temp;
+  int fd = -1;
+  // O_EXCL makes the name ours; a clash (a leftover of a killed writer with a
+  // recycled pid) only costs another try.
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder / TempName(path);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    SetError(error, fmt::format("cannot create a temporary file in {}: {}", folder.string(),
+                                ErrnoText(errno)));
+    return false;
+  }
+
+  auto fail = [&](const char* what, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    SetError(error,
+             fmt::format("cannot write {}: {} failed: {}", path.string(), what, ErrnoText(err)));
+    return false;
+  };
+
+  int err = 0;
+  if (!WriteAll(fd, content.data(), content.size(), &err)) return fail("write", err);
+  // The data must be on disk before the rename makes it the file's content,
+  // or a crash could leave the new name pointing at an empty file.
+  if (::fsync(fd) != 0) return fail("fsync", errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("close", errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+
+  // Makes the rename itself durable. The new content is already in place, so
+  // a folder that cannot be synced (some file systems refuse) is not a failure.
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, const std::string& suffix) {
+  if (!Exists(path) || path.filename().empty()) return std::nullopt;
+  std::string base = path.filename().string() + "." + suffix + "-" + UtcStamp();
+  for (int n = 0; n < 10000; ++n) {
+    fs::path target = path.parent_path() / (n == 0 ? base : fmt::format("{}-{}", base, n));
+    if (Exists(target)) continue;
+    // Never replaces a file moved aside earlier, even one that appeared since the check.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      return target;
+    }
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // The file system cannot refuse replacement; the check above has to do.
+      if (::rename(path.c_str(), target.c_str()) == 0) return target;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace bulwark

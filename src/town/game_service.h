@@ -1,0 +1,75 @@
+// The town purchases behind the buttons of the main screen and the windows. Each purchase checks
+// the price, shows the "not enough" message when short and returns false; otherwise it spends
+// with an analytics category and item id, posts its request, asks for a save and plays its
+// sound. Every operation comes twice: with its dependencies given (what the tests use), and as
+// the buttons call it, reaching the running game.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "frame/tower_type.h"
+#include "platform/ecs/world.h"
+
+namespace bulwark {
+
+class BackgroundTurretUpgradeSystem;
+class IGui;
+class ISoundController;
+class ResourceSystem;
+class TowerSettingsSystem;
+struct BackgroundTurretUpgradeBalance;
+struct CastleUpgradeBalance;
+
+namespace GameService {
+
+// What a town purchase touches.
+struct Purchase {
+  World& GameWorld;
+  ResourceSystem& Resources;
+  IGui* Gui = nullptr;
+  ISoundController* Sound = nullptr;
+};
+
+// The castle level of the singleton entity, never below 1 (1 without a singleton).
+int32_t GetCastleLevel(World& world, Entity singleton);
+int64_t GetCastleUpgradeCost(const CastleUpgradeBalance& balance, int32_t castleLevel);
+// Spends "Soft" ("Castle", "Level_" + the next level), raises the level and asks for the castle
+// stats to follow.
+bool UpgradeCastle(const Purchase& purchase, Entity singleton, const CastleUpgradeBalance& balance);
+
+int32_t GetBackgroundTurretsLevel(BackgroundTurretUpgradeSystem& turrets);
+int64_t GetBackgroundTurretsUpgradeCost(BackgroundTurretUpgradeSystem& turrets,
+                                        const BackgroundTurretUpgradeBalance& balance);
+// Spends "Soft" ("Turrets", "Level_" + the next level) and requests the upgrade on the
+// background turret's settings; the next step carries it out. The maximum level is the main
+// screen's to enforce. While an upgrade bought earlier waits for that step, no second one is
+// sold (it would be paid for and lost): false, nothing spent.
+bool UpgradeBackgroundTurrets(const Purchase& purchase, BackgroundTurretUpgradeSystem& turrets,
+                              TowerSettingsSystem& towerSettings,
+                              const BackgroundTurretUpgradeBalance& balance);
+
+// The settings entities of `settings` (a filter of TowerSettings) whose tower is of `type`, in
+// filter order.
+std::vector<Entity> GetHeroEntityList(World& world, Filter& settings, TowerType type);
+
+// The same operations on the running game. Without one (or before its services exist) the
+// getters give level 1 and price 0, and the purchases refuse.
+int32_t GetCastleLevel();
+int64_t GetCastleUpgradeCost();
+bool UpgradeCastle();
+int32_t GetBackgroundTurretsLevel();
+int64_t GetBackgroundTurretsUpgradeCost();
+bool UpgradeBackgroundTurrets();
+std::vector<Entity> GetHeroEntityList(Filter& settings, TowerType type);
+// The hero window's buy-or-level-up button (see BuyOrLevelUpTower).
+bool BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity);
+
+}  // namespace GameService
+
+}  // namespace bulwark
+
+// The pub's purchases live beside these, in a header of their own.
+#if __has_include("town/game_service_pub.h")
+#include "town/game_service_pub.h"
+#endif

@@ -1,0 +1,186 @@
+// The castle and background turret purchases, the tower lists of the town windows and the hero
+// window's buy-or-level-up button.
+#include <limits>
+#include <string>
+
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "frame/components.h"
+#include "frame/game.h"
+#include "frame/game_configuration.h"
+#include "frame/singleton_components.h"
+#include "platform/log/log.h"
+#include "town/background_turret_upgrade_system.h"
+#include "town/castle.h"
+#include "town/game_service.h"
+#include "town/tower_settings_system.h"
+#include "town/town_components.h"
+#include "ui/ports/gui_port.h"
+
+namespace bulwark::GameService {
+
+namespace {
+
+// Spends the price, or shows the not-enough-Soft message and refuses.
+bool Spend(const Purchase& purchase, int64_t price, const char* category, int64_t nextLevel) {
+  if (!purchase.Resources.HasResource(ResourceIds::Soft, price)) {
+    if (purchase.Gui != nullptr) purchase.Gui->ShowNotEnoughSoft();
+    return false;
+  }
+  purchase.Resources.RemoveResource(ResourceIds::Soft, price, category,
+                                    "Level_" + std::to_string(nextLevel));
+  return true;
+}
+
+// The save request and the sound every finished purchase ends with.
+void Finish(const Purchase& purchase) {
+  purchase.GameWorld.Get<NeedSave>(purchase.GameWorld.NewEntity());
+  if (purchase.Sound != nullptr) purchase.Sound->Play(Sound::UpgradeBought);
+}
+
+// The running game with its services, or null (logged for the purchases that needed one).
+Game* RunningGame(const char* operation) {
+  Game* game = Game::Instance();
+  if (game == nullptr || !game->IsStarted() || game->ResourceSystem == nullptr) {
+    if (operation != nullptr) Log::Engine().error("{}: no running game", operation);
+    return nullptr;
+  }
+  return game;
+}
+
+Purchase PurchaseOf(Game& game) {
+  return Purchase{game.GetWorld(), *game.ResourceSystem, game.SceneData.Gui, game.SceneData.Sound};
+}
+
+}  // namespace
+
+int32_t GetCastleLevel(World& world, Entity singleton) {
+  if (!world.IsAlive(singleton)) return 1;
+  return world.Get<CastleLevel>(singleton).GetValue();
+}
+
+int64_t GetCastleUpgradeCost(const CastleUpgradeBalance& balance, int32_t castleLevel) {
+  return balance.GetUpgradeCostForLevel(castleLevel);
+}
+
+bool UpgradeCastle(const Purchase& purchase, Entity singleton,
+                   const CastleUpgradeBalance& balance) {
+  World& world = purchase.GameWorld;
+  if (!world.IsAlive(singleton)) {
+    Log::Engine().error("UpgradeCastle: there is no singleton entity to hold the castle level");
+    return false;
+  }
+  const int32_t level = GetCastleLevel(world, singleton);
+  if (!Spend(purchase, GetCastleUpgradeCost(balance, level), "Castle",
+             static_cast<int64_t>(level) + 1)) {
+    return false;
+  }
+  // The largest level stays as it is rather than wrapping around.
+  if (level < std::numeric_limits<int32_t>::max()) {
+    world.Get<CastleLevel>(singleton).SetValue(level + 1);
+  }
+  world.Get<CastleStatsUpdateEvent>(world.NewEntity());
+  Finish(purchase);
+  return true;
+}
+
+int32_t GetBackgroundTurretsLevel(BackgroundTurretUpgradeSystem& turrets) {
+  return turrets.GetLevel();
+}
+
+int64_t GetBackgroundTurretsUpgradeCost(BackgroundTurretUpgradeSystem& turrets,
+                                        const BackgroundTurretUpgradeBalance& balance) {
+  return balance.GetUpgradeCostForLevel(GetBackgroundTurretsLevel(turrets));
+}
+
+bool UpgradeBackgroundTurrets(const Purchase& purchase, BackgroundTurretUpgradeSystem& turrets,
+                              TowerSettingsSystem& towerSettings,
+                              const BackgroundTurretUpgradeBalance& balance) {
+  World& world = purchase.GameWorld;
+  const Entity settings = towerSettings.GetTowerSettingsEntity(turrets.Blueprint());
+  if (settings.IsNull()) {
+    Log::Engine().error("UpgradeBackgroundTurrets: the background turret has no settings");
+    return false;
+  }
+  if (world.Has<TowerLevelUpEvent>(settings)) return false;
+  const int32_t level = GetBackgroundTurretsLevel(turrets);
+  if (!Spend(purchase, balance.GetUpgradeCostForLevel(level), "Turrets",
+             static_cast<int64_t>(level) + 1)) {
+    return false;
+  }
+  world.Get<TowerLevelUpEvent>(settings);
+  Finish(purchase);
+  return true;
+}
+
+std::vector<Entity> GetHeroEntityList(World& world, Filter& settings, TowerType type) {
+  std::vector<Entity> list;
+  for (Entity entity : settings) {
+    const TowerSettings* tower = world.TryGet<TowerSettings>(entity);
+    if (tower != nullptr && tower->TowerBlueprint != nullptr &&
+        tower->TowerBlueprint->GetTowerType() == type) {
+      list.push_back(entity);
+    }
+  }
+  return list;
+}
+
+int32_t GetCastleLevel() {
+  Game* game = RunningGame(nullptr);
+  return game != nullptr ? GetCastleLevel(game->GetWorld(), game->SingletonEntity) : 1;
+}
+
+int64_t GetCastleUpgradeCost() {
+  Game* game = RunningGame(nullptr);
+  if (game == nullptr) return 0;
+  return GetCastleUpgradeCost(game->gameConfiguration.BalanceContainer.CastleUpgradeBalance,
+                              GetCastleLevel());
+}
+
+bool UpgradeCastle() {
+  Game* game = RunningGame("UpgradeCastle");
+  if (game == nullptr) return false;
+  return UpgradeCastle(PurchaseOf(*game), game->SingletonEntity,
+                       game->gameConfiguration.BalanceContainer.CastleUpgradeBalance);
+}
+
+int32_t GetBackgroundTurretsLevel() {
+  Game* game = RunningGame(nullptr);
+  if (game == nullptr || game->BackgroundTurretUpgradeSystem == nullptr) return 1;
+  return GetBackgroundTurretsLevel(*game->BackgroundTurretUpgradeSystem);
+}
+
+int64_t GetBackgroundTurretsUpgradeCost() {
+  Game* game = RunningGame(nullptr);
+  if (game == nullptr || game->BackgroundTurretUpgradeSystem == nullptr) return 0;
+  return GetBackgroundTurretsUpgradeCost(
+      *game->BackgroundTurretUpgradeSystem,
+      game->gameConfiguration.BalanceContainer.BackgroundTurretBalance);
+}
+
+bool UpgradeBackgroundTurrets() {
+  Game* game = RunningGame("UpgradeBackgroundTurrets");
+  if (game == nullptr) return false;
+  if (game->BackgroundTurretUpgradeSystem == nullptr || game->TowerSettingsSystem == nullptr) {
+    Log::Engine().error("UpgradeBackgroundTurrets: the town services are missing");
+    return false;
+  }
+  return UpgradeBackgroundTurrets(PurchaseOf(*game), *game->BackgroundTurretUpgradeSystem,
+                                  *game->TowerSettingsSystem,
+                                  game->gameConfiguration.BalanceContainer.BackgroundTurretBalance);
+}
+
+std::vector<Entity> GetHeroEntityList(Filter& settings, TowerType type) {
+  Game* game = Game::Instance();
+  if (game == nullptr || !game->IsStarted()) return {};
+  return GetHeroEntityList(game->GetWorld(), settings, type);
+}
+
+bool BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity) {
+  Game* game = RunningGame("BuyOrLevelUpTower");
+  if (game == nullptr) return false;
+  return ::bulwark::BuyOrLevelUpTower(game->GetWorld(), *game->ResourceSystem, game->SceneData.Gui,
+                                      settingsEntity, slotEntity);
+}
+
+}  // namespace bulwark::GameService

@@ -1,0 +1,272 @@
+// Reads the tower blueprints and their balances from the content pack.
+#include "town/tower_blueprint_loader.h"
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "buffs/buff_balances.h"
+#include "frame/content_loader.h"
+#include "platform/log/log.h"
+#include "town/hero_balance.h"
+
+namespace bulwark {
+
+namespace {
+
+template <class E>
+struct Named {
+  std::string_view Name;
+  E Value;
+};
+
+constexpr std::array<Named<TowerType>, 3> kTowerTypes = {{
+    {"Hero", TowerType::Hero},
+    {"Turret", TowerType::Turret},
+    {"BackgroundTurret", TowerType::BackgroundTurret},
+}};
+
+constexpr std::array<Named<BuffTarget>, 6> kBuffTargets = {{
+    {"StaticTowers", BuffTarget::StaticTowers},
+    {"Heroes", BuffTarget::Heroes},
+    {"BackTurrets", BuffTarget::BackTurrets},
+    {"Summon", BuffTarget::Summon},
+    {"Global", BuffTarget::Global},
+    {"Personal", BuffTarget::Personal},
+}};
+
+// Reads one of the names; a name not listed is refused with the list.
+template <class E, size_t N>
+bool ReadEnum(const ContentValue& value, const std::array<Named<E>, N>& names,
+              std::string_view what, E& out) {
+  std::string text;
+  if (!value.Read(text)) return false;
+  std::string listed;
+  for (const Named<E>& named : names) {
+    if (named.Name == text) {
+      out = named.Value;
+      return true;
+    }
+    listed += listed.empty() ? "" : ", ";
+    listed += named.Name;
+  }
+  value.Fail(fmt::format("{} (one of {})", what, listed));
+  return false;
+}
+
+void ReadNonEmpty(ContentObject& object, std::string_view key, std::string& out,
+                  std::string_view what) {
+  ContentValue value = object.Field(key);
+  if (value.Read(out) && out.empty()) value.Fail(fmt::format("a non-empty {}", what));
+}
+
+// An optional string; a present one must not be empty.
+void ReadOptionalName(ContentObject& object, std::string_view key, std::string& out,
+                      std::string_view what) {
+  ContentValue value = object.Field(key);
+  if (value.IsPresent() && value.Read(out) && out.empty()) {
+    value.Fail(fmt::format("a non-empty {}", what));
+  }
+}
+
+template <class T>
+void CheckAtLeast(const ContentValue& value, T read, T minimum, std::string_view kind) {
+  if (read < minimum) value.Fail(fmt::format("{} of at least {}", kind, minimum));
+}
+
+void RequiredAtLeast(ContentObject& object, std::string_view key, int32_t minimum, int32_t& out) {
+  ContentValue value = object.Field(key);
+  if (value.Read(out)) CheckAtLeast(value, out, minimum, "an integer");
+}
+
+void OptionalAtLeast(ContentObject& object, std::string_view key, int32_t minimum, int32_t& out) {
+  ContentValue value = object.Field(key);
+  if (value.IsPresent() && value.Read(out)) CheckAtLeast(value, out, minimum, "an integer");
+}
+
+void OptionalAtLeast(ContentObject& object, std::string_view key, float minimum, float& out) {
+  ContentValue value = object.Field(key);
+  if (value.IsPresent() && value.Read(out)) CheckAtLeast(value, out, minimum, "a number");
+}
+
+std::shared_ptr<const BuffBaseBalance> ReadTrait(const ContentValue& item) {
+  std::shared_ptr<BuffBaseBalance> trait;
+  item.ReadObject([&](ContentObject& object) {
+    std::string kind;
+    ContentValue kindValue = object.Field("Kind");
+    if (!kindValue.Read(kind)) return;
+    if (kind == "AoeDamage") {
+      auto aoe = std::make_shared<BuffAoeDamage>();
+      OptionalAtLeast(object, "PercentDamage", 0.0f, aoe->PercentDamage);
+      OptionalAtLeast(object, "Radius", 0.0f, aoe->Radius);
+      object.Optional("MainTargetHit", aoe->MainTargetHit);
+      trait = aoe;
+    } else if (kind == "SlowEffect") {
+      auto slow = std::make_shared<BuffSlowEffect>();
+      OptionalAtLeast(object, "PercentSlow", 0.0f, slow->PercentSlow);
+      OptionalAtLeast(object, "Duration", 0.0f, slow->Duration);
+      trait = slow;
+    } else if (kind == "CriticalChance") {
+      auto critical = std::make_shared<BuffCriticalDamageChance>();
+      OptionalAtLeast(object, "CriticalChance", 0.0f, critical->CriticalChance);
+      trait = critical;
+    } else if (kind == "HpMax") {
+      auto hp = std::make_shared<BuffHpMaxBalance>();
+      OptionalAtLeast(object, "AddMaxHp", 0, hp->AddMaxHp);
+      trait = hp;
+    } else if (kind == "PoisonHit") {
+      auto poison = std::make_shared<BuffPoisonHitBalance>();
+      OptionalAtLeast(object, "AdditionalDamage", 0.0f, poison->AdditionalDamage);
+      OptionalAtLeast(object, "Duration", 0.0f, poison->Duration);
+      trait = poison;
+    } else {
+      kindValue.Fail(
+          "a hero trait kind (one of AoeDamage, SlowEffect, CriticalChance, HpMax, PoisonHit)");
+      return;
+    }
+    // The id is the trait's text key.
+    ReadNonEmpty(object, "Id", trait->Id, "trait id");
+    object.Optional("Icon", trait->Icon);
+    ContentValue target = object.Field("BuffTarget");
+    if (target.IsPresent()) ReadEnum(target, kBuffTargets, "a buff target", trait->BuffTarget);
+  });
+  return trait;
+}
+
+HeroPromotionBalance ReadStage(const ContentValue& value) {
+  HeroPromotionBalance stage;
+  value.ReadObject([&](ContentObject& object) {
+    ContentValue damage = object.Field("Damage");
+    if (damage.Read(stage.Damage)) CheckAtLeast(damage, stage.Damage, 0.0f, "a number");
+    OptionalAtLeast(object, "PromotionCost", 0, stage.PromotionCost);
+    ReadOptionalName(object, "Ability", stage.Ability, "ability id");
+    ContentValue buffs = object.Field("Buffs");
+    if (buffs.IsPresent()) {
+      buffs.ReadArray([&](const ContentValue& item) {
+        if (auto trait = ReadTrait(item)) stage.Buffs.push_back(std::move(trait));
+      });
+    }
+    // An attack time of 0 would attack in every step however the cooldown is counted.
+    ContentValue attackTime = object.Field("AttackTime");
+    if (attackTime.IsPresent() && attackTime.Read(stage.AttackTime) && !(stage.AttackTime > 0)) {
+      attackTime.Fail("a number greater than 0");
+    }
+    OptionalAtLeast(object, "LevelRequired", 1, stage.LevelRequired);
+    ReadNonEmpty(object, "View", stage.View, "view template name");
+    object.Optional("AddDamagePercentPerLevel", stage.AddDamagePercentPerLevel);
+    object.Optional("Icon", stage.Icon);
+  });
+  return stage;
+}
+
+void ReadStages(ContentObject& object, std::string_view key,
+                std::vector<HeroPromotionBalance>& out) {
+  ContentValue list = object.Field(key);
+  if (!list.IsPresent()) return;
+  list.ReadArray([&](const ContentValue& item) { out.push_back(ReadStage(item)); });
+}
+
+std::shared_ptr<const HeroBalance> ReadBalance(const ContentValue& value) {
+  auto balance = std::make_shared<HeroBalance>();
+  value.ReadObject([&](ContentObject& object) {
+    ReadNonEmpty(object, "Name", balance->_name, "name term");
+    object.Optional("IsFighter", balance->_isFighter);
+    RequiredAtLeast(object, "UnlockCost", 0, balance->_unlockCost);
+    RequiredAtLeast(object, "UpgradeBaseCost", 0, balance->_upgradeBaseCost);
+    OptionalAtLeast(object, "ShotsPerPeriod", 1, balance->_shotsPerPeriod);
+    OptionalAtLeast(object, "Range", 0.0f, balance->_range);
+    balance->_heroPromotion_1 = ReadStage(object.Field("HeroPromotion1"));
+    ReadStages(object, "HeroPromotion2", balance->_heroPromotion_2);
+    ReadStages(object, "HeroPromotion3", balance->_heroPromotion_3);
+  });
+  return balance;
+}
+
+struct ReadBlueprint {
+  std::string Asset;
+  std::shared_ptr<const TowerBlueprint> Blueprint;
+};
+
+ReadBlueprint ReadTower(const ContentValue& item) {
+  ReadBlueprint read;
+  item.ReadObject([&](ContentObject& object) {
+    // The asset's name; the entry's place in the file stands in for it.
+    read.Asset = item.Path();
+    ReadOptionalName(object, "Asset", read.Asset, "asset name");
+    std::string id;
+    object.Optional("Id", id);
+    TowerType type = TowerType::Hero;
+    ReadEnum(object.Field("Type"), kTowerTypes, "a tower type", type);
+    std::string prefab;
+    std::string bullet;
+    ReadOptionalName(object, "Prefab", prefab, "view template name");
+    ReadOptionalName(object, "Bullet", bullet, "bullet blueprint id");
+    std::shared_ptr<const HeroBalance> balance = ReadBalance(object.Field("Balance"));
+    read.Blueprint = std::make_shared<TowerBlueprint>(
+        std::move(id), type, std::move(balance), std::move(prefab), std::move(bullet), read.Asset);
+  });
+  return read;
+}
+
+}  // namespace
+
+std::optional<ContentError> ParseTowerBlueprints(std::string_view text, const std::string& file,
+                                                 BlueprintDictionary& out) {
+  ContentReader reader(file);
+  if (!reader.Parse(text)) return reader.Error();
+  std::vector<ReadBlueprint> read;
+  reader.Root().ReadArray([&](const ContentValue& item) { read.push_back(ReadTower(item)); });
+  if (!reader.Ok()) return reader.Error();
+  for (ReadBlueprint& entry : read) {
+    if (entry.Blueprint->GetId().empty()) {
+      Log::Engine().error("Почему то ID пустой: " + entry.Asset);
+      continue;
+    }
+    // The first blueprint of an id wins; later ones are dropped without a word.
+    out.Add(std::move(entry.Blueprint));
+  }
+  return std::nullopt;
+}
+
+const TowerBlueprint* FindBackgroundTurretBlueprint(const GameConfiguration& configuration,
+                                                    const BlueprintDictionary& blueprints) {
+  const TowerBlueprint* blueprint =
+      blueprints.FindAs<TowerBlueprint>(configuration.BackgroundTurretBlueprint);
+  if (blueprint == nullptr || blueprint->GetTowerType() != TowerType::BackgroundTurret) {
+    return nullptr;
+  }
+  return blueprint;
+}
+
+std::optional<ContentError> LoadTowerBlueprints(const std::filesystem::path& contentDir,
+                                                BlueprintDictionary& out,
+                                                const GameConfiguration* configuration) {
+  const std::filesystem::path path = contentDir / ContentFiles::TowerBlueprints;
+  try {
+    std::optional<ContentError> error;
+    std::optional<std::string> text = ContentReader::ReadFile(path, error);
+    if (!text) return error;
+    // Read into a copy so that a refused file leaves the dictionary as it was.
+    BlueprintDictionary blueprints = out;
+    error = ParseTowerBlueprints(*text, path.string(), blueprints);
+    if (error) return error;
+    if (configuration != nullptr &&
+        FindBackgroundTurretBlueprint(*configuration, blueprints) == nullptr) {
+      return ContentError{
+          (contentDir / ContentFiles::Configuration).string(), "/BackgroundTurretBlueprint",
+          fmt::format("the id of a BackgroundTurret blueprint in {} (\"{}\" is none)",
+                      ContentFiles::TowerBlueprints, configuration->BackgroundTurretBlueprint)};
+    }
+    out = std::move(blueprints);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    // Only resource exhaustion gets here.
+    return ContentError{path.string(), "", fmt::format("a readable file ({})", e.what())};
+  }
+}
+
+}  // namespace bulwark

@@ -1,0 +1,188 @@
+// Taps and clicks from the console reach scene objects through the camera and the pointer
+// routing, as a finger on the window would; the session loads the scene and frames the camera.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/console.h"
+#include "app/game_session.h"
+#include "town/tower_slot.h"
+#include "town/town_components.h"
+
+namespace bulwark {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "bulwark-tap-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!_path.empty()) fs::remove_all(_path, ec);
+  }
+  const fs::path& Path() const { return _path; }
+
+ private:
+  fs::path _path;
+};
+
+class ConsoleTapTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Start(BULWARK_CONTENT_DIR)); }
+
+  bool Start(const fs::path& content) {
+    _console.reset();
+    _session.reset();
+    SessionOptions options;
+    options.DataDir = _data.Path() / "data";
+    options.ContentDir = content;
+    options.Seed = 7;
+    options.LogToStderr = false;
+    _session = GameSession::Create(options, &_error);
+    if (_session) _console = std::make_unique<Console>(*_session);
+    return _session != nullptr;
+  }
+
+  void TearDown() override {
+    _console.reset();
+    _session.reset();
+  }
+
+  Json Run(const std::string& line) { return _console->Execute(line); }
+
+  // Where a world point shows in the window: pixels, y down from the top.
+  glm::vec2 WindowPoint(const glm::vec3& world) {
+    glm::vec3 screen = _session->MainCamera().WorldToScreenPoint(
+        world, {GameSession::WindowWidth, GameSession::WindowHeight});
+    return {screen.x, GameSession::WindowHeight - screen.y};
+  }
+
+  // Links the slot view to a fresh slot entity, as the slot system does at start.
+  Entity LinkSlot(const std::string& name) {
+    World& world = _session->GetGame().GetWorld();
+    Entity slot = world.NewEntity();
+    world.Get<TowerSlotComponent>(slot);
+    _session->GetScene().FindByName(name)->GetBehaviour<TowerSlot>()->InitializeEntity(slot);
+    return slot;
+  }
+
+  TempFolder _data;
+  SessionError _error;
+  std::unique_ptr<GameSession> _session;
+  std::unique_ptr<Console> _console;
+};
+
+TEST_F(ConsoleTapTest, TapHeroSlotReachesTheSlotsBehaviour) {
+  Entity slot = LinkSlot("HeroSlot1");
+  Json answer = Run("tap HeroSlot1");
+  EXPECT_EQ(answer, (Json{{"ok", true}, {"hit", "HeroSlot1"}}));
+  EXPECT_TRUE(_session->GetGame().GetWorld().Has<TowerSlotClickEvent>(slot));
+}
+
+TEST_F(ConsoleTapTest, ClickCountsWindowRowsFromTheTop) {
+  Entity slot = LinkSlot("HeroSlot3");
+  SceneObject* marker = _session->GetScene().FindByName("HeroSlot3");
+  glm::vec2 at = WindowPoint(marker->TransformPoint(marker->Collider->Center));
+  ASSERT_GT(at.y, GameSession::WindowHeight / 2) << "the slots stand in the lower half";
+
+  // The same column counted from the bottom lands in the empty upper half.
+  Json mirrored = Run("click " + std::to_string(at.x) + " " +
+                      std::to_string(GameSession::WindowHeight - at.y));
+  EXPECT_EQ(mirrored["ok"], false);
+  EXPECT_FALSE(_session->GetGame().GetWorld().Has<TowerSlotClickEvent>(slot));
+
+  Json answer = Run("click " + std::to_string(at.x) + " " + std::to_string(at.y));
+  EXPECT_EQ(answer, (Json{{"ok", true}, {"hit", "HeroSlot3"}}));
+  EXPECT_TRUE(_session->GetGame().GetWorld().Has<TowerSlotClickEvent>(slot));
+}
+
+struct RefusedCase {
+  std::string Name;
+  std::string Command;
+  std::string Error;
+};
+
+class ConsoleRefusedTapTest : public ConsoleTapTest,
+                              public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ConsoleRefusedTapTest, AnswersWhyNothingTookIt) {
+  EXPECT_EQ(Run(GetParam().Command), (Json{{"ok", false}, {"error", GetParam().Error}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleRefusedTapTest,
+    ::testing::Values(
+        RefusedCase{"EmptySkyAtTheTop", "click 270 30", "nothing there takes a tap"},
+        RefusedCase{"EmptyField", "click 270 300", "nothing there takes a tap"},
+        RefusedCase{"TheCastleHasNoCollider", "tap CastleStage1", "nothing there takes a tap"},
+        RefusedCase{"OutsideTheWindow", "click 541 10",
+                    "the point is outside the 540x960 window"},
+        RefusedCase{"AboveTheWindow", "click 10 -1", "the point is outside the 540x960 window"},
+        RefusedCase{"NotANumber", "click 10 abc",
+                    "usage: click X Y (window pixels, y down from the top)"},
+        RefusedCase{"NoSuchObject", "tap Catapult", "no active object named Catapult"},
+        RefusedCase{"InactiveObject", "tap CastleStage2", "no active object named CastleStage2"},
+        RefusedCase{"OutOfTheBattleFraming", "tap Tent", "Tent is not on the screen"},
+        RefusedCase{"NoName", "tap", "usage: tap NAME"}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(ConsoleTapTest, TheWallStopsAClickButTakesNothing) {
+  // Between two slots, on the wall's front face: the wall is the nearest collider.
+  glm::vec2 at = WindowPoint({-8.3f, 0.5f, 0.5f});
+  EXPECT_EQ(Run("click " + std::to_string(at.x) + " " + std::to_string(at.y)),
+            (Json{{"ok", false}, {"error", "nothing there takes a tap"}}));
+  // A little higher, the turret slot's marker on top of the wall takes it.
+  at = WindowPoint(_session->GetScene().FindByName("TurretSlot1")->WorldPosition() +
+                   glm::vec3(0, 0.3f, 0));
+  EXPECT_EQ(Run("click " + std::to_string(at.x) + " " + std::to_string(at.y)),
+            (Json{{"ok", true}, {"hit", "TurretSlot1"}}));
+}
+
+TEST_F(ConsoleTapTest, TheCameraFollowsTheModeSoTheTownCanBeTapped) {
+  const SceneData& scene = _session->GetGame().SceneData;
+  EXPECT_EQ(_session->MainCamera().Position, scene.BattleCamera.Position);
+  EXPECT_FLOAT_EQ(_session->MainCamera().FieldOfView, scene.BattleCamera.FieldOfView);
+
+  EXPECT_EQ(Run("mode Town")["ok"], true);
+  EXPECT_EQ(Run("step")["ok"], true);
+  EXPECT_EQ(_session->MainCamera().Position, scene.TownCamera.Position);
+  EXPECT_EQ(Run("tap PubBuilding"), (Json{{"ok", true}, {"hit", "PubBuilding"}}));
+  EXPECT_EQ(Run("tap Tent"), (Json{{"ok", true}, {"hit", "Tent"}}));
+  EXPECT_EQ(Run("tap HeroSlot1")["ok"], false);
+
+  EXPECT_EQ(Run("mode PrepareBattle")["ok"], true);
+  EXPECT_EQ(Run("step")["ok"], true);
+  EXPECT_EQ(_session->MainCamera().Position, scene.BattleCamera.Position);
+}
+
+TEST_F(ConsoleTapTest, ABrokenSceneStopsTheStartWithItsPath) {
+  fs::path pack = _data.Path() / "pack";
+  fs::copy(BULWARK_CONTENT_DIR, pack, fs::copy_options::recursive);
+  nlohmann::json scene;
+  {
+    std::ifstream in(pack / "scene.json");
+    scene = nlohmann::json::parse(in);
+  }
+  scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
+  std::ofstream(pack / "scene.json") << scene.dump(2);
+
+  EXPECT_FALSE(Start(pack));
+  EXPECT_EQ(_error.ExitCode, 2);
+  EXPECT_NE(_error.Message.find("scene.json: /Objects/1/Behaviours/0/Type: expected a behaviour "
+                                "type (one of CharacterAnimation, PrefabView, PubBuilding, "),
+            std::string::npos)
+      << _error.Message;
+}
+
+}  // namespace
+}  // namespace bulwark

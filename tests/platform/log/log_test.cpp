@@ -1,0 +1,174 @@
+// The engine and debug logs: stderr, the log file, the capture, and never stdout.
+#include "platform/log/log.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace bulwark {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "bulwark-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    _folder = pattern;
+  }
+  void TearDown() override {
+    Log::Reset();
+    std::error_code ec;
+    fs::remove_all(_folder, ec);
+  }
+  const fs::path& Folder() const { return _folder; }
+
+ private:
+  fs::path _folder;
+};
+
+TEST_F(LogTest, WorksWithoutInitOnStderrOnly) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  Log::Engine().info("engine before init");
+  Log::Debug().info("debug before init");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_THAT(err, HasSubstr("[engine] [info] engine before init"));
+  EXPECT_THAT(err, HasSubstr("[debug] [info] debug before init"));
+  EXPECT_THAT(out, IsEmpty());
+}
+
+TEST_F(LogTest, CaptureKeepsTheBareTextOfBothLoggers) {
+  Log::StartCapture();
+  Log::Engine().info("wall at {} hp", 120);
+  Log::Debug().warn("wave {} took {:.1f} s", 3, 12.25);
+  EXPECT_THAT(Log::Captured(), ElementsAre("wall at 120 hp", "wave 3 took 12.2 s"));
+  Log::StopCapture();
+  Log::Engine().info("after the capture");
+  EXPECT_THAT(Log::Captured(), IsEmpty());
+}
+
+TEST_F(LogTest, StartCaptureBeginsAfresh) {
+  Log::StartCapture();
+  Log::Engine().info("old");
+  Log::StartCapture();
+  Log::Engine().info("new");
+  EXPECT_THAT(Log::Captured(), ElementsAre("new"));
+}
+
+TEST_F(LogTest, CaptureSurvivesInitAndFollowsTheLevel) {
+  Log::StartCapture();
+  Log::Init({.Folder = {}, .ToStderr = false, .Level = spdlog::level::warn});
+  Log::Engine().info("too quiet");
+  Log::Engine().warn("loud enough");
+  Log::Debug().error("also loud");
+  EXPECT_THAT(Log::Captured(), ElementsAre("loud enough", "also loud"));
+}
+
+TEST_F(LogTest, FileIsCreatedInAMissingFolder) {
+  fs::path folder = Folder() / "data" / "nested";
+  Log::Init({.Folder = folder, .ToStderr = false});
+  Log::Engine().info("to the file");
+  Log::Debug().info("debug to the file");
+  std::string text = ReadText(folder / "bulwark.log");
+  EXPECT_THAT(text, HasSubstr("[engine] [info] to the file\n"));
+  EXPECT_THAT(text, HasSubstr("[debug] [info] debug to the file\n"));
+}
+
+TEST_F(LogTest, FileKeepsEarlierRuns) {
+  Log::Init({.Folder = Folder(), .ToStderr = false});
+  Log::Engine().info("first run");
+  Log::Init({.Folder = Folder(), .ToStderr = false});
+  Log::Engine().info("second run");
+  std::string text = ReadText(Folder() / "bulwark.log");
+  EXPECT_THAT(text, HasSubstr("first run"));
+  EXPECT_THAT(text, HasSubstr("second run"));
+}
+
+TEST_F(LogTest, InitAgainMovesToTheNewFileAndKeepsReferences) {
+  spdlog::logger& engine = Log::Engine();
+  Log::Init({.Folder = Folder() / "a", .ToStderr = false});
+  engine.info("into a");
+  Log::Init({.Folder = Folder() / "b", .ToStderr = false});
+  engine.info("into b");
+  EXPECT_EQ(&engine, &Log::Engine());
+  EXPECT_THAT(ReadText(Folder() / "a" / "bulwark.log"), Not(HasSubstr("into b")));
+  EXPECT_THAT(ReadText(Folder() / "b" / "bulwark.log"), HasSubstr("into b"));
+}
+
+TEST_F(LogTest, ResetDropsTheFile) {
+  Log::Init({.Folder = Folder(), .ToStderr = false});
+  Log::Engine().info("kept");
+  Log::Reset();
+  ::testing::internal::CaptureStderr();
+  Log::Engine().info("not in the file");
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("not in the file"));
+  EXPECT_THAT(ReadText(Folder() / "bulwark.log"), Not(HasSubstr("not in the file")));
+}
+
+TEST_F(LogTest, WithoutStderrNothingReachesStderr) {
+  ::testing::internal::CaptureStderr();
+  Log::Init({.Folder = Folder(), .ToStderr = false});
+  Log::Engine().error("only in the file");
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), IsEmpty());
+}
+
+TEST_F(LogTest, NothingEverReachesStdout) {
+  ::testing::internal::CaptureStdout();
+  Log::Init({.Folder = Folder(), .ToStderr = true});
+  Log::Engine().info("engine");
+  Log::Debug().error("debug");
+  Log::Init({.Folder = Folder() / "missing" / "deeper"});
+  Log::Engine().critical("critical");
+  Log::Reset();
+  Log::Engine().warn("after reset");
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), IsEmpty());
+}
+
+// Ways the log file can be out of reach; the game must carry on with stderr.
+enum class Blocker { FolderIsAFile, FileIsAFolder };
+
+class LogFileBlocked : public LogTest, public ::testing::WithParamInterface<Blocker> {};
+
+TEST_P(LogFileBlocked, FallsBackToStderrAndSaysSo) {
+  LogOptions options;
+  if (GetParam() == Blocker::FolderIsAFile) {
+    options.Folder = Folder() / "plain";
+    std::ofstream(options.Folder) << "not a folder";
+  } else {
+    options.Folder = Folder();
+    fs::create_directory(Folder() / options.FileName);
+  }
+  Log::StartCapture();
+  ::testing::internal::CaptureStderr();
+  Log::Init(options);
+  Log::Engine().info("still logging");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("logging to stderr only"));
+  EXPECT_THAT(err, HasSubstr("[engine] [info] still logging"));
+  EXPECT_THAT(Log::Captured(), ElementsAre("still logging"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LogFileBlocked,
+                         ::testing::Values(Blocker::FolderIsAFile, Blocker::FileIsAFolder));
+
+}  // namespace
+}  // namespace bulwark
