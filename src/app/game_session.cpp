@@ -13,6 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/storage/storage.h"
 #include "town/tower_blueprint_loader.h"
+#include "town/tower_slot.h"
 #include "town/town_behaviours.h"
 
 namespace bulwark {
@@ -51,6 +52,21 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   if (auto blueprintError = LoadTowerBlueprints(session->_contentFolder, blueprints, &session->_configuration)) {
     return fail(blueprintError->Message(), 2);
   }
+  struct SceneData scene;
+  // The scene and its views: every library's behaviours first, so the files may name them.
+  RegisterFrameBehaviours(session->_behaviours);
+  RegisterTownBehaviours(session->_behaviours);
+  if (auto sceneError = LoadScenePack(session->_contentFolder, session->_behaviours,
+                                      session->_views, session->_scene, scene)) {
+    return fail(sceneError->Message(), 2);
+  }
+  // A slot that names a tower the pack does not have would silently start empty.
+  for (TowerSlot* slot : ResolveTowerSlotBlueprints(session->_scene, blueprints)) {
+    ContentError error{(session->_contentFolder / ContentFiles::Scene).string(), "",
+                       "a tower blueprint for slot " + slot->SlotComponent.SlotId + " (none is named " +
+                           slot->TowerBlueprintId + ")"};
+    return fail(error.Message(), 2);
+  }
 
   uint64_t seed = options.Seed ? *options.Seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   session->_random = std::make_unique<RandomStreams>(seed);
@@ -67,14 +83,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   GamePlatform platform{session->_time,   session->_loop,     *session->_scheduler, *session->_random,
                         *session->_prefs, session->_analytics, session->_dataFolder,
                         session->_tweens.get()};
-  struct SceneData scene;
-  // The scene and its views: every library's behaviours first, so the files may name them.
-  RegisterFrameBehaviours(session->_behaviours);
-  RegisterTownBehaviours(session->_behaviours);
-  if (auto sceneError = LoadScenePack(session->_contentFolder, session->_behaviours,
-                                      session->_views, session->_scene, scene)) {
-    return fail(sceneError->Message(), 2);
-  }
   session->_pool = std::make_unique<ObjectPool>(session->_scene);
   session->_mainCamera.Aspect = WindowWidth / WindowHeight;
   session->_cameraController = std::make_unique<CameraController>(

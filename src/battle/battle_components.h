@@ -31,7 +31,9 @@ class AbilityButtonView;
 // and was destroyed, say): lock it and check before use.
 using TransformRef = std::weak_ptr<SceneObject>;
 
-// --- Tags
+// --- Tags (PlayerTag, BattleActorTag, IsDeadAnimationComplete, HeroClickEvent and
+// RangeWeaponComponent are in frame/battle_tags.h: blueprints and views outside the battle put
+// them on)
 
 // Belongs to the enemy side; the player's fighters search their targets among these.
 struct EnemyTag {};

@@ -138,8 +138,7 @@ std::optional<ContentError> ParseUnitBlueprints(std::string_view text, const std
 }
 
 std::optional<ContentError> LoadUnitBlueprints(const std::filesystem::path& contentDir,
-                                               const ViewLibrary* views,
-                                               BlueprintDictionary& out) {
+                                               const ViewLibrary* views, BlueprintDictionary& out) {
   const std::filesystem::path path = contentDir / ContentFiles::UnitBlueprints;
   return Guarded(path, [&]() -> std::optional<ContentError> {
     std::optional<ContentError> error;

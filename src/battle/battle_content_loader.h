@@ -37,8 +37,7 @@ inline constexpr std::string_view Waves = "waves.json";
 // holds that bullet blueprint (see ResolveUnitBullets otherwise). Any other fault refuses the
 // file and leaves `out` as it was. Never throws.
 std::optional<ContentError> ParseUnitBlueprints(std::string_view text, const std::string& file,
-                                                const ViewLibrary* views,
-                                                BlueprintDictionary& out);
+                                                const ViewLibrary* views, BlueprintDictionary& out);
 std::optional<ContentError> LoadUnitBlueprints(const std::filesystem::path& contentDir,
                                                const ViewLibrary* views, BlueprintDictionary& out);
 

@@ -36,7 +36,8 @@ BattleStartSystem::BattleStartSystem(World& world, TowerSettingsSystem& towerSet
 
 void BattleStartSystem::Init() {
   for (Entity tower : _towers) {
-    const TowerBlueprint* blueprint = _world.Get<BlueprintRefComponent<TowerBlueprint>>(tower).Blueprint;
+    const TowerBlueprint* blueprint =
+        _world.Get<BlueprintRefComponent<TowerBlueprint>>(tower).Blueprint;
     const HeroBalance* balance = blueprint != nullptr ? blueprint->Balance() : nullptr;
     if (balance == nullptr) {
       Log::Engine().error("A tower without a balance cannot fight");
@@ -60,7 +61,9 @@ void BattleStartSystem::Init() {
   if (_reportWaveStart) _reportWaveStart(CurrentWaveNumber());
 }
 
-void BattleStartSystem::Destroy() { BattleDisposable.Clear(); }
+void BattleStartSystem::Destroy() {
+  BattleDisposable.Clear();
+}
 
 std::shared_ptr<CharacterProgress> BattleStartSystem::GetCharacterProgress(const std::string& id) {
   return _towerSettings.GetCharacterProgress(id);
@@ -82,10 +85,9 @@ BattleAttackStats BattleStartSystem::CreateHeroStats(const HeroBalance& balance,
 BattleAttackStats BattleStartSystem::CreateTurretsStats(const HeroBalance& balance,
                                                         const CharacterProgress* progress) {
   BattleAttackStats stats = CreateHeroStats(balance, progress);
-  stats.Damage =
-      balance.GetDamage(nullptr) +
-      _configuration.BalanceContainer.BackgroundTurretBalance.GetAdditionalDamage(
-          BackgroundTurretLevel());
+  stats.Damage = balance.GetDamage(nullptr) +
+                 _configuration.BalanceContainer.BackgroundTurretBalance.GetAdditionalDamage(
+                     BackgroundTurretLevel());
   return stats;
 }
 

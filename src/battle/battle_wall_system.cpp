@@ -10,13 +10,12 @@
 
 namespace bulwark {
 
-BattleWallSystem::BattleWallSystem(World& world, ResourceSystem& resources,
-                                   const SceneData& scene)
+BattleWallSystem::BattleWallSystem(World& world, ResourceSystem& resources, const SceneData& scene)
     : _world(world),
       _resources(resources),
       _scene(scene),
-      _changedWalls(world.GetFilter(
-          Include<HealthCurrentComponent, BattleWall, IsHealthChangeEvent>{})) {}
+      _changedWalls(
+          world.GetFilter(Include<HealthCurrentComponent, BattleWall, IsHealthChangeEvent>{})) {}
 
 void BattleWallSystem::PreInit() {
   _wall = _world.NewEntity();

@@ -38,9 +38,13 @@ UnitBlueprint::UnitBlueprint(std::string id, Fields fields, std::string name)
   OnValidate();
 }
 
-void UnitBlueprint::OnValidate() { _difficulty = CalculateDifficulty(0); }
+void UnitBlueprint::OnValidate() {
+  _difficulty = CalculateDifficulty(0);
+}
 
-void UnitBlueprint::SetMaxHp(float hp) const { _healthBaseComponent.Value = TruncateToInt32(hp); }
+void UnitBlueprint::SetMaxHp(float hp) const {
+  _healthBaseComponent.Value = TruncateToInt32(hp);
+}
 
 float UnitBlueprint::CalculateDifficulty(int32_t waveIndex) const {
   const float hp = static_cast<float>(_healthBaseComponent.Value) *

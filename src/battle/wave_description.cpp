@@ -129,8 +129,7 @@ WaveDescription GetGeneratedWave(const GameConfiguration& configuration, int32_t
   for (auto it = configuration.Waves.rbegin(); it != configuration.Waves.rend(); ++it) {
     if (*it == nullptr) continue;
     Log::Engine().warn(fmt::format(
-        "No generation prototype for wave {}; fitting the last hand-made wave instead",
-        waveLevel));
+        "No generation prototype for wave {}; fitting the last hand-made wave instead", waveLevel));
     return AdjustWave(**it, waveLevel);
   }
   Log::Engine().error(fmt::format("No wave description for wave {}; it has no groups", waveLevel));

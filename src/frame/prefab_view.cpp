@@ -89,8 +89,10 @@ void PrefabView::SetColor(const glm::vec4& color) {
   while (!pending.empty()) {
     SceneObject* current = pending.back();
     pending.pop_back();
-    for (auto& shape : current->Shapes) shape.Tint = color;
-    for (const auto& child : current->Children()) pending.push_back(child.get());
+    for (auto& shape : current->Shapes)
+      shape.Tint = color;
+    for (const auto& child : current->Children())
+      pending.push_back(child.get());
   }
 }
 

@@ -26,8 +26,9 @@ struct LoadState {
 enum class EntryKind { SceneObject, Child, ViewRoot };
 
 template <class Enum, size_t N>
-bool ReadEnum(const ContentValue& value, const std::array<std::pair<std::string_view, Enum>, N>& names,
-              std::string_view what, Enum& out) {
+bool ReadEnum(const ContentValue& value,
+              const std::array<std::pair<std::string_view, Enum>, N>& names, std::string_view what,
+              Enum& out) {
   std::string text;
   if (!value.Read(text)) return false;
   for (const auto& [name, member] : names) {
@@ -70,8 +71,8 @@ bool ReadVector3From(const ContentValue& value, float min, bool exclusive, glm::
   if (!ReadVector3(value, v)) return false;
   for (int i = 0; i < 3; ++i) {
     if (exclusive ? !(v[i] > min) : !(v[i] >= min)) {
-      value.Fail(fmt::format("an array of 3 numbers {} {}", exclusive ? "greater than" : "of at least",
-                             min));
+      value.Fail(fmt::format("an array of 3 numbers {} {}",
+                             exclusive ? "greater than" : "of at least", min));
       return false;
     }
   }
@@ -196,8 +197,7 @@ std::shared_ptr<SceneObject> ReadEntry(const ContentValue& value, LoadState& sta
       if (!read) return;
     }
     if (ContentValue behaviours = entry.Field("Behaviours"); behaviours.IsPresent()) {
-      behaviours.ReadArray(
-          [&](const ContentValue& item) { ReadBehaviour(item, *object, state); });
+      behaviours.ReadArray([&](const ContentValue& item) { ReadBehaviour(item, *object, state); });
     }
   });
   if (!state.Reader.Ok()) {
@@ -299,7 +299,8 @@ std::optional<ContentError> ParseViews(std::string_view text, const std::string&
   if (!reader.Ok()) {
     // Templates of this file never reach the library; take them down with their hooks.
     const auto& views = staged.InLoadOrder();
-    for (size_t i = library.Size(); i < views.size(); ++i) views[i]->Destroy();
+    for (size_t i = library.Size(); i < views.size(); ++i)
+      views[i]->Destroy();
     return reader.Error();
   }
   library = std::move(staged);
@@ -355,20 +356,22 @@ std::optional<ContentError> ParseScene(std::string_view text, const std::string&
     });
   });
   if (!reader.Ok()) {
-    for (auto& [root, active] : roots) root->Destroy();
+    for (auto& [root, active] : roots)
+      root->Destroy();
     return reader.Error();
   }
-  for (auto& [root, active] : roots) scene.Add(root);
+  for (auto& [root, active] : roots)
+    scene.Add(root);
   // Woken only once every root is in the scene, so a behaviour may look the others up.
-  for (auto& [root, active] : roots) root->SetActive(active);
+  for (auto& [root, active] : roots)
+    root->SetActive(active);
   framings = read;
   return std::nullopt;
 }
 
 std::optional<ContentError> LoadScene(const std::filesystem::path& file,
-                                      const BehaviourRegistry& behaviours,
-                                      const ViewLibrary& views, Scene& scene,
-                                      SceneFramings& framings) {
+                                      const BehaviourRegistry& behaviours, const ViewLibrary& views,
+                                      Scene& scene, SceneFramings& framings) {
   std::optional<ContentError> error;
   std::optional<std::string> text = ReadText(file, error);
   if (!text) return error;

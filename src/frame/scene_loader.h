@@ -80,9 +80,8 @@ std::optional<ContentError> ParseScene(std::string_view text, const std::string&
                                        const ViewLibrary& views, Scene& scene,
                                        SceneFramings& framings);
 std::optional<ContentError> LoadScene(const std::filesystem::path& file,
-                                      const BehaviourRegistry& behaviours,
-                                      const ViewLibrary& views, Scene& scene,
-                                      SceneFramings& framings);
+                                      const BehaviourRegistry& behaviours, const ViewLibrary& views,
+                                      Scene& scene, SceneFramings& framings);
 
 // Points the scene data at the scene's objects by their names (SceneNames); the spawn volumes
 // must carry box colliders. `file` is the scene file that errors name. On a fault `data` is

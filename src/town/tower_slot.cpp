@@ -36,14 +36,19 @@ void TowerSlot::OnClick() {
   if (_slotEntity.IsAlive()) _slotEntity.Owner->Get<TowerSlotClickEvent>(_slotEntity);
 }
 
-void TowerSlot::Select(bool value) { Paint(value ? SelectColor : DefaultColor); }
+void TowerSlot::Select(bool value) {
+  Paint(value ? SelectColor : DefaultColor);
+}
 
-void TowerSlot::SetEmpty() { Paint(EmptyColor); }
+void TowerSlot::SetEmpty() {
+  Paint(EmptyColor);
+}
 
 void TowerSlot::Paint(const glm::vec4& color) {
   SceneObject* object = Object();
   if (!_renderer || object == nullptr) return;
-  for (Shape& shape : object->Shapes) shape.Color = color;
+  for (Shape& shape : object->Shapes)
+    shape.Color = color;
 }
 
 std::vector<TowerSlot*> ResolveTowerSlotBlueprints(const Scene& scene,

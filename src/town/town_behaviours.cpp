@@ -94,7 +94,9 @@ void ReadTowerSlot(TowerSlot& slot, BehaviourContext& context) {
   ReadOptionalColor(fields, "EmptyColor", slot.EmptyColor);
 }
 
-void ReadPubBuilding(PubBuilding& pub, BehaviourContext& context) { ReadLooks(pub, context); }
+void ReadPubBuilding(PubBuilding& pub, BehaviourContext& context) {
+  ReadLooks(pub, context);
+}
 
 void ReadRestoreBuildingView(RestoreBuildingView& view, BehaviourContext& context) {
   ContentObject& fields = context.Fields();

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,8 +98,8 @@ TEST_F(ConsoleTapTest, ClickCountsWindowRowsFromTheTop) {
   ASSERT_GT(at.y, GameSession::WindowHeight / 2) << "the slots stand in the lower half";
 
   // The same column counted from the bottom lands in the empty upper half.
-  Json mirrored = Run("click " + std::to_string(at.x) + " " +
-                      std::to_string(GameSession::WindowHeight - at.y));
+  Json mirrored =
+      Run("click " + std::to_string(at.x) + " " + std::to_string(GameSession::WindowHeight - at.y));
   EXPECT_EQ(mirrored["ok"], false);
   EXPECT_FALSE(_session->GetGame().GetWorld().Has<TowerSlotClickEvent>(slot));
 
@@ -125,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EmptySkyAtTheTop", "click 270 30", "nothing there takes a tap"},
         RefusedCase{"EmptyField", "click 270 300", "nothing there takes a tap"},
         RefusedCase{"TheCastleHasNoCollider", "tap CastleStage1", "nothing there takes a tap"},
-        RefusedCase{"OutsideTheWindow", "click 541 10",
-                    "the point is outside the 540x960 window"},
+        RefusedCase{"OutsideTheWindow", "click 541 10", "the point is outside the 540x960 window"},
         RefusedCase{"AboveTheWindow", "click 10 -1", "the point is outside the 540x960 window"},
         RefusedCase{"NotANumber", "click 10 abc",
                     "usage: click X Y (window pixels, y down from the top)"},
@@ -165,7 +166,24 @@ TEST_F(ConsoleTapTest, TheCameraFollowsTheModeSoTheTownCanBeTapped) {
   EXPECT_EQ(_session->MainCamera().Position, scene.BattleCamera.Position);
 }
 
-TEST_F(ConsoleTapTest, ABrokenSceneStopsTheStartWithItsPath) {
+TEST_F(ConsoleTapTest, TheFirstHeroSlotHoldsItsHeroFromTheStart) {
+  const TowerSlot* slot = _session->GetScene().FindByName("HeroSlot1")->GetBehaviour<TowerSlot>();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->SlotComponent.TowerBlueprint,
+            _session->GetGame().Blueprints.FindAs<TowerBlueprint>("assault_girl"));
+  EXPECT_NE(slot->SlotComponent.TowerBlueprint, nullptr);
+}
+
+struct BrokenSceneCase {
+  std::string Name;
+  std::function<void(nlohmann::json&)> Break;
+  std::string Message;  // after the pack folder
+};
+
+class BrokenSceneStartTest : public ConsoleTapTest,
+                             public ::testing::WithParamInterface<BrokenSceneCase> {};
+
+TEST_P(BrokenSceneStartTest, StopsTheStartWithTheFileAndWhy) {
   fs::path pack = _data.Path() / "pack";
   fs::copy(BULWARK_CONTENT_DIR, pack, fs::copy_options::recursive);
   nlohmann::json scene;
@@ -173,16 +191,44 @@ TEST_F(ConsoleTapTest, ABrokenSceneStopsTheStartWithItsPath) {
     std::ifstream in(pack / "scene.json");
     scene = nlohmann::json::parse(in);
   }
-  scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
+  GetParam().Break(scene);
   std::ofstream(pack / "scene.json") << scene.dump(2);
 
   EXPECT_FALSE(Start(pack));
   EXPECT_EQ(_error.ExitCode, 2);
-  EXPECT_NE(_error.Message.find("scene.json: /Objects/1/Behaviours/0/Type: expected a behaviour "
-                                "type (one of CharacterAnimation, PrefabView, PubBuilding, "),
-            std::string::npos)
-      << _error.Message;
+  EXPECT_EQ(_error.Message, (pack / "scene.json").string() + ": " + GetParam().Message);
 }
+
+nlohmann::json& Named(nlohmann::json& objects, const std::string& name) {
+  for (auto& object : objects) {
+    if (object["Name"] == name) return object;
+  }
+  throw std::runtime_error("no object " + name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenSceneStartTest,
+    ::testing::Values(
+        BrokenSceneCase{"UnknownBehaviour",
+                        [](nlohmann::json& scene) {
+                          scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
+                        },
+                        "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
+                        "CharacterAnimation, PrefabView, PubBuilding, RestoreBuildingView, "
+                        "TowerSlot, Weapon)"},
+        BrokenSceneCase{"UnknownTower",
+                        [](nlohmann::json& scene) {
+                          nlohmann::json& towers = Named(scene["Objects"], "PlayerTowersContainer");
+                          Named(towers["Children"],
+                                "HeroSlot1")["Behaviours"][0]["TowerBlueprint"] = "catapult";
+                        },
+                        "expected a tower blueprint for slot HeroSlot1 (none is named catapult)"},
+        BrokenSceneCase{"NoWall",
+                        [](nlohmann::json& scene) {
+                          Named(scene["Objects"], "PlayerBaseWall")["Name"] = "Wall";
+                        },
+                        "/Objects: expected an object named PlayerBaseWall"}),
+    [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace bulwark

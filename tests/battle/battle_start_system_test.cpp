@@ -71,7 +71,8 @@ class BattleStartTest : public BattleTest {
 };
 
 TEST_F(BattleStartTest, AHeroGetsItsLevelsDamageAndSpreadRangeAndCooldown) {
-  const Entity hero = AddTower("assault_girl", TowerType::Hero, Balance("assaultgirl", 10, 0.8f, 50), 3);
+  const Entity hero =
+      AddTower("assault_girl", TowerType::Hero, Balance("assaultgirl", 10, 0.8f, 50), 3);
 
   Start().Init();
 

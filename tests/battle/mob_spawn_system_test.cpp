@@ -15,7 +15,8 @@ using battle_test::MobFields;
 class MobSpawnTest : public BattleTest {
  protected:
   MobSpawnSystem& Spawner() {
-    if (!_spawner) _spawner = std::make_unique<MobSpawnSystem>(_world, _configuration, _sceneData, _random);
+    if (!_spawner)
+      _spawner = std::make_unique<MobSpawnSystem>(_world, _configuration, _sceneData, _random);
     return *_spawner;
   }
 

@@ -61,8 +61,7 @@ struct FitCase {
   float ExpectedAmount;
 };
 
-class AdjustWaveTest : public WaveDescriptionTest,
-                       public ::testing::WithParamInterface<FitCase> {};
+class AdjustWaveTest : public WaveDescriptionTest, public ::testing::WithParamInterface<FitCase> {};
 
 // Level 31: target 186, each plain mob worth 20, timed target 246, so the wave should last
 // 186 × 60 / 246 seconds.
@@ -86,21 +85,20 @@ TEST_P(AdjustWaveTest, FitsTheAmountThenTheDelayAndLeavesThePrototype) {
   EXPECT_EQ(prototype.WaveNumber, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AdjustWaveTest,
-    ::testing::Values(
-        // (186 - 40) / 20 = 7.3: seven more.
-        FitCase{"TooEasy", 2.0f, 9.0f},
-        // (186 - 400) / 20 = -10.7: ten fewer.
-        FitCase{"TooHard", 20.0f, 10.0f},
-        // (186 - 1000) / 20 = -40.7: the amount may go below zero.
-        FitCase{"FarTooHard", 50.0f, 10.0f}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, AdjustWaveTest,
+                         ::testing::Values(
+                             // (186 - 40) / 20 = 7.3: seven more.
+                             FitCase{"TooEasy", 2.0f, 9.0f},
+                             // (186 - 400) / 20 = -10.7: ten fewer.
+                             FitCase{"TooHard", 20.0f, 10.0f},
+                             // (186 - 1000) / 20 = -40.7: the amount may go below zero.
+                             FitCase{"FarTooHard", 50.0f, 10.0f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(WaveDescriptionTest, EachGroupTakesItsShareOfTheGaps) {
   const UnitBlueprint* double_ = AddUnit("double", MobFields(690, 0.0f, 0.0f, 1.0f, 0.0f));
-  const WaveDescription prototype = *Description(
-      {Group(Plain(), 1.0f, 1.0f, 0.0f), Group(double_, 1.0f, 2.0f, 0.0f)}, 31);
+  const WaveDescription prototype =
+      *Description({Group(Plain(), 1.0f, 1.0f, 0.0f), Group(double_, 1.0f, 2.0f, 0.0f)}, 31);
 
   const WaveDescription wave = AdjustWave(prototype, 31);
 
@@ -168,13 +166,13 @@ TEST_P(PickPrototypeTest, TakesTheLastDescriptionBothOfWhoseBoundsTheLevelHasRea
   EXPECT_FLOAT_EQ(Marker(GetParam().Level), GetParam().Marker);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PickPrototypeTest,
-                         ::testing::Values(PickCase{31, 1.0f},  // (31 - 31) mod 5
-                                           PickCase{33, 3.0f},
-                                           // MaxWave 60 is above 55: still the first, (55 - 31) mod 5
-                                           PickCase{55, 5.0f},
-                                           PickCase{60, 11.0f},  // (60 - 50) mod 2
-                                           PickCase{61, 12.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PickPrototypeTest,
+    ::testing::Values(PickCase{31, 1.0f},  // (31 - 31) mod 5
+                      PickCase{33, 3.0f},
+                      // MaxWave 60 is above 55: still the first, (55 - 31) mod 5
+                      PickCase{55, 5.0f}, PickCase{60, 11.0f},  // (60 - 50) mod 2
+                      PickCase{61, 12.0f}));
 
 TEST_F(GeneratedWaveTest, TheFitIsTheLevelsTarget) {
   AddGeneration(31, 31, 1, 1.0f);

@@ -74,8 +74,7 @@ struct LevelCase {
   float HpMultiplier;
 };
 
-class LevelChoiceTest : public WaveSystemTest, public ::testing::WithParamInterface<LevelCase> {
-};
+class LevelChoiceTest : public WaveSystemTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LevelChoiceTest, PlaysTheLevelOfTheWaveOrTheOneBeforeInAReplay) {
   const LevelCase& c = GetParam();
@@ -217,8 +216,8 @@ TEST_F(WaveSystemTest, MobsAppearInsideTheSpawnVolumeAndABossAtItsCentre) {
 
 TEST_F(WaveSystemTest, DestroyHidesThePanelAndMarksEveryGroup) {
   AddHandMadeLevels(1);
-  _configuration.Waves[0] = Description(
-      {Group(_walker, 1.0f, 1.0f, 0.0f), Group(_walker, 5.0f, 1.0f, 50.0f)}, 1);
+  _configuration.Waves[0] =
+      Description({Group(_walker, 1.0f, 1.0f, 0.0f), Group(_walker, 5.0f, 1.0f, 50.0f)}, 1);
   Waves().Init();
   for (int step = 0; step < 10; ++step)
     Step();

@@ -23,9 +23,9 @@ namespace {
 ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected,
                                 float tolerance = 1e-4f) {
   if (glm::length(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                       << ") is not near (" << expected.x << ", " << expected.y
-                                       << ", " << expected.z << ")";
+  return ::testing::AssertionFailure()
+         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
+         << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
@@ -67,17 +67,17 @@ TEST_P(BallisticTest, StartsAtTheStartEndsOnTheTargetAndBendsTowardsTheControlPo
   _view->MoveBallisticTo(c.Start, c.Target, c.MaxHigh, 0.5f);
   EXPECT_TRUE(Near(_object->WorldPosition(), 0.25f * c.Start + 0.5f * control + 0.25f * c.Target));
   _view->MoveBallisticTo(c.Start, c.Target, c.MaxHigh, 0.25f);
-  EXPECT_TRUE(Near(_object->WorldPosition(),
-                   0.5625f * c.Start + 0.375f * control + 0.0625f * c.Target));
+  EXPECT_TRUE(
+      Near(_object->WorldPosition(), 0.5625f * c.Start + 0.375f * control + 0.0625f * c.Target));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arcs, BallisticTest,
-    ::testing::Values(ArcCase{"Forward", {0, 2, 0}, {0, 0, 30}, 6},
-                      ArcCase{"Sideways", {-6, 2.2f, -1}, {9, 0, 24}, 4},
-                      ArcCase{"FarFromTheOrigin", {30, 1, 40}, {36, 0, 70}, 10},
-                      ArcCase{"Flat", {1, 0, 1}, {2, 0, 2}, 0}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Arcs, BallisticTest,
+                         ::testing::Values(ArcCase{"Forward", {0, 2, 0}, {0, 0, 30}, 6},
+                                           ArcCase{"Sideways", {-6, 2.2f, -1}, {9, 0, 24}, 4},
+                                           ArcCase{
+                                               "FarFromTheOrigin", {30, 1, 40}, {36, 0, 70}, 10},
+                                           ArcCase{"Flat", {1, 0, 1}, {2, 0, 2}, 0}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST_F(PrefabViewTest, TheArcIsPlacedInWorldSpaceUnderAMovedParent) {
   std::shared_ptr<SceneObject> parent = _scene.CreateObject("Container");
@@ -118,7 +118,8 @@ TEST_F(PrefabViewTest, RotateToTurnsAtMostTheAllowedAngleAndLandsOnTheTarget) {
   _view->RotateTo(target, 40, 0.5f);  // 20 degrees
   EXPECT_NEAR(AngleBetween(_object->WorldRotation(), glm::quat(1, 0, 0, 0)), 20.0f, 0.05f);
   EXPECT_NEAR(AngleBetween(_object->WorldRotation(), target), 70.0f, 0.05f);
-  for (int i = 0; i < 4; ++i) _view->RotateTo(target, 40, 0.5f);
+  for (int i = 0; i < 4; ++i)
+    _view->RotateTo(target, 40, 0.5f);
   EXPECT_NEAR(AngleBetween(_object->WorldRotation(), target), 0.0f, 0.05f);
 }
 

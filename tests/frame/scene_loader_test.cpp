@@ -101,11 +101,13 @@ TEST_F(BuiltInScenePackTest, EveryViewTheTowerContentNamesExistsAndIsAView) {
     named.insert(balance["HeroPromotion1"]["View"].get<std::string>());
     for (const char* stage : {"HeroPromotion2", "HeroPromotion3"}) {
       if (!balance.contains(stage)) continue;
-      for (const auto& variant : balance[stage]) named.insert(variant["View"].get<std::string>());
+      for (const auto& variant : balance[stage])
+        named.insert(variant["View"].get<std::string>());
     }
   }
   auto turrets = ReadJson(fs::path(BULWARK_CONTENT_DIR) / "balance/background_turrets.json");
-  for (const auto& look : turrets["PrefabLevels"]) named.insert(look.get<std::string>());
+  for (const auto& look : turrets["PrefabLevels"])
+    named.insert(look.get<std::string>());
   EXPECT_GE(turrets["PrefabLevels"].size(), 3u);
 
   for (const std::string& id : named) {
@@ -125,7 +127,8 @@ TEST_F(BuiltInScenePackTest, HeroesLookDifferentInEveryPromotionStage) {
     const SceneObject* view = _views.Find(id);
     ASSERT_NE(view, nullptr) << id;
     std::vector<std::string> parts;
-    for (const auto& child : view->Children()) parts.push_back(child->Name());
+    for (const auto& child : view->Children())
+      parts.push_back(child->Name());
     parts.push_back(std::to_string(view->Local.Scale.x));
     looks.insert(parts);
   }
@@ -148,8 +151,8 @@ TEST_F(BuiltInScenePackTest, FightersDescribeTheirAnimationAndMuzzle) {
   for (const char* id : {"mob_walker", "boss_butcher", "summon_soldier"})
     EXPECT_GT(_views.FindBehaviour<CharacterAnimation>(id)->Description.Death.Length, 0.0f) << id;
   // Shooters carry a weapon whose muzzle lies inside their own view.
-  for (const char* id : {"hero_assault_girl", "turret_mortar", "background_turret_1",
-                         "mob_spitter"}) {
+  for (const char* id :
+       {"hero_assault_girl", "turret_mortar", "background_turret_1", "mob_spitter"}) {
     const SceneObject* view = _views.Find(id);
     const Weapon* weapon = view->GetBehaviourInChildren<Weapon>(true);
     ASSERT_NE(weapon, nullptr) << id;
@@ -205,9 +208,10 @@ TEST_F(BuiltInScenePackTest, BattleFramingPutsTheWallAtTheBottomAndTheSpawnAtThe
   EXPECT_LT(wall.y, 0.35f);
   EXPECT_GT(spawn.y, 0.75f);
   // Both ends of the wall are on screen.
-  for (float x : {-11.5f, 11.5f}) EXPECT_TRUE(OnScreen(Viewport(_data.BattleCamera, {x, 1, 0})));
-  for (SceneObject* container : {_data.PlayerTowersContainer, _data.TurretsContainer,
-                                 _data.BackgroundTurretsContainer}) {
+  for (float x : {-11.5f, 11.5f})
+    EXPECT_TRUE(OnScreen(Viewport(_data.BattleCamera, {x, 1, 0})));
+  for (SceneObject* container :
+       {_data.PlayerTowersContainer, _data.TurretsContainer, _data.BackgroundTurretsContainer}) {
     for (const auto& slot : container->Children())
       EXPECT_TRUE(OnScreen(Viewport(_data.BattleCamera, slot->WorldPosition()))) << slot->Name();
   }
@@ -320,7 +324,9 @@ const char* kCamera =
 std::string SceneWith(const std::string& objects) {
   return std::string("{") + kCamera + R"(, "Objects": [)" + objects + "]}";
 }
-std::string ViewsWith(const std::string& views) { return R"({"Views": [)" + views + "]}"; }
+std::string ViewsWith(const std::string& views) {
+  return R"({"Views": [)" + views + "]}";
+}
 
 class BrokenFileTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -380,8 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "a colour \"#RRGGBB\" or \"#RRGGBBAA\" in hexadecimal digits"},
         BrokenCase{"UnknownShape", true,
                    SceneWith(R"({"Name": "A", "Shapes": [{"Type": "Cone"}]})"),
-                   "/Objects/0/Shapes/0/Type",
-                   "a shape type (one of Box, Sphere, Capsule, Quad)"},
+                   "/Objects/0/Shapes/0/Type", "a shape type (one of Box, Sphere, Capsule, Quad)"},
         BrokenCase{"SphereWithSize", true,
                    SceneWith(R"({"Name": "A", "Collider": {"Type": "Sphere", "Size": [1, 1, 1]}})"),
                    "/Objects/0/Collider/Size", "only the fields Type, Center, Radius, Enabled"},
@@ -405,8 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Children, Behaviours"},
         BrokenCase{"IdOfAnEarlierFile", false, ViewsWith(R"({"Id": "base"})"), "/Views/0/Id",
                    "a view id not used before (base is defined in views/a.json)"},
-        BrokenCase{"IdTwiceInAFile", false, ViewsWith(R"({"Id": "x"}, {"Id": "x"})"),
-                   "/Views/1/Id", "a view id not used before (x is defined in content/views/b.json)"},
+        BrokenCase{"IdTwiceInAFile", false, ViewsWith(R"({"Id": "x"}, {"Id": "x"})"), "/Views/1/Id",
+                   "a view id not used before (x is defined in content/views/b.json)"},
         BrokenCase{"AttackWithoutFireEvent", false,
                    ViewsWith(R"({"Id": "x", "Behaviours": [{"Type": "CharacterAnimation",
                        "Attack": {"Length": 1, "FireEvents": []}}]})"),

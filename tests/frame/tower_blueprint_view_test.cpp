@@ -53,22 +53,44 @@ const ComponentTypeId kRef = TypeIdOf<BlueprintRefComponent<TowerBlueprint>>();
 const ComponentTypeId kBuff = TypeIdOf<BuffTargetComponent>();
 const ComponentTypeId kRange = TypeIdOf<RangeWeaponComponent>();
 
-INSTANTIATE_TEST_SUITE_P(
-    Towers, TowerEntityTest,
-    ::testing::Values(
-        EntityCase{"ShootingHero", TowerType::Hero, true, true,
-                   {kPlayer, kActor, kRef, kBuff, kRange}, BuffTarget::Heroes},
-        EntityCase{"StrikingHero", TowerType::Hero, true, false, {kPlayer, kActor, kRef, kBuff},
-                   BuffTarget::Heroes},
-        EntityCase{"Turret", TowerType::Turret, true, true, {kPlayer, kActor, kRef, kBuff, kRange},
-                   BuffTarget::StaticTowers},
-        EntityCase{"BackgroundTurret", TowerType::BackgroundTurret, true, true,
-                   {kPlayer, kActor, kRef, kBuff, kRange}, BuffTarget::BackTurrets},
-        EntityCase{"Bystander", TowerType::Hero, false, false, {kPlayer, kRef, kBuff},
-                   BuffTarget::Heroes},
-        EntityCase{"ShootingBystander", TowerType::Turret, false, true,
-                   {kPlayer, kRef, kBuff, kRange}, BuffTarget::StaticTowers}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Towers, TowerEntityTest,
+                         ::testing::Values(EntityCase{"ShootingHero",
+                                                      TowerType::Hero,
+                                                      true,
+                                                      true,
+                                                      {kPlayer, kActor, kRef, kBuff, kRange},
+                                                      BuffTarget::Heroes},
+                                           EntityCase{"StrikingHero",
+                                                      TowerType::Hero,
+                                                      true,
+                                                      false,
+                                                      {kPlayer, kActor, kRef, kBuff},
+                                                      BuffTarget::Heroes},
+                                           EntityCase{"Turret",
+                                                      TowerType::Turret,
+                                                      true,
+                                                      true,
+                                                      {kPlayer, kActor, kRef, kBuff, kRange},
+                                                      BuffTarget::StaticTowers},
+                                           EntityCase{"BackgroundTurret",
+                                                      TowerType::BackgroundTurret,
+                                                      true,
+                                                      true,
+                                                      {kPlayer, kActor, kRef, kBuff, kRange},
+                                                      BuffTarget::BackTurrets},
+                                           EntityCase{"Bystander",
+                                                      TowerType::Hero,
+                                                      false,
+                                                      false,
+                                                      {kPlayer, kRef, kBuff},
+                                                      BuffTarget::Heroes},
+                                           EntityCase{"ShootingBystander",
+                                                      TowerType::Turret,
+                                                      false,
+                                                      true,
+                                                      {kPlayer, kRef, kBuff, kRange},
+                                                      BuffTarget::StaticTowers}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(TowerBulletTest, TheBulletIsTheOneBoundAfterLoading) {
   World world;
@@ -129,9 +151,9 @@ TEST_F(TowerViewTest, AnAnimatedShooterAlsoLinksItsAnimationThenItsWeapon) {
   MakeShooter();
   Entity tower = _blueprint.CreateEntity(_world);
   TypeList expected = _world.ComponentOrder(tower);
-  expected.insert(expected.end(), {TypeIdOf<PrefabViewComponent>(),
-                                   TypeIdOf<CharacterAnimationComponent>(),
-                                   TypeIdOf<WeaponViewComponent>()});
+  expected.insert(expected.end(),
+                  {TypeIdOf<PrefabViewComponent>(), TypeIdOf<CharacterAnimationComponent>(),
+                   TypeIdOf<WeaponViewComponent>()});
   PrefabView* view = _blueprint.AddView(tower, *_template, _data);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(_world.ComponentOrder(tower), expected);

@@ -36,7 +36,8 @@ std::string SceneWith(const std::string& objects) {
   return std::string(R"({"Camera": {
     "Battle": {"Position": [0, 1, 0], "Rotation": [0, 0, 0], "FieldOfView": 30},
     "Town": {"Position": [0, 1, 0], "Rotation": [0, 0, 0], "FieldOfView": 30}},
-    "Objects": [)") + objects + "]}";
+    "Objects": [)") +
+         objects + "]}";
 }
 
 std::optional<ContentError> Parse(const std::string& text, Scene& scene) {
@@ -163,8 +164,10 @@ TEST_F(BuiltInTownSceneTest, SlotsOfEachKindUnlockAtDifferentLevelsAndTheFirstHo
     }
   }
   EXPECT_EQ(unlockLevels.size(), 5u);
-  for (TowerSlot* slot : Slots(_data.PlayerTowersContainer)) EXPECT_EQ(slot->TowerType, TowerType::Hero);
-  for (TowerSlot* slot : Slots(_data.TurretsContainer)) EXPECT_EQ(slot->TowerType, TowerType::Turret);
+  for (TowerSlot* slot : Slots(_data.PlayerTowersContainer))
+    EXPECT_EQ(slot->TowerType, TowerType::Hero);
+  for (TowerSlot* slot : Slots(_data.TurretsContainer))
+    EXPECT_EQ(slot->TowerType, TowerType::Turret);
   for (TowerSlot* slot : Slots(_data.BackgroundTurretsContainer))
     EXPECT_EQ(slot->TowerType, TowerType::BackgroundTurret);
 
@@ -173,9 +176,10 @@ TEST_F(BuiltInTownSceneTest, SlotsOfEachKindUnlockAtDifferentLevelsAndTheFirstHo
   ASSERT_FALSE(LoadTowerBlueprints(BULWARK_CONTENT_DIR, blueprints));
   EXPECT_TRUE(ResolveTowerSlotBlueprints(_scene, blueprints).empty());
   int carried = 0;
-  for (SceneObject* container : {_data.PlayerTowersContainer, _data.TurretsContainer,
-                                 _data.BackgroundTurretsContainer}) {
-    for (TowerSlot* slot : Slots(container)) carried += slot->SlotComponent.TowerBlueprint ? 1 : 0;
+  for (SceneObject* container :
+       {_data.PlayerTowersContainer, _data.TurretsContainer, _data.BackgroundTurretsContainer}) {
+    for (TowerSlot* slot : Slots(container))
+      carried += slot->SlotComponent.TowerBlueprint ? 1 : 0;
   }
   EXPECT_EQ(carried, 1);
   const TowerSlot* first = Slots(_data.PlayerTowersContainer).front();
@@ -189,13 +193,15 @@ TEST_F(BuiltInTownSceneTest, ThePubAndTheBuildingsKnowTheirLooks) {
   ASSERT_NE(pub, nullptr);
   EXPECT_EQ(pub->BuildStageTransform.lock().get(), _data.PubBuilding->FindChild("BuildStage"));
   ASSERT_EQ(pub->Levels.size(), 4u);
-  for (const auto& look : pub->Levels) EXPECT_TRUE(look.lock()->IsChildOf(*_data.PubBuilding));
+  for (const auto& look : pub->Levels)
+    EXPECT_TRUE(look.lock()->IsChildOf(*_data.PubBuilding));
 
   // Their ids are their object names and match the building balances of the pack.
   std::set<std::string> balanceIds;
   std::ifstream in(fs::path(BULWARK_CONTENT_DIR) / "balance/buildings.json");
   auto balances = nlohmann::json::parse(in);
-  for (const auto& building : balances["Buildings"]) balanceIds.insert(building["Id"]);
+  for (const auto& building : balances["Buildings"])
+    balanceIds.insert(building["Id"]);
   std::set<std::string> viewIds;
   for (auto* view : _data.TownContainer->GetBehavioursInChildren<RestoreBuildingView>()) {
     EXPECT_EQ(view->Object()->Name(), view->GetId());

@@ -17,7 +17,9 @@ AnimationSystem::~AnimationSystem() {
   }
 }
 
-void AnimationSystem::Register(Animator& animator) { _animators.push_back(&animator); }
+void AnimationSystem::Register(Animator& animator) {
+  _animators.push_back(&animator);
+}
 
 void AnimationSystem::Unregister(Animator& animator) {
   auto it = std::find(_animators.begin(), _animators.end(), &animator);
@@ -44,8 +46,7 @@ void AnimationSystem::Update(float delta) {
   }
   _updating = false;
   if (_holes) {
-    _animators.erase(std::remove(_animators.begin(), _animators.end(), nullptr),
-                     _animators.end());
+    _animators.erase(std::remove(_animators.begin(), _animators.end(), nullptr), _animators.end());
     _holes = false;
   }
 }

@@ -14,7 +14,9 @@ namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
-double NonNegative(double v) { return std::isfinite(v) && v > 0.0 ? v : 0.0; }
+double NonNegative(double v) {
+  return std::isfinite(v) && v > 0.0 ? v : 0.0;
+}
 
 }  // namespace
 
@@ -193,7 +195,9 @@ double Animator::StateRate() const {
   return rate;
 }
 
-float Animator::PlaybackSpeed() const { return static_cast<float>(StateRate()); }
+float Animator::PlaybackSpeed() const {
+  return static_cast<float>(StateRate());
+}
 
 bool Animator::Play(std::string_view state, float normalizedTime) {
   if (_controller == nullptr) return false;
@@ -218,7 +222,9 @@ void Animator::RemoveListener(ListenerId id) {
                    _listeners.end());
 }
 
-bool Animator::StillPlaying(uint64_t epoch) const { return epoch == _epoch; }
+bool Animator::StillPlaying(uint64_t epoch) const {
+  return epoch == _epoch;
+}
 
 bool Animator::Notify(AnimatorNotification::Kind kind, std::string_view event) {
   const uint64_t epoch = _epoch;

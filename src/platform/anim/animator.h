@@ -20,8 +20,8 @@ class AnimationSystem;
 struct AnimatorNotification {
   enum class Kind { StateEnter, StateExit, Event };
   Kind Type = Kind::Event;
-  std::string_view State;  // the state entered, left, or playing the event
-  std::string_view Event;  // the clip event's name; empty for enter and exit
+  std::string_view State;       // the state entered, left, or playing the event
+  std::string_view Event;       // the clip event's name; empty for enter and exit
   float NormalizedTime = 0.0f;  // the state's normalised time at that moment
 };
 

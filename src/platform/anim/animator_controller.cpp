@@ -42,7 +42,8 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
     if (p.Name.empty()) return fail(path + ".Name: expected a non-empty name");
     if (c->FindParameter(p.Name) >= 0)
       return fail(fmt::format("{}.Name: \"{}\" is declared twice", path, p.Name));
-    if (!std::isfinite(p.DefaultFloat)) return fail(path + ".DefaultFloat: expected a finite number");
+    if (!std::isfinite(p.DefaultFloat))
+      return fail(path + ".DefaultFloat: expected a finite number");
     c->_parameters.push_back(p);
   }
 
@@ -56,8 +57,8 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
       return fail(fmt::format("{}.Length: expected at least {} seconds, got {}", path,
                               MinimumClipLength, s.Length));
     if (!std::isfinite(s.Speed) || s.Speed < 0.0f)
-      return fail(fmt::format("{}.Speed: expected a finite number of at least 0, got {}", path,
-                              s.Speed));
+      return fail(
+          fmt::format("{}.Speed: expected a finite number of at least 0, got {}", path, s.Speed));
     State state;
     state.Name = s.Name;
     state.Length = s.Length;
@@ -67,8 +68,8 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
       state.SpeedParameter = c->FindParameter(s.SpeedParameter);
       if (state.SpeedParameter < 0 ||
           c->_parameters[state.SpeedParameter].Type != AnimatorParameterType::Float)
-        return fail(fmt::format("{}.SpeedParameter: \"{}\" is not a declared float parameter",
-                                path, s.SpeedParameter));
+        return fail(fmt::format("{}.SpeedParameter: \"{}\" is not a declared float parameter", path,
+                                s.SpeedParameter));
     }
     for (size_t e = 0; e < s.Events.size(); ++e) {
       const AnimationEventDesc& ev = s.Events[e];
@@ -99,7 +100,8 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
     Transition tr;
     if (!t.From.empty()) {
       tr.From = c->FindState(t.From);
-      if (tr.From < 0) return fail(fmt::format("{}.From: \"{}\" is not a declared state", path, t.From));
+      if (tr.From < 0)
+        return fail(fmt::format("{}.From: \"{}\" is not a declared state", path, t.From));
     }
     tr.To = c->FindState(t.To);
     if (tr.To < 0) return fail(fmt::format("{}.To: \"{}\" is not a declared state", path, t.To));
@@ -108,15 +110,16 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
       const std::string cpath = fmt::format("{}.Conditions[{}]", path, k);
       const int p = c->FindParameter(cond.Parameter);
       if (p < 0)
-        return fail(fmt::format("{}.Parameter: \"{}\" is not a declared parameter", cpath,
-                                cond.Parameter));
+        return fail(
+            fmt::format("{}.Parameter: \"{}\" is not a declared parameter", cpath, cond.Parameter));
       const AnimatorParameterType type = c->_parameters[p].Type;
-      const bool compares = cond.Mode == AnimatorConditionMode::Greater ||
-                            cond.Mode == AnimatorConditionMode::Less;
+      const bool compares =
+          cond.Mode == AnimatorConditionMode::Greater || cond.Mode == AnimatorConditionMode::Less;
       if (compares != (type == AnimatorParameterType::Float))
-        return fail(fmt::format("{}.Mode: does not fit the {} parameter \"{}\" ({} for floats, "
-                                "If/IfNot for bools and triggers)",
-                                cpath, TypeName(type), cond.Parameter, "Greater/Less"));
+        return fail(
+            fmt::format("{}.Mode: does not fit the {} parameter \"{}\" ({} for floats, "
+                        "If/IfNot for bools and triggers)",
+                        cpath, TypeName(type), cond.Parameter, "Greater/Less"));
       if (compares && !std::isfinite(cond.Threshold))
         return fail(cpath + ".Threshold: expected a finite number");
       tr.Conditions.push_back({p, cond.Mode, cond.Threshold});

@@ -87,8 +87,8 @@ class AnimatorController {
     double Length = 1.0;
     bool Loop = false;
     float Speed = 1.0f;
-    int SpeedParameter = -1;    // index of a float parameter, or -1
-    std::vector<Event> Events;  // by time; equal times keep their order
+    int SpeedParameter = -1;          // index of a float parameter, or -1
+    std::vector<Event> Events;        // by time; equal times keep their order
     std::vector<size_t> Transitions;  // indices of the transitions leaving it
   };
   struct Condition {
@@ -106,7 +106,7 @@ class AnimatorController {
 
   struct BuildResult {
     std::shared_ptr<const AnimatorController> Controller;  // null when the description is bad
-    std::string Error;  // "<field path>: <what was expected>"
+    std::string Error;                                     // "<field path>: <what was expected>"
   };
   // Checks the description once, at the door: unique names, known states
   // and parameters, conditions that fit their parameter's type, positive

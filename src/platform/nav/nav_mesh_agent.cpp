@@ -47,9 +47,15 @@ void NavMeshAgent::SetEnabled(bool enabled) {
   SyncRegistration();
 }
 
-void NavMeshAgent::OnEnable() { SyncRegistration(); }
-void NavMeshAgent::OnDisable() { SyncRegistration(); }
-void NavMeshAgent::OnDestroy() { SyncRegistration(); }
+void NavMeshAgent::OnEnable() {
+  SyncRegistration();
+}
+void NavMeshAgent::OnDisable() {
+  SyncRegistration();
+}
+void NavMeshAgent::OnDestroy() {
+  SyncRegistration();
+}
 
 void NavMeshAgent::SyncRegistration() {
   const bool want = _system != nullptr && _enabledSelf && IsEnabled() && IsAlive();
@@ -89,7 +95,9 @@ bool NavMeshAgent::SetDestination(const glm::vec3& destination) {
   return true;
 }
 
-void NavMeshAgent::ResetPath() { _hasPath = false; }
+void NavMeshAgent::ResetPath() {
+  _hasPath = false;
+}
 
 float NavMeshAgent::RemainingDistance() const {
   if (!_hasPath) return 0.0f;
@@ -98,8 +106,8 @@ float NavMeshAgent::RemainingDistance() const {
 }
 
 float NavMeshAgent::WalkLeft() const {
-  const float stop = std::isfinite(StoppingDistance) && StoppingDistance > 0.0f ? StoppingDistance
-                                                                                 : 0.0f;
+  const float stop =
+      std::isfinite(StoppingDistance) && StoppingDistance > 0.0f ? StoppingDistance : 0.0f;
   return RemainingDistance() - stop;
 }
 

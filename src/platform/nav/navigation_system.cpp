@@ -17,7 +17,9 @@ namespace {
 
 constexpr uint32_t kNoCell = std::numeric_limits<uint32_t>::max();
 
-float NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+float NonNegative(float v) {
+  return std::isfinite(v) && v > 0.0f ? v : 0.0f;
+}
 
 // Displacement over `delta` of a push slowing down at `deceleration`, and
 // what is left of it afterwards; exact for any delta, so a long frame moves
@@ -58,7 +60,8 @@ void TurnTowards(SceneObject& object, const glm::vec2& walk, float degreesPerSec
   const glm::quat current = object.WorldRotation();
   // Walking straight on: already facing the way, nothing to write.
   const glm::vec3 forward = current * glm::vec3(0, 0, 1);
-  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > 1.0f - 1e-7f) return;
+  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > 1.0f - 1e-7f)
+    return;
   const glm::quat target = LookRotation(glm::vec3(walk.x, 0.0f, walk.y));
   const float cosHalf = std::min(1.0f, std::fabs(glm::dot(current, target)));
   const float angle = 2.0f * std::acos(cosHalf);
@@ -80,7 +83,9 @@ NavigationSystem::~NavigationSystem() {
   }
 }
 
-void NavigationSystem::Register(NavMeshAgent& agent) { _agents.push_back(&agent); }
+void NavigationSystem::Register(NavMeshAgent& agent) {
+  _agents.push_back(&agent);
+}
 
 void NavigationSystem::Unregister(NavMeshAgent& agent) {
   auto it = std::find(_agents.begin(), _agents.end(), &agent);
@@ -104,8 +109,8 @@ void NavigationSystem::Update(float delta) {
   if (!(delta > 0.0f) || !std::isfinite(delta)) return;
   const size_t n = _agents.size();
   Scratch& s = _scratch;
-  for (auto* v : {&s.X, &s.Z, &s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ, &s.Radius, &s.PushX,
-                  &s.PushZ}) {
+  for (auto* v :
+       {&s.X, &s.Z, &s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ, &s.Radius, &s.PushX, &s.PushZ}) {
     v->assign(n, 0.0f);
   }
   s.Walking.assign(n, 0);
@@ -199,7 +204,8 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   s.CellStart.assign(static_cast<size_t>(width * height) + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     if (!std::isfinite(s.X[i]) || !std::isfinite(s.Z[i]) || s.Radius[i] <= 0.0f) continue;
-    const int64_t cx = std::clamp<int64_t>(static_cast<int64_t>((s.X[i] - minX) / cell), 0, width - 1);
+    const int64_t cx =
+        std::clamp<int64_t>(static_cast<int64_t>((s.X[i] - minX) / cell), 0, width - 1);
     const int64_t cz =
         std::clamp<int64_t>(static_cast<int64_t>((s.Z[i] - minZ) / cell), 0, height - 1);
     s.CellOf[i] = static_cast<uint32_t>(cz * width + cx);
@@ -238,7 +244,8 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     const float d2 = dx * dx + dz * dz;
     if (!(d2 < reach * reach)) return;
     const float dist = std::sqrt(d2);
-    const glm::vec2 dir = dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(a.Index, b.Index);
+    const glm::vec2 dir =
+        dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(a.Index, b.Index);
     const float overlap = reach - dist;
     overlapped = true;
     // A walker gives way to one that stands (it is at its goal or held

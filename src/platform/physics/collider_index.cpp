@@ -110,8 +110,8 @@ float DistanceToCollider(const WorldCollider& collider, const glm::vec3& point) 
   glm::vec3 closest = collider.Center;
   for (int i = 0; i < 3; ++i) {
     const float along = glm::dot(d, collider.Axes[i]);
-    closest += collider.Axes[i] *
-               std::clamp(along, -collider.HalfExtents[i], collider.HalfExtents[i]);
+    closest +=
+        collider.Axes[i] * std::clamp(along, -collider.HalfExtents[i], collider.HalfExtents[i]);
   }
   return glm::length(point - closest);
 }

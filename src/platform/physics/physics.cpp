@@ -4,9 +4,8 @@
 namespace bulwark {
 
 const ColliderIndex& Physics::Index() {
-  if (_time != nullptr &&
-      (_time->FixedStepCount != _fixedSteps || _time->FrameCount != _frames ||
-       _time->InFixedStep != _inFixedStep)) {
+  if (_time != nullptr && (_time->FixedStepCount != _fixedSteps || _time->FrameCount != _frames ||
+                           _time->InFixedStep != _inFixedStep)) {
     _fresh = false;
   }
   if (!_fresh) {

@@ -20,8 +20,7 @@ namespace bulwark {
 // step calls Invalidate() in between.
 class Physics {
  public:
-  explicit Physics(const Scene& scene, const Time* time = nullptr)
-      : _scene(scene), _time(time) {}
+  explicit Physics(const Scene& scene, const Time* time = nullptr) : _scene(scene), _time(time) {}
 
   // Forwarded to the snapshot at its next rebuild; 0 chooses by collider size.
   float CellSize = 0.0f;

@@ -31,7 +31,9 @@ struct BadCase {
   const char* Expected;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.Label;
+}
 
 class BadDescriptionTest : public ::testing::TestWithParam<BadCase> {};
 
@@ -73,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ComparingATrigger",
                 [](auto& d) { d.Transitions[0].Conditions[0].Mode = AnimatorConditionMode::Less; },
                 "Transitions[0].Conditions[0].Mode"},
-        BadCase{"IfOnAFloat",
-                [](auto& d) { d.Transitions[0].Conditions[0].Parameter = "rate"; },
+        BadCase{"IfOnAFloat", [](auto& d) { d.Transitions[0].Conditions[0].Parameter = "rate"; },
                 "Transitions[0].Conditions[0].Mode"},
         BadCase{"FiresEveryUpdate", [](auto& d) { d.Transitions[1].ExitTime.reset(); },
                 "Transitions[1]: expected a condition or an exit time"},

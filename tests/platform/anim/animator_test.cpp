@@ -30,8 +30,7 @@ std::shared_ptr<const AnimatorController> Fighter(bool loopAttack = false) {
                   Param("isDying", AnimatorParameterType::Bool),
                   Param("AttackSpeed", AnimatorParameterType::Float, 1.0f),
                   Param("movementSpeed", AnimatorParameterType::Float)};
-  d.States = {State("Idle", 2.0f, true),
-              State("Walk", 1.0f, true, "", {Event("step", 0.5f)}),
+  d.States = {State("Idle", 2.0f, true), State("Walk", 1.0f, true, "", {Event("step", 0.5f)}),
               State("Attack", 1.0f, loopAttack, "AttackSpeed", {Event("OnFire", 0.5f)}),
               State("Hurt", 0.5f), State("Death", 2.0f)};
   using M = AnimatorConditionMode;

@@ -20,9 +20,9 @@ constexpr float kStep = 1.0f / 60.0f;
 ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected,
                                 float tolerance = 1e-4f) {
   if (glm::length(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                       << ") is not near (" << expected.x << ", " << expected.y
-                                       << ", " << expected.z << ")";
+  return ::testing::AssertionFailure()
+         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
+         << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 float Ground(const glm::vec3& a, const glm::vec3& b) {
@@ -204,8 +204,8 @@ TEST_F(NavigationTest, AgentsOnExactlyOnePointPartTheSameWayEveryRun) {
 TEST_F(NavigationTest, ACrowdWalkingAtTheWallSpreadsOutInsteadOfStacking) {
   std::vector<NavMeshAgent*> crowd;
   for (int i = 0; i < 100; ++i) {
-    NavMeshAgent& agent = Spawn({static_cast<float>(i % 10) * 3.0f - 15.0f, 0,
-                                 40.0f + static_cast<float>(i / 10) * 3.0f});
+    NavMeshAgent& agent = Spawn(
+        {static_cast<float>(i % 10) * 3.0f - 15.0f, 0, 40.0f + static_cast<float>(i / 10) * 3.0f});
     agent.Radius = 0.5f;
     agent.StoppingDistance = 1.0f;
     agent.SetDestination({0, 0, 0});

@@ -89,7 +89,9 @@ struct BoxCase {
   bool Touch;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+  *os << c.Label;
+}
 
 class BoxContactTest : public ::testing::TestWithParam<BoxCase> {};
 

@@ -62,7 +62,9 @@ struct ShapeCase {
   float Distance;  // checked when hit
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.Label;
+}
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -91,48 +93,76 @@ TEST_P(ShapeTest, FindsExactlyWhatLiesWithinTheRadius) {
   EXPECT_EQ(index.OverlapSphereBruteForce(c.Query, c.QueryRadius).size(), hits.size());
 }
 
-using S = Collider::Shape;
 const glm::vec3 kOne{1.0f};
 const glm::vec3 kZero{0.0f};
 
+// An object at `position`, turned by `euler` degrees and scaled, carrying a
+// sphere or box collider; then one query and what it should find.
+ShapeCase BoxCase(const char* label, glm::vec3 position, glm::vec3 euler, glm::vec3 scale,
+                  glm::vec3 center, glm::vec3 size, glm::vec3 query, float queryRadius, bool hit,
+                  float distance) {
+  ShapeCase c;
+  c.Label = label;
+  c.Type = Collider::Shape::Box;
+  c.Position = position;
+  c.EulerDegrees = euler;
+  c.Scale = scale;
+  c.Center = center;
+  c.Size = size;
+  c.Radius = 0.0f;
+  c.Query = query;
+  c.QueryRadius = queryRadius;
+  c.Hit = hit;
+  c.Distance = distance;
+  return c;
+}
+
+ShapeCase SphereCase(const char* label, glm::vec3 position, glm::vec3 euler, glm::vec3 scale,
+                     glm::vec3 center, float radius, glm::vec3 query, float queryRadius, bool hit,
+                     float distance) {
+  ShapeCase c =
+      BoxCase(label, position, euler, scale, center, kOne, query, queryRadius, hit, distance);
+  c.Type = Collider::Shape::Sphere;
+  c.Radius = radius;
+  return c;
+}
+
+const glm::vec3 kFive{5, 0, 0};
+const glm::vec3 kTurn45{0, 45, 0};
+const glm::vec3 kTurn90{0, 90, 0};
+const glm::vec3 kCube{2, 2, 2};
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, ShapeTest,
+    Spheres, ShapeTest,
     ::testing::Values(
-        ShapeCase{"SphereInside", S::Sphere, {5, 0, 0}, kZero, kOne, kZero, kOne, 1, {5, 0, 0}, 0.1f,
-                  true, 0},
-        ShapeCase{"SphereNear", S::Sphere, {5, 0, 0}, kZero, kOne, kZero, kOne, 1, {0, 0, 0}, 4.1f,
-                  true, 4},
-        ShapeCase{"SphereTouching", S::Sphere, {5, 0, 0}, kZero, kOne, kZero, kOne, 1, {0, 0, 0},
-                  4.0f, true, 4},
-        ShapeCase{"SphereJustOut", S::Sphere, {5, 0, 0}, kZero, kOne, kZero, kOne, 1, {0, 0, 0},
-                  3.99f, false, 0},
+        SphereCase("Inside", kFive, kZero, kOne, kZero, 1, kFive, 0.1f, true, 0),
+        SphereCase("Near", kFive, kZero, kOne, kZero, 1, kZero, 4.1f, true, 4),
+        SphereCase("Touching", kFive, kZero, kOne, kZero, 1, kZero, 4.0f, true, 4),
+        SphereCase("JustOut", kFive, kZero, kOne, kZero, 1, kZero, 3.99f, false, 0),
         // The largest scale axis grows the radius: 1 x 3.
-        ShapeCase{"SphereScaled", S::Sphere, {5, 0, 0}, kZero, {1, 3, 2}, kZero, kOne, 1,
-                  {0, 0, 0}, 2.01f, true, 2},
-        ShapeCase{"SphereOffCentre", S::Sphere, {5, 0, 0}, {0, 90, 0}, {2, 2, 2}, {0, 0, 1}, kOne,
-                  0.5f, {0, 0, 0}, 6.01f, true, 6},
-        ShapeCase{"BoxFace", S::Box, {5, 0, 0}, kZero, kOne, kZero, {2, 2, 2}, 0, {0, 0, 0}, 4.0f,
-                  true, 4},
-        ShapeCase{"BoxCornerMissed", S::Box, {5, 5, 0}, kZero, kOne, kZero, {2, 2, 2}, 0,
-                  {0, 0, 0}, 5.6f, false, 0},
-        ShapeCase{"BoxCornerFound", S::Box, {5, 5, 0}, kZero, kOne, kZero, {2, 2, 2}, 0, {0, 0, 0},
-                  5.66f, true, 5.656854f},
+        SphereCase("Scaled", kFive, kZero, {1, 3, 2}, kZero, 1, kZero, 2.01f, true, 2),
+        // The centre offset turns and scales with the object: (0, 0, 1) -> (2, 0, 0).
+        SphereCase("OffCentre", kFive, kTurn90, {2, 2, 2}, {0, 0, 1}, 0.5f, kZero, 6.01f, true, 6),
+        SphereCase("NegativeQueryRadius", kZero, kZero, kOne, kZero, 1, kZero, -1, false, 0),
+        SphereCase("NanQuery", kZero, kZero, kOne, kZero, 1, {NAN, 0, 0}, 1, false, 0)),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ShapeTest,
+    ::testing::Values(
+        BoxCase("Face", kFive, kZero, kOne, kZero, kCube, kZero, 4.0f, true, 4),
+        BoxCase("CornerMissed", {5, 5, 0}, kZero, kOne, kZero, kCube, kZero, 5.6f, false, 0),
+        BoxCase("CornerFound", {5, 5, 0}, kZero, kOne, kZero, kCube, kZero, 5.66f, true, 5.656854f),
         // Turned 45 degrees about y, the corner of a 2x2 box reaches sqrt(2) towards the query.
-        ShapeCase{"BoxRotatedReaches", S::Box, {5, 0, 0}, {0, 45, 0}, kOne, kZero, {2, 2, 2}, 0,
-                  {0, 0, 0}, 3.6f, true, 5 - std::sqrt(2.0f)},
-        ShapeCase{"BoxUnrotatedShort", S::Box, {5, 0, 0}, kZero, kOne, kZero, {2, 2, 2}, 0,
-                  {0, 0, 0}, 3.6f, false, 0},
+        BoxCase("RotatedReaches", kFive, kTurn45, kOne, kZero, kCube, kZero, 3.6f, true,
+                5 - std::sqrt(2.0f)),
+        BoxCase("UnrotatedShort", kFive, kZero, kOne, kZero, kCube, kZero, 3.6f, false, 0),
         // Stretched 4x along its own x, which the 90 degree turn points along world -z.
-        ShapeCase{"BoxScaledAndTurned", S::Box, {0, 0, 10}, {0, 90, 0}, {4, 1, 1}, kZero,
-                  {1, 1, 1}, 0, {0, 0, 0}, 8.0f, true, 8},
-        ShapeCase{"BoxScaledNotTurned", S::Box, {0, 0, 10}, kZero, {4, 1, 1}, kZero, {1, 1, 1}, 0,
-                  {0, 0, 0}, 8.0f, false, 0},
-        ShapeCase{"BoxOffCentre", S::Box, {0, 0, 0}, kZero, {2, 2, 2}, {3, 0, 0}, {1, 1, 1}, 0,
-                  {0, 0, 0}, 5.0f, true, 5},
-        ShapeCase{"NegativeQueryRadius", S::Sphere, {0, 0, 0}, kZero, kOne, kZero, kOne, 1,
-                  {0, 0, 0}, -1.0f, false, 0},
-        ShapeCase{"NanQuery", S::Sphere, {0, 0, 0}, kZero, kOne, kZero, kOne, 1, {NAN, 0, 0}, 1.0f,
-                  false, 0}),
+        BoxCase("ScaledAndTurned", {0, 0, 10}, kTurn90, {4, 1, 1}, kZero, kOne, kZero, 8.0f, true,
+                8),
+        BoxCase("ScaledNotTurned", {0, 0, 10}, kZero, {4, 1, 1}, kZero, kOne, kZero, 8.0f, false,
+                0),
+        BoxCase("OffCentre", kZero, kZero, {2, 2, 2}, {3, 0, 0}, kOne, kZero, 5.0f, true, 5)),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(OverlapTest, ParentsTurnAndStretchTheirChildrensColliders) {
@@ -205,8 +235,7 @@ TEST(OverlapTest, AFilterHasTheLastWord) {
   ColliderIndex index;
   index.Rebuild(scene);
   auto mobsOnly = [](const SceneObject& o) { return o.Name() == "mob"; };
-  EXPECT_THAT(Names(index.OverlapSphere({0, 0, 0}, 5.0f, mobsOnly)),
-              ::testing::ElementsAre("mob"));
+  EXPECT_THAT(Names(index.OverlapSphere({0, 0, 0}, 5.0f, mobsOnly)), ::testing::ElementsAre("mob"));
   EXPECT_EQ(index.OverlapSphereCount({0, 0, 0}, 5.0f, mobsOnly), 1u);
 }
 
@@ -263,8 +292,7 @@ TEST_P(GridAgainstScanTest, GivesTheSameHitsInTheSameOrder) {
                      parent);
     o->Local.Rotation = EulerDegrees(
         {random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)});
-    o->Local.Scale = {random.Range(0.2f, 3.0f), random.Range(0.2f, 3.0f),
-                      random.Range(0.2f, 3.0f)};
+    o->Local.Scale = {random.Range(0.2f, 3.0f), random.Range(0.2f, 3.0f), random.Range(0.2f, 3.0f)};
     if (random.Chance(0.05f)) o->Collider->Enabled = false;
     if (random.Chance(0.05f)) o->SetActive(false);
   }
@@ -275,7 +303,8 @@ TEST_P(GridAgainstScanTest, GivesTheSameHitsInTheSameOrder) {
   for (int q = 0; q < 300; ++q) {
     const glm::vec3 at{random.Range(-c.Spread * 1.2f, c.Spread * 1.2f), random.Range(-3.0f, 3.0f),
                        random.Range(-c.Spread * 1.2f, c.Spread * 1.2f)};
-    const float radius = random.Chance(0.1f) ? random.Range(0.0f, c.Spread) : random.Range(0.0f, 6.0f);
+    const float radius =
+        random.Chance(0.1f) ? random.Range(0.0f, c.Spread) : random.Range(0.0f, 6.0f);
     const auto grid = index.OverlapSphere(at, radius);
     const auto scan = index.OverlapSphereBruteForce(at, radius);
     ASSERT_EQ(Names(grid), Names(scan)) << "query " << q;
