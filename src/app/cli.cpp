@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/console.h"
+#include "app/desktop.h"
 #include "app/game_session.h"
 
 namespace bulwark {
@@ -59,6 +60,18 @@ int RunCli(int argc, char** argv) {
   CommonOptions common;
   AddCommonOptions(app, common);
 
+  // The desktop window: what runs without a subcommand.
+  DesktopOptions desktop;
+  std::string screenshot;
+  CLI::Option* screenshotOption =
+      app.add_option("--screenshot", screenshot, "Render some frames, write them as this PNG and end");
+  app.add_option("--frames", desktop.Frames, "Frames to render before the screenshot (default 120)")
+      ->check(CLI::Range(1, 1000000))
+      ->needs(screenshotOption);
+  app.add_flag("--battle", desktop.StartBattle, "Start a battle at once, as the play button does");
+  app.add_flag("--software-renderer", desktop.SoftwareRenderer,
+               "Draw with SDL's software renderer even where an accelerated one exists");
+
   CLI::App* console = app.add_subcommand("console", "Play without a window: commands on stdin, JSON on stdout");
   CommonOptions consoleOptions;
   AddCommonOptions(*console, consoleOptions);
@@ -85,11 +98,18 @@ int RunCli(int argc, char** argv) {
     return result;
   };
 
-  if (console->parsed()) return RunConsole(merged(consoleOptions));
+  if (console->parsed()) {
+    if (!screenshot.empty() || desktop.StartBattle || desktop.SoftwareRenderer) {
+      std::cerr << "bulwark: --screenshot, --battle and --software-renderer are for the window, "
+                   "not the console\n";
+      return 2;
+    }
+    return RunConsole(merged(consoleOptions));
+  }
 
-  std::cerr << "bulwark: the desktop window is not built yet; play in the console with 'bulwark console'\n"
-            << app.help();
-  return 0;
+  desktop.Session = ToSessionOptions(common);
+  if (!screenshot.empty()) desktop.Screenshot = screenshot;
+  return RunDesktop(desktop);
 }
 
 }  // namespace bulwark

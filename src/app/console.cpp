@@ -9,7 +9,21 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "buffs/talents.h"
 #include "frame/game.h"
+#include "frame/game_configuration.h"
+#include "frame/prefab_view.h"
+#include "town/background_turret_upgrade_system.h"
+#include "town/game_service.h"
+#include "town/game_service_talent.h"
+#include "town/restorable_buildings_system.h"
+#include "town/restore_bubble_gui.h"
+#include "town/restore_building_purchase.h"
+#include "town/restore_building_view.h"
+#include "town/tower_settings_system.h"
+#include "town/tower_slot.h"
+#include "town/tower_slot_system.h"
+#include "town/town_components.h"
 
 namespace bulwark {
 namespace {
@@ -24,12 +38,17 @@ std::vector<std::string> Split(const std::string& line) {
   std::vector<std::string> words;
   std::istringstream stream(line);
   std::string word;
-  while (stream >> word) words.push_back(word);
+  while (stream >> word)
+    words.push_back(word);
   return words;
 }
 
-Json Ok() { return Json{{"ok", true}}; }
-Json Error(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
+Json Ok() {
+  return Json{{"ok", true}};
+}
+Json Error(const std::string& message) {
+  return Json{{"ok", false}, {"error", message}};
+}
 
 bool ParseInt(const std::string& text, int64_t* value) {
   const char* begin = text.data();
@@ -50,6 +69,136 @@ bool ParseFinite(const std::string& text, double* value) {
   }
 }
 
+Json Result(bool result) {
+  return Json{{"ok", true}, {"result", result}};
+}
+
+std::string TalentNames() {
+  std::string names;
+  for (TalentType type : AllTalentTypes) {
+    if (!names.empty()) names += ", ";
+    names += ToString(type);
+  }
+  return names;
+}
+
+// A slot a hero or turret window can be opened for: it exists, takes heroes or turrets, and the
+// castle is high enough to show it. Empty when it is; else why not.
+std::string CheckOpenableSlot(Game& game, Entity slot, const std::string& slotId) {
+  World& world = game.GetWorld();
+  if (slot.IsNull()) return "unknown slot: " + slotId;
+  if (world.Has<BackgroundTurretTag>(slot)) {
+    return "slot " + slotId + " holds background turrets, which come with buy turrets";
+  }
+  const TowerSlot* view = world.Get<TowerSlotComponent>(slot).SlotView;
+  if (view == nullptr) return "slot " + slotId + " has no place in the scene";
+  if (GameService::GetCastleLevel() < view->SlotComponent.UnlockLevel) {
+    return "slot " + slotId + " opens at castle level " +
+           std::to_string(view->SlotComponent.UnlockLevel);
+  }
+  return "";
+}
+
+// The kind of tower a hero or turret slot takes.
+TowerType SlotKind(World& world, Entity slot) {
+  return world.Has<TurretTag>(slot) ? TowerType::Turret : TowerType::Hero;
+}
+
+// The town's buttons and windows, as the console reaches them.
+Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& words) {
+  World& world = game.GetWorld();
+  const std::string& command = words[0];
+  const size_t args = words.size() - 1;
+  if (game.GameContext.ActiveMode() == GameActiveMode::Battle) {
+    return Error("the town cannot be used during a battle");
+  }
+
+  if (command == "buy") {
+    const std::string what = args >= 1 ? words[1] : "";
+    if (what == "castle" && args == 1) return Result(GameService::UpgradeCastle());
+    if (what == "turrets" && args == 1) {
+      // The main screen's button stops taking taps at the highest level.
+      const int32_t maxLevel =
+          game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
+      if (GameService::GetBackgroundTurretsLevel() >= maxLevel) return Result(false);
+      return Result(GameService::UpgradeBackgroundTurrets());
+    }
+    if (what == "pub" && args == 1) return Result(GameService::UpgradePub());
+    if (what == "talent" && args == 2) {
+      std::optional<TalentType> talent = ParseTalentType(words[2]);
+      if (!talent) return Error("unknown talent: " + words[2] + " (one of " + TalentNames() + ")");
+      return Result(GameService::UpgradeTalent(*talent));
+    }
+    if (what == "hero" && args == 3) {
+      const TowerBlueprint* tower = game.Blueprints.FindAs<TowerBlueprint>(words[2]);
+      if (tower == nullptr) return Error("unknown tower: " + words[2]);
+      if (game.TowerSlotSystem == nullptr || game.TowerSettingsSystem == nullptr) {
+        return Error("the town has no tower slots");
+      }
+      Entity slot = game.TowerSlotSystem->GetEntity(words[3]);
+      if (std::string why = CheckOpenableSlot(game, slot, words[3]); !why.empty())
+        return Error(why);
+      if (tower->GetTowerType() != SlotKind(world, slot)) {
+        return Error("slot " + words[3] + " does not take " + words[2]);
+      }
+      Entity settings = game.TowerSettingsSystem->GetTowerSettingsEntity(tower);
+      if (settings.IsNull()) return Error("tower " + words[2] + " has no settings");
+      return Result(GameService::BuyOrLevelUpTower(settings, slot));
+    }
+    return Error("usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID");
+  }
+
+  if (command == "equip") {
+    if (args != 2) return Error("usage: equip SLOT_ID BLUEPRINT_ID|none");
+    if (game.TowerSlotSystem == nullptr || game.TowerSettingsSystem == nullptr) {
+      return Error("the town has no tower slots");
+    }
+    Entity slot = game.TowerSlotSystem->GetEntity(words[1]);
+    if (std::string why = CheckOpenableSlot(game, slot, words[1]); !why.empty()) return Error(why);
+    const TowerBlueprint* tower = nullptr;
+    if (words[2] != "none") {
+      tower = game.Blueprints.FindAs<TowerBlueprint>(words[2]);
+      if (tower == nullptr) return Error("unknown tower: " + words[2]);
+      if (tower->GetTowerType() != SlotKind(world, slot)) {
+        return Error("slot " + words[1] + " does not take " + words[2]);
+      }
+      // The hero window offers equip only for a tower the player owns.
+      std::shared_ptr<CharacterProgress> progress =
+          game.TowerSettingsSystem->GetCharacterProgress(tower->GetId());
+      if (progress == nullptr || !progress->IsOpen) {
+        return Error(words[2] + " is not owned yet (buy hero " + words[2] + " " + words[1] + ")");
+      }
+    }
+    world.Get<TowerChangedEvent>(slot).TowerBlueprint = tower;
+    Game::Save();
+    return Result(true);
+  }
+
+  // The buildings.
+  if (args != 1) return Error("usage: " + command + " BUILDING_ID");
+  RestorableBuildingsSystem* buildings = assembly.Buildings();
+  Entity building = buildings != nullptr ? buildings->GetEntity(words[1]) : NullEntity;
+  if (building.IsNull()) return Error("unknown building: " + words[1]);
+  const bool ruin = world.Has<BuildStage>(building);
+  if (command == "upgrade-building") {
+    if (ruin) return Error(words[1] + " is a ruin; restore it first");
+    return Result(
+        PurchaseBuildingUpgrade(world, building, *game.ResourceSystem, game.SceneData.Gui));
+  }
+  // restore: the tap on the ruin (which may only say which wave it needs), then the button of
+  // the price bubble it shows.
+  if (!ruin) return Error(words[1] + " is restored already; upgrade-building raises its level");
+  const PrefabViewComponent* link = world.TryGet<PrefabViewComponent>(building);
+  auto* view = link != nullptr ? dynamic_cast<RestoreBuildingView*>(link->ViewObject) : nullptr;
+  if (view == nullptr) return Error(words[1] + " has no building in the scene");
+  const bool pendingBefore = IsBuildingUpgradePending(world, building);
+  view->OnClick();
+  RestoreBubbleGui* bubble = view->OpenBubble();
+  if (bubble == nullptr) return Result(false);
+  bubble->OnClick();
+  return Result(!pendingBefore && IsBuildingUpgradePending(world, building));
+}
+
 }  // namespace
 
 Json Console::Execute(const std::string& line, bool* quit) {
@@ -62,20 +211,25 @@ Json Console::Execute(const std::string& line, bool* quit) {
     answer["step"] = _session.Clock().FixedStepCount;
     return answer;
   };
-  auto expectArgs = [&](size_t min, size_t max) { return words.size() - 1 >= min && words.size() - 1 <= max; };
+  auto expectArgs = [&](size_t min, size_t max) {
+    return words.size() - 1 >= min && words.size() - 1 <= max;
+  };
 
   if (command == "step") {
     if (!expectArgs(0, 1)) return Error("usage: step [N]");
     int64_t count = 1;
-    if (words.size() == 2 && (!ParseInt(words[1], &count) || count < 1 || count > MaxStepsPerCommand)) {
-      return Error("step needs a whole number of steps from 1 to " + std::to_string(MaxStepsPerCommand));
+    if (words.size() == 2 &&
+        (!ParseInt(words[1], &count) || count < 1 || count > MaxStepsPerCommand)) {
+      return Error("step needs a whole number of steps from 1 to " +
+                   std::to_string(MaxStepsPerCommand));
     }
     _session.Step(count);
     return stepAnswer();
   }
   if (command == "wait") {
     double seconds = 0;
-    if (!expectArgs(1, 1) || !ParseFinite(words[1], &seconds) || seconds < 0 || seconds > MaxWaitSeconds) {
+    if (!expectArgs(1, 1) || !ParseFinite(words[1], &seconds) || seconds < 0 ||
+        seconds > MaxWaitSeconds) {
       return Error("usage: wait SECONDS (0 to 86400)");
     }
     _session.Wait(seconds);
@@ -85,7 +239,8 @@ Json Console::Execute(const std::string& line, bool* quit) {
     if (!expectArgs(0, 0)) return Error("usage: state");
     Json answer = Ok();
     Json state = _session.State();
-    for (auto& [key, value] : state.items()) answer[key] = value;
+    for (auto& [key, value] : state.items())
+      answer[key] = value;
     return answer;
   }
   if (command == "mode") {
@@ -101,21 +256,24 @@ Json Console::Execute(const std::string& line, bool* quit) {
       return Ok();
     }
     // The town button: PrepareBattle <-> Town, nothing during a battle.
-    if (current == GameActiveMode::Battle) return Error("the town button does nothing during a battle");
+    if (current == GameActiveMode::Battle)
+      return Error("the town button does nothing during a battle");
     if (current == *mode) return Ok();
     game.ChangeGameMode(*mode);
     return Ok();
   }
   if (command == "replay") {
     if (!expectArgs(0, 0)) return Error("usage: replay");
-    if (game.GameContext.ActiveMode() == GameActiveMode::Battle) return Error("a battle is already being fought");
+    if (game.GameContext.ActiveMode() == GameActiveMode::Battle)
+      return Error("a battle is already being fought");
     game.GameContext.IsReplay = true;
     game.ChangeGameMode(GameActiveMode::Battle);
     return Ok();
   }
   if (command == "end-battle") {
     if (!expectArgs(0, 0)) return Error("usage: end-battle");
-    if (game.GameContext.ActiveMode() != GameActiveMode::Battle) return Error("there is no battle to end");
+    if (game.GameContext.ActiveMode() != GameActiveMode::Battle)
+      return Error("there is no battle to end");
     _session.Assembly().EndBattle(game);
     return Ok();
   }
@@ -135,6 +293,10 @@ Json Console::Execute(const std::string& line, bool* quit) {
     Json answer = Ok();
     answer["hit"] = result.Hit;
     return answer;
+  }
+  if (command == "buy" || command == "equip" || command == "restore" ||
+      command == "upgrade-building") {
+    return Town(game, _session.Assembly(), words);
   }
   if (command == "save") {
     if (!expectArgs(0, 0)) return Error("usage: save");

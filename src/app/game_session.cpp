@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/content_locator.h"
+#include "buffs/talents.h"
 #include "economy/resource.h"
 #include "frame/components.h"
 #include "frame/content_loader.h"
@@ -12,13 +13,54 @@
 #include "frame/singleton_components.h"
 #include "platform/log/log.h"
 #include "platform/storage/storage.h"
+#include "town/background_turret_upgrade_system.h"
+#include "town/game_service.h"
+#include "town/pub_meta_system.h"
+#include "town/restorable_buildings_system.h"
+#include "town/restore_bubble_gui.h"
 #include "town/tower_blueprint_loader.h"
 #include "town/tower_slot.h"
 #include "town/town_behaviours.h"
+#include "town/town_components.h"
 
 namespace bulwark {
 
-std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, SessionError* error) {
+namespace {
+
+std::string_view WindowName(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::ChooseHeroWindow:
+      return "ChooseHeroWindow";
+    case WindowKind::HeroWindow:
+      return "HeroWindow";
+    case WindowKind::TalentsWindow:
+      return "TalentsWindow";
+    case WindowKind::PubWindow:
+      return "PubWindow";
+    case WindowKind::BuffBuildingWindow:
+      return "BuffBuildingWindow";
+    case WindowKind::PromotionTreeWindow:
+      return "PromotionTreeWindow";
+    case WindowKind::ShopPanel:
+      return "ShopPanel";
+    case WindowKind::SettingsPanel:
+      return "SettingsPanel";
+  }
+  return "";
+}
+
+// The centre of a GUI element in GUI units from the root's bottom left, as the bubble lays
+// itself out.
+glm::vec2 GuiCentre(const SceneObject& object, const glm::vec2& guiSize) {
+  const RectLayout layout = object.Layout.value_or(RectLayout{});
+  const glm::vec2 anchor = (layout.AnchorMin + layout.AnchorMax) * 0.5f * guiSize;
+  return anchor + layout.AnchoredPosition + (glm::vec2(0.5f) - layout.Pivot) * layout.Size;
+}
+
+}  // namespace
+
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
+                                                 SessionError* error) {
   auto fail = [&](std::string message, int code) -> std::unique_ptr<GameSession> {
     if (error != nullptr) *error = SessionError{std::move(message), code};
     return nullptr;
@@ -29,7 +71,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   session->_dataFolder = ResolveDataFolder(options.DataDir);
   std::string folderError;
   if (!EnsureFolder(session->_dataFolder, &folderError)) {
-    return fail("cannot use the data folder " + session->_dataFolder.string() + ": " + folderError, 1);
+    return fail("cannot use the data folder " + session->_dataFolder.string() + ": " + folderError,
+                1);
   }
   LogOptions logOptions;
   logOptions.Folder = session->_dataFolder;
@@ -45,11 +88,13 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   }
   ContentLoadResult content = LoadGameConfiguration(session->_contentFolder);
   if (!content.Configuration) {
-    return fail(content.Error ? content.Error->Message() : std::string("content could not be read"), 2);
+    return fail(content.Error ? content.Error->Message() : std::string("content could not be read"),
+                2);
   }
   session->_configuration = std::move(*content.Configuration);
   BlueprintDictionary blueprints;
-  if (auto blueprintError = LoadTowerBlueprints(session->_contentFolder, blueprints, &session->_configuration)) {
+  if (auto blueprintError =
+          LoadTowerBlueprints(session->_contentFolder, blueprints, &session->_configuration)) {
     return fail(blueprintError->Message(), 2);
   }
   struct SceneData scene;
@@ -63,12 +108,14 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   // A slot that names a tower the pack does not have would silently start empty.
   for (TowerSlot* slot : ResolveTowerSlotBlueprints(session->_scene, blueprints)) {
     ContentError error{(session->_contentFolder / ContentFiles::Scene).string(), "",
-                       "a tower blueprint for slot " + slot->SlotComponent.SlotId + " (none is named " +
-                           slot->TowerBlueprintId + ")"};
+                       "a tower blueprint for slot " + slot->SlotComponent.SlotId +
+                           " (none is named " + slot->TowerBlueprintId + ")"};
     return fail(error.Message(), 2);
   }
 
-  uint64_t seed = options.Seed ? *options.Seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  uint64_t seed =
+      options.Seed ? *options.Seed
+                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   session->_random = std::make_unique<RandomStreams>(seed);
   Log::Engine().info("Game seed {}", seed);
 
@@ -78,11 +125,12 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   session->_tweens = std::make_unique<TweenManager>();
   session->_tweens->HookInto(session->_loop);
 
-  auto assembly = std::make_unique<GameAssembly>(std::move(blueprints));
+  auto assembly =
+      std::make_unique<GameAssembly>(std::move(blueprints), glm::vec2(WindowWidth, WindowHeight));
   session->_assembly = assembly.get();
-  GamePlatform platform{session->_time,   session->_loop,     *session->_scheduler, *session->_random,
-                        *session->_prefs, session->_analytics, session->_dataFolder,
-                        session->_tweens.get()};
+  GamePlatform platform{session->_time,       session->_loop,        *session->_scheduler,
+                        *session->_random,    *session->_prefs,      session->_analytics,
+                        session->_dataFolder, session->_tweens.get()};
   session->_pool = std::make_unique<ObjectPool>(session->_scene);
   session->_mainCamera.Aspect = WindowWidth / WindowHeight;
   session->_cameraController = std::make_unique<CameraController>(
@@ -96,22 +144,69 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   scene.Gui = &session->_gui;
   scene.CameraController = session->_cameraController.get();
   scene.Sound = &session->_sound;
-  session->_game = std::make_unique<Game>("Game", session->_configuration, platform, scene, std::move(assembly));
-  if (session->_game->IsEliminated()) return fail("another game is already running in this process", 1);
+  session->_game =
+      std::make_unique<Game>("Game", session->_configuration, platform, scene, std::move(assembly));
+  if (session->_game->IsEliminated())
+    return fail("another game is already running in this process", 1);
   Game* game = session->_game.get();
   session->_loop.SetFixedStep([game] { game->FixedStep(); });
+  GameSession* self = session.get();
+  session->_bubbleHook =
+      session->_loop.Add(FramePhase::Behaviours, [self] { self->CheckBubbles(); });
   session->_game->Start();
   return session;
 }
 
 GameSession::~GameSession() {
+  _loop.Remove(_bubbleHook);
   _loop.SetFixedStep(nullptr);
   _game.reset();
   _tweens.reset();
   _scheduler.reset();
 }
 
+std::vector<std::weak_ptr<RestoreBubbleGui>> GameSession::OpenBubbles() const {
+  std::vector<std::weak_ptr<RestoreBubbleGui>> open;
+  const SceneObject* markers = _game ? _game->SceneData.MarkersContainer : nullptr;
+  if (markers == nullptr || markers->IsDestroyed()) return open;
+  for (RestoreBubbleGui* bubble : markers->GetBehavioursInChildren<RestoreBubbleGui>()) {
+    if (bubble->IsShown()) open.push_back(WeakRef(bubble));
+  }
+  return open;
+}
+
+void GameSession::CheckBubbles() {
+  std::optional<PendingPress> press = std::move(_press);
+  _press.reset();
+  for (const auto& weak : OpenBubbles()) {
+    std::shared_ptr<RestoreBubbleGui> bubble = weak.lock();
+    if (bubble == nullptr) continue;
+    bool pressed = false;
+    if (press) {
+      for (const auto& before : press->OpenBubbles)
+        pressed = pressed || before.lock() == bubble;
+    }
+    bubble->CheckPointer(pressed, pressed ? press->Point : glm::vec2(0.0f));
+  }
+}
+
+std::optional<std::string> GameSession::PressGui(const glm::vec2& screen) {
+  // The GUI root covers the window one pixel to a unit, so screen pixels are GUI units.
+  std::vector<std::weak_ptr<RestoreBubbleGui>> open = OpenBubbles();
+  _press = PendingPress{screen, open};
+  for (const auto& weak : open) {
+    std::shared_ptr<RestoreBubbleGui> bubble = weak.lock();
+    SceneObject* object = bubble != nullptr ? bubble->Object() : nullptr;
+    if (object == nullptr || !bubble->IsShown() || !bubble->ContainsPoint(screen)) continue;
+    std::string hit = object->Name();
+    bubble->OnClick();
+    return hit;
+  }
+  return std::nullopt;
+}
+
 TapResult GameSession::PressAndRelease(const glm::vec2& screen) {
+  if (std::optional<std::string> hit = PressGui(screen)) return {true, std::move(*hit), ""};
   if (!_pointer->Press(screen)) return {false, "", "nothing there takes a tap"};
   SceneObject* pressed = _pointer->PressedObject();
   std::string hit = pressed != nullptr ? pressed->Name() : std::string();
@@ -120,11 +215,17 @@ TapResult GameSession::PressAndRelease(const glm::vec2& screen) {
 }
 
 TapResult GameSession::Tap(const std::string& name) {
-  // The GUI would come first; it has no objects of its own yet, so the scene is all there is.
+  for (const auto& weak : OpenBubbles()) {
+    std::shared_ptr<RestoreBubbleGui> bubble = weak.lock();
+    SceneObject* object = bubble != nullptr ? bubble->Object() : nullptr;
+    if (object != nullptr && object->Name() == name) {
+      return PressAndRelease(GuiCentre(*object, glm::vec2(WindowWidth, WindowHeight)));
+    }
+  }
   SceneObject* object = _scene.FindByName(name);
   if (object == nullptr) return {false, "", "no active object named " + name};
-  const glm::vec3 centre = object->Collider ? object->TransformPoint(object->Collider->Center)
-                                            : object->WorldPosition();
+  const glm::vec3 centre =
+      object->Collider ? object->TransformPoint(object->Collider->Center) : object->WorldPosition();
   const glm::vec3 screen = _mainCamera.WorldToScreenPoint(centre, _pointer->ScreenSize);
   if (!(screen.z > 0.0f) || screen.x < 0.0f || screen.y < 0.0f ||
       screen.x > _pointer->ScreenSize.x || screen.y > _pointer->ScreenSize.y) {
@@ -142,12 +243,14 @@ TapResult GameSession::Click(float x, float y) {
 }
 
 void GameSession::Step(int64_t count) {
-  for (int64_t i = 0; i < count; ++i) _loop.RunStep();
+  for (int64_t i = 0; i < count; ++i)
+    _loop.RunStep();
 }
 
 void GameSession::Wait(double seconds) {
   int64_t frames = static_cast<int64_t>(std::llround(seconds * 60.0));
-  for (int64_t i = 0; i < frames; ++i) _loop.RunFrame(1.0f / 60.0f);
+  for (int64_t i = 0; i < frames; ++i)
+    _loop.RunFrame(1.0f / 60.0f);
 }
 
 nlohmann::ordered_json GameSession::State() {
@@ -165,7 +268,7 @@ nlohmann::ordered_json GameSession::State() {
   };
   state["wave"] = alive ? intOf(world.TryGet<Wave>(singleton)) : nlohmann::ordered_json();
   state["level"] = alive ? intOf(world.TryGet<Level>(singleton)) : nlohmann::ordered_json();
-  state["castle"] = alive ? intOf(world.TryGet<CastleLevel>(singleton)) : nlohmann::ordered_json();
+  state["castle"] = GameService::GetCastleLevel();
   state["timeScale"] = _time.TimeScale;
   const Profile* profile = alive ? world.TryGet<Profile>(singleton) : nullptr;
   state["playtime"] = profile != nullptr ? profile->PlayTime : 0.0f;
@@ -176,6 +279,57 @@ nlohmann::ordered_json GameSession::State() {
     resources[r.Id] = {{"amount", r.Amount}, {"capacity", r.Capacity}};
   }
   state["resources"] = std::move(resources);
+
+  // The town.
+  nlohmann::ordered_json towers = nlohmann::ordered_json::object();
+  for (Entity e : world.GetFilter(Include<TowerSlotComponent>{})) {
+    const TowerSlotComponent& slot = world.Get<TowerSlotComponent>(e);
+    if (towers.contains(slot.SlotId)) continue;  // the first of an id is the one the game uses
+    towers[slot.SlotId] = slot.TowerBlueprint != nullptr
+                              ? nlohmann::ordered_json(slot.TowerBlueprint->GetId())
+                              : nlohmann::ordered_json();
+  }
+  state["towers"] = std::move(towers);
+  nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+  for (Entity e : world.GetFilter(Include<TowerSettings>{})) {
+    const TowerBlueprint* tower = world.Get<TowerSettings>(e).TowerBlueprint;
+    if (tower == nullptr || settings.contains(tower->GetId())) continue;
+    const CharacterProgressComponent* progress = world.TryGet<CharacterProgressComponent>(e);
+    const CharacterProgress shown =
+        progress != nullptr && progress->Progress ? *progress->Progress : CharacterProgress{};
+    settings[tower->GetId()] = {{"level", shown.Level}, {"open", shown.IsOpen}};
+  }
+  state["settings"] = std::move(settings);
+  state["turretsLevel"] = GameService::GetBackgroundTurretsLevel();
+  if (game.PubMetaSystem != nullptr) {
+    state["pub"] = {{"built", !game.PubMetaSystem->IsBuildStage()},
+                    {"level", game.PubMetaSystem->GetPubLevel()}};
+  } else {
+    state["pub"] = nullptr;
+  }
+  nlohmann::ordered_json buildings = nlohmann::ordered_json::object();
+  for (Entity e : world.GetFilter(Include<RestoreBuildingComponent>{})) {
+    const RestoreBuildingComponent& building = world.Get<RestoreBuildingComponent>(e);
+    if (buildings.contains(building.Id)) continue;
+    buildings[building.Id] = {{"level", building.Level}, {"ruin", world.Has<BuildStage>(e)}};
+  }
+  state["buildings"] = std::move(buildings);
+  nlohmann::ordered_json talents = nlohmann::ordered_json::object();
+  const Talents* learned = alive ? world.TryGet<Talents>(singleton) : nullptr;
+  for (TalentType type : AllTalentTypes) {
+    talents[std::string(ToString(type))] = learned != nullptr ? learned->GetLevel(type) : 0;
+  }
+  state["talents"] = std::move(talents);
+
+  // What the GUI showed, in order.
+  nlohmann::ordered_json windows = nlohmann::ordered_json::array();
+  for (const auto& window : _gui.Windows)
+    windows.push_back(std::string(WindowName(window.Kind)));
+  state["windows"] = std::move(windows);
+  nlohmann::ordered_json messages = nlohmann::ordered_json::array();
+  for (const auto& message : _gui.Messages)
+    messages.push_back(message.Kind);
+  state["messages"] = std::move(messages);
   return state;
 }
 

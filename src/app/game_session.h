@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,8 @@
 #include "ui/ports/gui_port.h"
 
 namespace bulwark {
+
+class RestoreBubbleGui;
 
 struct SessionOptions {
   std::optional<std::filesystem::path> DataDir;
@@ -71,11 +74,21 @@ class GameSession {
   static constexpr float WindowWidth = 540.0f;
   static constexpr float WindowHeight = 960.0f;
 
-  // A press and release at the screen centre of the active object named `name` (the centre of
-  // its collider, else its position), through the pointer routing a real pointer takes.
+  // A press and release at the screen centre of the active object named `name` (a shown GUI
+  // element first, then the centre of a scene object's collider, else its position), through the
+  // routing a real pointer takes: the GUI gets the press first, then the scene.
   TapResult Tap(const std::string& name);
   // The same at window pixel (x, y), y counted down from the top.
   TapResult Click(float x, float y);
+
+  // The GUI's share of a press at a screen point (pixels from the bottom left), before the
+  // scene's: the open restore bubbles hear of it in the next per-frame work (a press elsewhere
+  // closes them), and a bubble under the point takes it as a tap. The name of what took it, or
+  // none. Every front end sends its presses here first.
+  std::optional<std::string> PressGui(const glm::vec2& screen);
+
+  // What the GUI showed: every window opened and every message shown, in order.
+  const RecordingGui& Gui() const { return _gui; }
 
   Scene& GetScene() { return _scene; }
   ObjectPool& Pool() { return *_pool; }
@@ -112,6 +125,20 @@ class GameSession {
 
   // A press and release at a screen point (pixels from the bottom left).
   TapResult PressAndRelease(const glm::vec2& screen);
+
+  // The restore bubbles shown now; the GUI root is the window, one GUI unit a pixel.
+  std::vector<std::weak_ptr<RestoreBubbleGui>> OpenBubbles() const;
+  // The per-frame check of every open bubble: a press elsewhere closes it.
+  void CheckBubbles();
+
+  // A press since the last per-frame work, and the bubbles that were open when it began (a
+  // bubble the press itself opened is not closed by it).
+  struct PendingPress {
+    glm::vec2 Point{0.0f};
+    std::vector<std::weak_ptr<RestoreBubbleGui>> OpenBubbles;
+  };
+  std::optional<PendingPress> _press;
+  LoopHookId _bubbleHook = 0;
 };
 
 }  // namespace bulwark

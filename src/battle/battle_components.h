@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "frame/battle_tags.h"          // PlayerTag, BattleActorTag, RangeWeaponComponent, ...
+#include "frame/battle_tags.h"          // sides, fighters, movement and the bullet components
 #include "frame/character_animation.h"  // CharacterAnimationComponent
 #include "frame/components.h"           // BattleOnly, IsCompleted, InstantDeath, ...
 #include "frame/prefab_view.h"          // PrefabViewComponent
@@ -31,9 +31,9 @@ class AbilityButtonView;
 // and was destroyed, say): lock it and check before use.
 using TransformRef = std::weak_ptr<SceneObject>;
 
-// --- Tags (PlayerTag, BattleActorTag, IsDeadAnimationComplete, HeroClickEvent and
-// RangeWeaponComponent are in frame/battle_tags.h: blueprints and views outside the battle put
-// them on)
+// --- Tags (PlayerTag, BattleActorTag, IsDeadAnimationComplete, HeroClickEvent,
+// RangeWeaponComponent, MovementComponent and what a bullet blueprint puts on its bullets are in
+// frame/battle_tags.h: blueprints and views outside the battle put them on)
 
 // Belongs to the enemy side; the player's fighters search their targets among these.
 struct EnemyTag {};
@@ -47,10 +47,6 @@ struct IsHumanoid {};
 struct BattleWall {};
 // The current target is within attack range.
 struct InAttackRange {};
-// A projectile.
-struct Bullet {};
-// A projectile that flies on an arc.
-struct Ballistic {};
 // The bullet reached its aim point this step.
 struct BulletHit {};
 // The bullet's view keeps its rotation instead of turning along its path.
@@ -110,13 +106,6 @@ struct HealthCurrentComponent {
   float Value = 0.0f;
 };
 
-// A unit's walking speed in world units per second and its current slow factor; bullets use the
-// speed only.
-struct MovementComponent {
-  float Speed = 0.0f;
-  float SpeedMultiplier = 0.0f;
-};
-
 // Seconds between attacks, damage per attack before buffs, attack range, the shots that share
 // one attack's damage, and the statistics key naming the attacker.
 struct BattleAttackStats {
@@ -156,30 +145,6 @@ struct CriticalChance {
   float Chance = 0.0f;
 };
 
-// Area damage on hit: the radius, the percent dealt inside it, and whether the main target takes
-// the full amount.
-struct RadiusDamage {
-  float Radius = 0.0f;
-  float DamagePercent = 0.0f;
-  bool MainTargetHit = false;
-};
-
-// Slow applied on hit: seconds, and percent of the speed taken away.
-struct SlowHitEffect {
-  float Duration = 0.0f;
-  float SlowPercent = 0.0f;
-};
-
-// Stun length configured on a bullet.
-struct StunHitEffect {
-  float Duration = 0.0f;
-};
-
-// Push applied to a hit unit.
-struct KnockBackHitEffect {
-  float Velocity = 0.0f;
-};
-
 // Continuous health drain. Duration travels with it but nothing counts it down.
 struct DamageOverTime {
   float DamagePerSecond = 0.0f;
@@ -209,13 +174,6 @@ struct BallisticMovement {
   float TargetDistance = 0.0f;
 };
 
-// What to show and play where a bullet hits. The clip is named by its id; none = silent.
-struct BulletExplosionEffect {
-  const SceneObject* Explosion = nullptr;
-  std::string AudioClip;
-  float SoundVolume = 0.0f;
-};
-
 // --- Waves
 
 // One wave group, one entity per group during a battle: the mob it spawns, how many are still to
@@ -239,11 +197,6 @@ struct NavMeshAgentComponent {
 // The floating health bar.
 struct HealthViewComponent {
   HealthView* Health = nullptr;
-};
-
-// The bullet's visual.
-struct BulletViewComponent {
-  BulletView* ViewObject = nullptr;
 };
 
 // The hero's spell button.

@@ -22,7 +22,8 @@ BattleStartSystem::BattleStartSystem(World& world, TowerSettingsSystem& towerSet
                                      const GameConfiguration& configuration,
                                      BackgroundTurretUpgradeSystem* backgroundTurrets,
                                      Random& random, ISoundController* sound,
-                                     std::function<void(int32_t wave)> reportWaveStart)
+                                     std::function<void(int32_t wave)> reportWaveStart,
+                                     ISpellCommandFactory* spellCommands)
     : _world(world),
       _towerSettings(towerSettings),
       _configuration(configuration),
@@ -30,6 +31,7 @@ BattleStartSystem::BattleStartSystem(World& world, TowerSettingsSystem& towerSet
       _random(random),
       _sound(sound),
       _reportWaveStart(std::move(reportWaveStart)),
+      _spellCommands(spellCommands),
       _towers(world.GetFilter(Include<BlueprintRefComponent<TowerBlueprint>>{})),
       _abilityCooldowns(world.GetFilter(Include<AbilityCooldownTimer>{})),
       _singletons(world.GetFilter(Include<IsSingleton>{})) {}
@@ -91,7 +93,18 @@ BattleAttackStats BattleStartSystem::CreateTurretsStats(const HeroBalance& balan
   return stats;
 }
 
-void BattleStartSystem::CreateSpellCommand(Entity, const std::string&) {}
+void BattleStartSystem::CreateSpellCommand(Entity entity, const std::string& abilityId) {
+  // A command from an earlier battle (an earlier promotion stage, say) must not outlive it.
+  _world.Del<SpellCommandComponent>(entity);
+  if (_spellCommands == nullptr) return;
+  int32_t level = 1;
+  if (const auto* ref = _world.TryGet<BlueprintRefComponent<TowerBlueprint>>(entity);
+      ref != nullptr && ref->Blueprint != nullptr) {
+    if (const auto progress = GetCharacterProgress(ref->Blueprint->GetId()))
+      level = progress->Level;
+  }
+  _spellCommands->CreateSpellCommand(_world, entity, abilityId, level);
+}
 
 void BattleStartSystem::CreateBuff(Entity entity, const BuffBaseBalance* buffBalance) {
   if (buffBalance == nullptr) return;

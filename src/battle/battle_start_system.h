@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/battle_components.h"
+#include "battle/spell_command.h"
 #include "buffs/buff_balances.h"
 #include "frame/game_configuration.h"
 #include "platform/ecs/systems.h"
@@ -26,13 +27,14 @@ class BackgroundTurretUpgradeSystem;
 class BattleStartSystem : public ISystem {
  public:
   // `backgroundTurrets` gives the background turret upgrade level (none = level 1); `sound` and
-  // `reportWaveStart` (called with the wave number) may be empty. `random` is the game's
-  // generator.
+  // `reportWaveStart` (called with the wave number) may be empty; without `spellCommands` no
+  // hero gets a spell. `random` is the game's generator.
   BattleStartSystem(World& world, TowerSettingsSystem& towerSettings,
                     const GameConfiguration& configuration,
                     BackgroundTurretUpgradeSystem* backgroundTurrets, Random& random,
                     ISoundController* sound = nullptr,
-                    std::function<void(int32_t wave)> reportWaveStart = {});
+                    std::function<void(int32_t wave)> reportWaveStart = {},
+                    ISpellCommandFactory* spellCommands = nullptr);
 
   // Once per battle: every tower gets fresh stats, spell command and traits; every ability
   // cooldown is dropped; the battle's subscriptions start empty; the start is announced.
@@ -48,8 +50,8 @@ class BattleStartSystem : public ISystem {
   // background turret upgrade level instead.
   BattleAttackStats CreateTurretsStats(const HeroBalance& balance,
                                        const CharacterProgress* progress);
-  // Hook for the spell commands: gives the tower the command of the ability with this id (none
-  // when empty). Does nothing yet.
+  // Gives the tower the spell command of the ability with this id at the tower's level, and
+  // takes away the one an earlier battle gave it; an empty id leaves it without a spell.
   void CreateSpellCommand(Entity entity, const std::string& abilityId);
   // The battle component of a hero trait; traits of other kinds, or whose record does not match
   // its kind, are skipped.
@@ -70,6 +72,7 @@ class BattleStartSystem : public ISystem {
   Random& _random;
   ISoundController* _sound;
   std::function<void(int32_t)> _reportWaveStart;
+  ISpellCommandFactory* _spellCommands;
   Filter& _towers;
   Filter& _abilityCooldowns;
   Filter& _singletons;

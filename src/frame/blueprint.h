@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/battle_tags.h"
 #include "frame/tower_type.h"
 #include "platform/ecs/world.h"
 
@@ -28,10 +29,60 @@ class Blueprint {
   std::string _id;
 };
 
-// What a ranged attack fires. The battle gives it its flight and hit rules.
+// What a ranged attack fires: its look, its speed and flight, and what its hit does. The battle
+// gives these their flight and hit rules.
 class BulletBlueprint : public Blueprint {
  public:
-  using Blueprint::Blueprint;
+  // What a designer sets.
+  struct Fields {
+    // The bullet's view template; none = a bullet without a view.
+    const SceneObject* Prefab = nullptr;
+    // Shown where the bullet hits; may be none.
+    const SceneObject* ExplosionEffect = nullptr;
+    // Speed is the bullet's speed.
+    MovementComponent MoveComponent;
+    // Area radius; 0 or less means a single target.
+    float RadiusDamage = 0.0f;
+    // Flies along an arc instead of straight.
+    bool BallisticMovement = false;
+    bool Stun = false;
+    float StunDuration = 0.0f;  // seconds
+    bool KnockBack = false;
+    float KnockBackVelocity = 0.0f;
+    bool Slow = false;
+    float SlowDuration = 0.0f;  // seconds
+    float SlowPercent = 0.0f;
+    // Seconds a spent bullet lingers.
+    float DeathTime = 1.0f;
+    // The clip played with the explosion; empty = none.
+    std::string ExplosionSound;
+    float ExplosionVolume = 0.0f;
+  };
+
+  // A bullet with every default: no view, no effects.
+  explicit BulletBlueprint(std::string id) : Blueprint(std::move(id)) {}
+  BulletBlueprint(std::string id, Fields fields)
+      : Blueprint(std::move(id)), _fields(std::move(fields)) {}
+
+  // Builds the bullet with the running game's scene; without a running game it has no view.
+  Entity CreateEntity(World& world) const override;
+  // Components, in this order: Bullet, BattleOnly, MovementComponent (the speed only),
+  // BlueprintRefComponent<BulletBlueprint>, then when configured RadiusDamage {radius, 100 %},
+  // StunHitEffect, KnockBackHitEffect, SlowHitEffect and Ballistic; then the view from the pool
+  // under the towers container with PrefabViewComponent and, when the view carries one,
+  // BulletViewComponent; last BulletExplosionEffect when there is an explosion.
+  Entity CreateEntity(World& world, const SceneData& scene) const;
+
+  // Every later bullet of this blueprint gets `radius`: the alternative fire sets its own. The
+  // blueprint is shared designer data, so this is the one sanctioned change to it.
+  void SetRadius(float radius) const { _fields.RadiusDamage = radius; }
+
+  const Fields& GetFields() const { return _fields; }
+  float DeathTime() const { return _fields.DeathTime; }
+
+ private:
+  // Mutable for SetRadius only.
+  mutable Fields _fields;
 };
 
 class HeroBalance;  // the town's balance of one tower type

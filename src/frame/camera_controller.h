@@ -7,6 +7,8 @@
 
 namespace bulwark {
 
+class TweenManager;
+
 class CameraController : public ICameraController {
  public:
   // Aspects (width / height, portrait) between which the town framing adapts.
@@ -16,14 +18,21 @@ class CameraController : public ICameraController {
   // narrowest screens.
   static constexpr float NarrowTownShiftX = -11.8f;
   static constexpr float NarrowTownFov = 42.0f;
+  // Seconds a move between the framings takes (eased in-sine).
+  static constexpr float MoveDuration = 0.5f;
 
-  CameraController(Camera& camera, const CameraFraming& battle, const CameraFraming& town)
-      : _camera(camera), _battle(battle), _town(town) {}
+  // With a tween manager the camera glides to a new framing; without one it jumps there. The
+  // glides touch only the camera, which must outlive them.
+  CameraController(Camera& camera, const CameraFraming& battle, const CameraFraming& town,
+                   TweenManager* tweens = nullptr)
+      : _camera(camera), _battle(battle), _town(town), _tweens(tweens) {}
 
-  // Battle → the battle framing, Town → the town framing. The move is instant.
+  // Battle → the battle framing, Town → the town framing.
   void MoveTo(CameraView view) override;
-  void MoveToBattle() { Apply(_battle); }
-  void MoveToTown() { Apply(TownFramingFor(_camera.Aspect)); }
+  void MoveToBattle() { Move(_battle); }
+  void MoveToTown() { Move(TownFramingFor(_camera.Aspect)); }
+  // Puts the camera at a framing at once, as at the start of a session, stopping any move.
+  void JumpTo(CameraView view);
 
   // The town framing for a screen of `aspect`: as designed on wide screens; shifted
   // and widened towards NarrowTownShiftX / NarrowTownFov as the screen narrows.
@@ -32,11 +41,15 @@ class CameraController : public ICameraController {
   Camera& GetCamera() { return _camera; }
 
  private:
+  CameraFraming FramingFor(CameraView view) const;
+  void Move(const CameraFraming& framing);
   void Apply(const CameraFraming& framing);
+  void StopMove();
 
   Camera& _camera;
   CameraFraming _battle;
   CameraFraming _town;
+  TweenManager* _tweens;
 };
 
 }  // namespace bulwark

@@ -2,6 +2,7 @@
 // entities still exist, then the entities go.
 #include "frame/entity_destroy_system.h"
 
+#include "frame/character_animation.h"
 #include "frame/components.h"
 #include "frame/prefab_view.h"
 
@@ -24,6 +25,7 @@ EntityDestroySystem::EntityDestroySystem(World& world)
       // One line per kind of view an entity can hold; the order is the order of release.
       _releases{
           ReleaseOf<PrefabViewComponent>(),
+          ReleaseOf<CharacterAnimationComponent>(),
       },
       _marked(world.GetFilter(Include<IsDestroyEntityRequest>{})) {}
 

@@ -7,6 +7,7 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/singleton_components.h"
+#include "platform/scene/scene_object.h"
 #include "town/castle.h"
 
 namespace bulwark {
@@ -22,6 +23,17 @@ CastleStatsMetaSystem::CastleStatsMetaSystem(World& world, ResourceSystem& resou
       _singleton(std::move(singleton)),
       _stageCount(stageCount),
       _requests(world.GetFilter(Include<CastleStatsUpdateEvent>{})) {}
+
+CastleStatsMetaSystem::CastleStatsMetaSystem(World& world, ResourceSystem& resources,
+                                             const CastleUpgradeBalance& balance,
+                                             BattleBuffSystem& buffs,
+                                             std::function<Entity()> singleton,
+                                             std::weak_ptr<SceneObject> stages)
+    : CastleStatsMetaSystem(world, resources, balance, buffs, std::move(singleton),
+                            stages.expired() ? 0
+                                             : static_cast<int32_t>(stages.lock()->ChildCount())) {
+  _stages = std::move(stages);
+}
 
 void CastleStatsMetaSystem::Init() {
   const int32_t level = CastleLevelNow();
@@ -47,6 +59,11 @@ void CastleStatsMetaSystem::UpdateCastleView() {
     return;
   }
   _shownStage = std::clamp(CastleLevelNow() - 1, 0, _stageCount - 1);
+  if (auto stages = _stages.lock(); stages != nullptr && !stages->IsDestroyed()) {
+    for (size_t i = 0; i < stages->ChildCount(); ++i) {
+      stages->Child(i)->SetActive(static_cast<int32_t>(i) == _shownStage);
+    }
+  }
 }
 
 int32_t CastleStatsMetaSystem::CastleLevelNow() {

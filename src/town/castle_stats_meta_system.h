@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
+
+class SceneObject;
 
 class BattleBuffSystem;
 class ResourceSystem;
@@ -21,6 +24,11 @@ class CastleStatsMetaSystem : public ISystem {
   CastleStatsMetaSystem(World& world, ResourceSystem& resources,
                         const CastleUpgradeBalance& balance, BattleBuffSystem& buffs,
                         std::function<Entity()> singleton, int32_t stageCount);
+  // The same, showing the chosen stage among the children of `stages` (the castle stage
+  // container of the scene) and hiding the others.
+  CastleStatsMetaSystem(World& world, ResourceSystem& resources,
+                        const CastleUpgradeBalance& balance, BattleBuffSystem& buffs,
+                        std::function<Entity()> singleton, std::weak_ptr<SceneObject> stages);
 
   // Sets the "Hp" and "Mana" capacities for the castle level (health with its buffs), refills
   // both and chooses the stage.
@@ -44,6 +52,7 @@ class CastleStatsMetaSystem : public ISystem {
   BattleBuffSystem& _buffs;
   std::function<Entity()> _singleton;
   int32_t _stageCount;
+  std::weak_ptr<SceneObject> _stages;
   Filter& _requests;
   int32_t _shownStage = -1;
 };

@@ -10,6 +10,7 @@
 
 #include "frame/scene_loader.h"
 #include "town/pub_building.h"
+#include "town/restore_bubble_gui.h"
 #include "town/restore_building_view.h"
 #include "town/tower_slot.h"
 
@@ -115,6 +116,7 @@ void RegisterTownBehaviours(BehaviourRegistry& registry) {
   registry.Register<TowerSlot>("TowerSlot", ReadTowerSlot);
   registry.Register<PubBuilding>("PubBuilding", ReadPubBuilding);
   registry.Register<RestoreBuildingView>("RestoreBuildingView", ReadRestoreBuildingView);
+  registry.Register<RestoreBubbleGui>("RestoreBubbleGui");
 }
 
 }  // namespace bulwark

@@ -11,6 +11,7 @@ namespace bulwark {
 // "PubBuilding": BuildStage (a descendant's name), Levels (descendants' names, at least one).
 // "RestoreBuildingView": Id (unique in the file), BuildStage, Levels as for the pub, and
 //   optional Level (at least 0), MaxLevel (at least 1) and RequiredWave (at least 1).
+// "RestoreBubbleGui": no fields; the price bubble over a ruin, a view template.
 void RegisterTownBehaviours(BehaviourRegistry& registry);
 
 }  // namespace bulwark

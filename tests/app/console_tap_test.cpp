@@ -13,7 +13,10 @@
 
 #include "app/console.h"
 #include "app/game_session.h"
+#include "frame/buff_components.h"
+#include "frame/singleton_components.h"
 #include "town/tower_slot.h"
+#include "town/tower_slot_system.h"
 #include "town/town_components.h"
 
 namespace bulwark {
@@ -69,13 +72,18 @@ class ConsoleTapTest : public ::testing::Test {
     return {screen.x, GameSession::WindowHeight - screen.y};
   }
 
-  // Links the slot view to a fresh slot entity, as the slot system does at start.
-  Entity LinkSlot(const std::string& name) {
-    World& world = _session->GetGame().GetWorld();
-    Entity slot = world.NewEntity();
-    world.Get<TowerSlotComponent>(slot);
-    _session->GetScene().FindByName(name)->GetBehaviour<TowerSlot>()->InitializeEntity(slot);
-    return slot;
+  // The entity the slot system linked to the slot view of this name.
+  Entity SlotEntity(const std::string& name) {
+    return _session->GetGame().TowerSlotSystem->GetEntity(name);
+  }
+
+  // Raises the castle so that every slot marker shows from the next step on.
+  void UnlockEverySlot() {
+    Game& game = _session->GetGame();
+    World& world = game.GetWorld();
+    world.Get<CastleLevel>(game.SingletonEntity).SetValue(5);
+    world.Get<CastleStatsUpdateEvent>(world.NewEntity());
+    ASSERT_EQ(Run("step")["ok"], true);
   }
 
   TempFolder _data;
@@ -85,14 +93,15 @@ class ConsoleTapTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTapTest, TapHeroSlotReachesTheSlotsBehaviour) {
-  Entity slot = LinkSlot("HeroSlot1");
+  Entity slot = SlotEntity("HeroSlot1");
   Json answer = Run("tap HeroSlot1");
   EXPECT_EQ(answer, (Json{{"ok", true}, {"hit", "HeroSlot1"}}));
   EXPECT_TRUE(_session->GetGame().GetWorld().Has<TowerSlotClickEvent>(slot));
 }
 
 TEST_F(ConsoleTapTest, ClickCountsWindowRowsFromTheTop) {
-  Entity slot = LinkSlot("HeroSlot3");
+  UnlockEverySlot();
+  Entity slot = SlotEntity("HeroSlot3");
   SceneObject* marker = _session->GetScene().FindByName("HeroSlot3");
   glm::vec2 at = WindowPoint(marker->TransformPoint(marker->Collider->Center));
   ASSERT_GT(at.y, GameSession::WindowHeight / 2) << "the slots stand in the lower half";
@@ -138,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(ConsoleTapTest, TheWallStopsAClickButTakesNothing) {
+  UnlockEverySlot();
   // Between two slots, on the wall's front face: the wall is the nearest collider.
   glm::vec2 at = WindowPoint({-8.3f, 0.5f, 0.5f});
   EXPECT_EQ(Run("click " + std::to_string(at.x) + " " + std::to_string(at.y)),
@@ -214,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                           scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
                         },
                         "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
-                        "CharacterAnimation, PrefabView, PubBuilding, RestoreBuildingView, "
-                        "TowerSlot, Weapon)"},
+                        "CharacterAnimation, PrefabView, PubBuilding, RestoreBubbleGui, "
+                        "RestoreBuildingView, TowerSlot, Weapon)"},
         BrokenSceneCase{"UnknownTower",
                         [](nlohmann::json& scene) {
                           nlohmann::json& towers = Named(scene["Objects"], "PlayerTowersContainer");

@@ -46,7 +46,7 @@ BehaviourRegistry FrameRegistry() {
 // The frame's behaviours and stand-ins for the town's, which the built-in scene names.
 BehaviourRegistry PackRegistry() {
   BehaviourRegistry registry = FrameRegistry();
-  for (const char* name : {"TowerSlot", "PubBuilding", "RestoreBuildingView"})
+  for (const char* name : {"TowerSlot", "PubBuilding", "RestoreBuildingView", "RestoreBubbleGui"})
     RegisterStub(registry, name);
   return registry;
 }

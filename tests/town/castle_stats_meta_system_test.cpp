@@ -9,6 +9,7 @@
 #include "buffs/battle_buff_system.h"
 #include "buffs/talents.h"
 #include "frame/singleton_components.h"
+#include "platform/scene/scene_object.h"
 #include "town/castle.h"
 #include "town_test_support.h"
 
@@ -129,6 +130,42 @@ INSTANTIATE_TEST_SUITE_P(Levels, CastleStageTest,
                          ::testing::Values(StageCase{1, 3, 0}, StageCase{2, 3, 1},
                                            StageCase{3, 3, 2}, StageCase{7, 3, 2},
                                            StageCase{0, 3, 0}, StageCase{4, 0, -1}));
+
+}  // namespace
+}  // namespace bulwark
+
+namespace bulwark {
+namespace {
+
+// The stage objects of the scene follow the castle level: exactly the chosen one is active.
+TEST_F(CastleStatsTest, TheSceneShowsOnlyTheStageOfTheCastleLevel) {
+  auto container = SceneObject::Create("StageLevelsContainer");
+  for (int i = 1; i <= 3; ++i) container->CreateChild("CastleStage" + std::to_string(i));
+  CastleStatsMetaSystem castle(_world, Resources(), _balance, *_buffs, [this] { return _singleton; },
+                               container);
+  auto shown = [&] {
+    std::string names;
+    for (const auto& child : container->Children()) {
+      if (child->ActiveSelf()) names += child->Name() + " ";
+    }
+    return names;
+  };
+
+  _buffs->Init();
+  castle.Init();
+  EXPECT_EQ(shown(), "CastleStage1 ");
+
+  SetCastleLevel(2);
+  _world.Get<CastleStatsUpdateEvent>(_world.NewEntity());
+  castle.Run();
+  EXPECT_EQ(shown(), "CastleStage2 ");
+
+  // Past the last stage the last one stays.
+  SetCastleLevel(7);
+  _world.Get<CastleStatsUpdateEvent>(_world.NewEntity());
+  castle.Run();
+  EXPECT_EQ(shown(), "CastleStage3 ");
+}
 
 }  // namespace
 }  // namespace bulwark

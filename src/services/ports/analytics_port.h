@@ -8,6 +8,9 @@
 
 namespace bulwark {
 
+// How a battle ended; the progress report carries it.
+enum class BattleEndType : int32_t { Win = 0, Lose = 1, Cancel = 2 };
+
 class IAnalytics {
  public:
   virtual ~IAnalytics() = default;
@@ -17,6 +20,11 @@ class IAnalytics {
                            const std::string& category, const std::string& itemId) = 0;
   virtual void RemoveCurrency(int32_t amount, const std::string& resourceId,
                               const std::string& category, const std::string& itemId) = 0;
+  // A battle ended: the wave number (already the next one after a win outside a replay), how it
+  // ended, the play time in whole minutes, the battle's seconds and the player's damage per
+  // second. Followed at once by FlushResources.
+  virtual void OnProgress(int32_t /*waveNumber*/, BattleEndType /*status*/,
+                          int32_t /*timeMinutes*/, float /*duration*/, float /*dps*/) {}
 };
 
 // Sends nothing anywhere: the analytics client before there is one.
@@ -39,7 +47,21 @@ class RecordingAnalytics : public IAnalytics {
     bool operator==(const CurrencyCall&) const = default;
   };
 
+  struct ProgressCall {
+    int32_t WaveNumber = 0;
+    BattleEndType Status = BattleEndType::Win;
+    int32_t TimeMinutes = 0;
+    float Duration = 0.0f;
+    float Dps = 0.0f;
+    // Flushes made before this report.
+    int FlushesBefore = 0;
+  };
+
   void OnMinutePassed(int32_t minutes) override { Minutes.push_back(minutes); }
+  void OnProgress(int32_t waveNumber, BattleEndType status, int32_t timeMinutes, float duration,
+                  float dps) override {
+    Progress.push_back({waveNumber, status, timeMinutes, duration, dps, Flushes});
+  }
   void FlushResources() override { ++Flushes; }
   void AddCurrency(int32_t amount, const std::string& resourceId, const std::string& category,
                    const std::string& itemId) override {
@@ -53,6 +75,7 @@ class RecordingAnalytics : public IAnalytics {
   std::vector<int32_t> Minutes;
   int Flushes = 0;
   std::vector<CurrencyCall> Currency;
+  std::vector<ProgressCall> Progress;
 };
 
 }  // namespace bulwark

@@ -5,13 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/game_active_mode.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
+
+class SceneObject;
 
 enum class CameraView { Battle, Town };
 
@@ -63,6 +67,18 @@ class IGui {
   virtual void ShowWaveMessage(int32_t wave) = 0;
   virtual void ShowWavePanel(float seconds, int32_t wave, bool hasBoss) = 0;
   virtual void HideWavePanel() = 0;
+  // --- The battle's end and its kill rewards. They do nothing until a screen shows them.
+  // The victory panel, without a hide action.
+  virtual void ShowVictoryPanel() {}
+  // The defeat panel; `onHide` runs once when the player hides it.
+  virtual void ShowDefeatPanel(std::function<void()> /*onHide*/) {}
+  // The hint that follows a defeat, shown for `seconds`.
+  virtual void ShowDefeatHintPanel(float /*seconds*/) {}
+  // The rewarded-advert offer of `reward` Soft (AdvertisingMessage.Show).
+  virtual void ShowAdvertisingOffer(int32_t /*reward*/) {}
+  // A floating label over `target` telling what a kill paid (the pooled IncomeGui).
+  virtual void ShowIncomeLabel(SceneObject* /*target*/, const std::string& /*resourceId*/,
+                               int64_t /*amount*/) {}
 };
 
 enum class Sound { OpenWindow, Click, UpgradeBought, TalentUp, BattleStart, BattleWon, BattleLost };
@@ -71,6 +87,9 @@ class ISoundController {
  public:
   virtual ~ISoundController() = default;
   virtual void Play(Sound sound) = 0;
+  // A one-shot clip, named by its id, on the effects output at `volume` (0..1): an attack's
+  // sound, a bullet's explosion.
+  virtual void PlayEffectClip(const std::string& /*clip*/, float /*volume*/) {}
 };
 
 class RecordingCamera : public ICameraController {
@@ -90,6 +109,11 @@ class RecordingGui : public IGui {
     float Seconds = 0.0f;
     int32_t Wave = 0;
     bool HasBoss = false;
+  };
+  struct IncomeLabel {
+    SceneObject* Target = nullptr;
+    std::string ResourceId;
+    int64_t Amount = 0;
   };
   struct OpenedWindow {
     WindowKind Kind;
@@ -115,6 +139,16 @@ class RecordingGui : public IGui {
     WavePanels.push_back({seconds, wave, hasBoss});
   }
   void HideWavePanel() override { ++WavePanelHides; }
+  void ShowVictoryPanel() override { ++VictoryPanels; }
+  void ShowDefeatPanel(std::function<void()> onHide) override {
+    DefeatPanels.push_back(std::move(onHide));
+  }
+  void ShowDefeatHintPanel(float seconds) override { DefeatHints.push_back(seconds); }
+  void ShowAdvertisingOffer(int32_t reward) override { AdvertisingOffers.push_back(reward); }
+  void ShowIncomeLabel(SceneObject* target, const std::string& resourceId,
+                       int64_t amount) override {
+    IncomeLabels.push_back({target, resourceId, amount});
+  }
   bool IsWindowOpen(WindowKind kind) const override {
     for (const auto& w : Windows) {
       if (w.Kind == kind) return true;
@@ -129,12 +163,27 @@ class RecordingGui : public IGui {
   std::vector<int32_t> WaveMessages;
   std::vector<WavePanelShow> WavePanels;
   int WavePanelHides = 0;
+  int VictoryPanels = 0;
+  // The hide action of every defeat panel shown; a test runs one to hide that panel.
+  std::vector<std::function<void()>> DefeatPanels;
+  std::vector<float> DefeatHints;
+  std::vector<int32_t> AdvertisingOffers;
+  std::vector<IncomeLabel> IncomeLabels;
 };
 
 class RecordingSound : public ISoundController {
  public:
+  struct EffectClip {
+    std::string Clip;
+    float Volume = 0.0f;
+    bool operator==(const EffectClip&) const = default;
+  };
   void Play(Sound sound) override { Played.push_back(sound); }
+  void PlayEffectClip(const std::string& clip, float volume) override {
+    EffectClips.push_back({clip, volume});
+  }
   std::vector<Sound> Played;
+  std::vector<EffectClip> EffectClips;
 };
 
 }  // namespace bulwark

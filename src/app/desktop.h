@@ -1,0 +1,88 @@
+// The desktop front end: the game in an SDL window, driven by the shared
+// frame loop, with the mouse as the touch pointer.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "app/game_session.h"
+#include "platform/sdl/draw_list.h"
+#include "platform/sdl/gui_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/world_renderer.h"
+
+namespace bulwark {
+
+struct DesktopOptions {
+  SessionOptions Session;
+  // Render `Frames` frames, write this PNG and end, instead of playing.
+  std::optional<std::filesystem::path> Screenshot;
+  int Frames = 120;
+  // Start a battle before the first frame, as the play button does.
+  bool StartBattle = false;
+  bool SoftwareRenderer = false;
+};
+
+// What `bulwark` without a subcommand does; returns the exit status.
+int RunDesktop(const DesktopOptions& options);
+
+// Window pixels (origin top left, y down) to the scene's screen points
+// (origin bottom left, y up) for a window of `windowSize`.
+glm::vec2 WindowToScreenPoint(glm::vec2 window, glm::vec2 windowSize);
+// Window pixels to the GUI's reference screen (origin bottom left, y up), which
+// is scaled to fit the window and centred in it as it is drawn.
+glm::vec2 WindowToGuiPoint(glm::vec2 window, glm::vec2 windowSize);
+
+class Desktop {
+ public:
+  // The GUI's reference screen: the GUI is laid out for it and scaled to the window.
+  static constexpr float ReferenceWidth = GameSession::WindowWidth;
+  static constexpr float ReferenceHeight = GameSession::WindowHeight;
+
+  Desktop(GameSession& session, SdlWindow& window);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Fills the frame's GUI draw list (reference pixels) in the draw phase.
+  // Until set, a status line of the game is drawn.
+  void SetGuiBuilder(std::function<void(DrawList&)> builder) { _guiBuilder = std::move(builder); }
+  // Esc: returns whether it closed something (a window of the GUI); when it
+  // did not, Esc closes the game.
+  void SetBackHandler(std::function<bool()> handler) { _backHandler = std::move(handler); }
+
+  // Plays until the window closes.
+  void Run();
+  // Runs `frames` frames of 1/60 s each without waiting; false when the
+  // window was closed meanwhile.
+  bool RunFrames(int frames);
+
+  GuiRenderer& Gui() { return _gui; }
+
+ private:
+  struct PointerEvent {
+    PointerAction Action;
+    glm::vec2 Position;
+  };
+  void FitScreen();
+  void DispatchPointer();
+  void Draw();
+
+  GameSession& _session;
+  SdlWindow& _window;
+  WorldRenderer _world;
+  GuiRenderer _gui;
+  DrawList _drawList;
+  std::function<void(DrawList&)> _guiBuilder;
+  std::function<bool()> _backHandler;
+  std::deque<PointerEvent> _pointerEvents;
+  LoopHookId _pointerHook = 0;
+  LoopHookId _drawHook = 0;
+};
+
+}  // namespace bulwark

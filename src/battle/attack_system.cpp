@@ -1,0 +1,51 @@
+// Starting attacks and landing their blows.
+#include "battle/attack_system.h"
+
+#include "battle/character_animation_behaviour.h"
+
+namespace bulwark {
+
+AttackSystem::AttackSystem(World& world)
+    : _world(world),
+      _starting(world.GetFilter(Include<BattleTarget, ContainerDamageComponent, CanAttack>{})),
+      _hitFrames(world.GetFilter(
+          Include<BattleTarget, ContainerDamageComponent, AnimationAttackCompleteEvent>{})) {}
+
+void AttackSystem::AddDamage(Entity target, const MakeDamageRequest& package) {
+  MakeDamageRequest& request = _world.Get<MakeDamageRequest>(target);
+  request.Damage += package.Damage;
+  request.Source = package.Source;
+}
+
+void AttackSystem::Run() {
+  for (Entity attacker : _starting) {
+    // The hit frame of the animation delivers the blow. A view that cannot be animated (no
+    // running game to play it) has no hit frame to wait for and strikes like one without.
+    if (const auto* link = _world.TryGet<CharacterAnimationComponent>(attacker)) {
+      if (CharacterAnimationBehaviour* animation = CharacterAnimationBehaviour::Of(*link)) {
+        animation->DoAttack(false);
+        continue;
+      }
+    }
+    // Without an animation there is no hurt reaction either.
+    const Entity target = _world.Get<BattleTarget>(attacker).TargetEntity;
+    if (target.IsAlive()) {
+      AddDamage(target, _world.Get<ContainerDamageComponent>(attacker).DamageRequest);
+    }
+  }
+
+  for (Entity attacker : _hitFrames) {
+    const Entity target = _world.Get<BattleTarget>(attacker).TargetEntity;
+    const RangeWeaponComponent* weapon = _world.TryGet<RangeWeaponComponent>(attacker);
+    if (weapon == nullptr) {
+      if (!target.IsAlive()) continue;
+      AddDamage(target, _world.Get<ContainerDamageComponent>(attacker).DamageRequest);
+      _world.Get<TakeDamageAnimationEvent>(target);
+    } else if (!_world.Has<AlternativeFire>(attacker)) {
+      // The volleys of the alternative fire are the ability's own.
+      _world.Get<WeaponShoot>(attacker).Bullet = weapon->MainBullet;
+    }
+  }
+}
+
+}  // namespace bulwark

@@ -1,0 +1,28 @@
+// The attack itself: at its start the animation is triggered (or, for a fighter without one, the
+// blow lands at once); at each hit frame a melee blow lands on the target or a ranged fighter
+// asks for its bullet.
+#pragma once
+
+#include "battle/battle_components.h"
+#include "platform/ecs/systems.h"
+#include "platform/ecs/world.h"
+
+namespace bulwark {
+
+class AttackSystem : public ISystem {
+ public:
+  explicit AttackSystem(World& world);
+
+  // First the attacks that start, then the hit frames that arrived since the last step.
+  void Run() override;
+
+ private:
+  // Adds the package to what the target takes this step.
+  void AddDamage(Entity target, const MakeDamageRequest& package);
+
+  World& _world;
+  Filter& _starting;
+  Filter& _hitFrames;
+};
+
+}  // namespace bulwark

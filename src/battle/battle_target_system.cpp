@@ -1,0 +1,153 @@
+// Choosing targets and finding where the enemies stand.
+#include "battle/battle_target_system.h"
+
+#include <limits>
+
+#include "platform/log/log.h"
+
+namespace bulwark {
+namespace {
+
+bool AimPosition(const TransformRef& transform, glm::vec3& position) {
+  std::shared_ptr<SceneObject> object = transform.lock();
+  if (object == nullptr || object->IsDestroyed()) return false;
+  position = object->WorldPosition();
+  return true;
+}
+
+float SquaredDistance(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = a - b;
+  return glm::dot(d, d);
+}
+
+}  // namespace
+
+BattleTargetSystem::BattleTargetSystem(World& world)
+    : _world(world),
+      _noTargetFiler(world.GetFilter(Include<BattleActorTag, PrefabViewComponent>{})),
+      _activeTargetFilter(world.GetFilter(Include<BattleTarget>{})),
+      _battleWall(world.GetFilter(Include<BattleWall>{})),
+      _potentialTargetsPlayer(
+          world.GetFilter(Include<Targetable, HealthCurrentComponent, PlayerTag>{})),
+      _potentialTargetsEnemy(
+          world.GetFilter(Include<Targetable, HealthCurrentComponent, EnemyTag>{})) {}
+
+void BattleTargetSystem::Run() {
+  for (Entity entity : _activeTargetFilter) {
+    const Entity target = _world.Get<BattleTarget>(entity).TargetEntity;
+    if (_world.Has<HealthCurrentComponent>(target)) {
+      UpdateTargetData(entity, target);
+    } else {
+      _world.Del<BattleTarget>(entity);
+    }
+  }
+
+  for (Entity entity : _noTargetFiler) {
+    glm::vec3 from;
+    // A fighter whose view is gone cannot tell which opponent is near; it keeps what it has.
+    if (!ViewPosition(entity, from)) continue;
+    Entity candidate;
+    if (_world.Has<PlayerTag>(entity)) {
+      candidate = GetClosestEntity(from, _potentialTargetsEnemy);
+    }
+    if (_world.Has<EnemyTag>(entity)) {
+      if (_world.Has<IsBossComponent>(entity) && !_battleWall.Empty()) {
+        candidate = _battleWall.First();
+      } else {
+        candidate = GetClosestEntity(from, _potentialTargetsPlayer);
+      }
+    }
+    if (!candidate.IsNull()) UpdateTargetData(entity, candidate);
+  }
+}
+
+Entity BattleTargetSystem::GetClosestEntity(const glm::vec3& from, Filter& filter) {
+  Entity closest;
+  float best = std::numeric_limits<float>::infinity();
+  for (Entity candidate : filter) {
+    const Targetable* targetable = _world.TryGet<Targetable>(candidate);
+    glm::vec3 position;
+    if (targetable == nullptr || !AimPosition(targetable->TargetableTransform, position)) continue;
+    const float d = SquaredDistance(from, position);
+    if (d < best) {
+      best = d;
+      closest = candidate;
+    }
+  }
+  return closest;
+}
+
+void BattleTargetSystem::UpdateTargetData(Entity entity, Entity target) {
+  glm::vec3 from;
+  const bool hasView = ViewPosition(entity, from);
+  if (!hasView) Log::Debug().info("view null");
+  TransformRef aim;
+  if (const Targetable* targetable = _world.TryGet<Targetable>(target)) {
+    aim = targetable->TargetableTransform;
+  }
+  glm::vec3 to;
+  const bool hasAim = AimPosition(aim, to);
+  if (!hasAim) Log::Debug().info("enemyView null");
+
+  BattleTarget& battleTarget = _world.Get<BattleTarget>(entity);
+  battleTarget.TargetEntity = target;
+  battleTarget.TargetTransform = aim;
+  battleTarget.Distance =
+      hasView && hasAim ? glm::distance(from, to) : std::numeric_limits<float>::infinity();
+}
+
+std::vector<TransformRef> BattleTargetSystem::GetEnemiesTransform() {
+  std::vector<TransformRef> transforms;
+  transforms.reserve(_potentialTargetsEnemy.Count());
+  for (Entity enemy : _potentialTargetsEnemy)
+    transforms.push_back(_world.Get<Targetable>(enemy).TargetableTransform);
+  return transforms;
+}
+
+std::vector<Entity> BattleTargetSystem::GetClosestEnemyHumanoidList(int32_t count) {
+  std::vector<Entity> result;
+  const Entity wall = _battleWall.First();
+  if (wall.IsNull()) return result;
+  const Targetable* wallTargetable = _world.TryGet<Targetable>(wall);
+  glm::vec3 origin;
+  if (wallTargetable == nullptr || !AimPosition(wallTargetable->TargetableTransform, origin)) {
+    return result;
+  }
+
+  struct Entry {
+    Entity Humanoid;
+    float Distance;
+  };
+  std::vector<Entry> entries;
+  for (Entity enemy : _potentialTargetsEnemy) {
+    if (!_world.Has<IsHumanoid>(enemy) || _world.Has<IsBossComponent>(enemy)) continue;
+    glm::vec3 position;
+    // A humanoid without a body to measure stands nowhere near the wall.
+    const float d = AimPosition(_world.Get<Targetable>(enemy).TargetableTransform, position)
+                        ? SquaredDistance(origin, position)
+                        : std::numeric_limits<float>::infinity();
+    entries.push_back({enemy, d});
+  }
+  if (entries.empty() || count <= 0) return result;
+
+  while (static_cast<int32_t>(result.size()) < count && !entries.empty()) {
+    size_t nearest = 0;
+    for (size_t i = 1; i < entries.size(); ++i) {
+      if (entries[i].Distance < entries[nearest].Distance) nearest = i;
+    }
+    result.push_back(entries[nearest].Humanoid);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(nearest));
+  }
+  return result;
+}
+
+bool BattleTargetSystem::ViewPosition(Entity entity, glm::vec3& position) {
+  const PrefabViewComponent* link = _world.TryGet<PrefabViewComponent>(entity);
+  if (link == nullptr || link->ViewObject == nullptr) return false;
+  SceneObject* object = link->ViewObject->Object();
+  if (object == nullptr || object->IsDestroyed()) return false;
+  position = object->WorldPosition();
+  return true;
+}
+
+}  // namespace bulwark

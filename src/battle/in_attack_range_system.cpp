@@ -1,0 +1,29 @@
+// Adding and removing InAttackRange as targets come and go.
+#include "battle/in_attack_range_system.h"
+
+#include "battle/battle_components.h"
+
+namespace bulwark {
+
+InAttackRangeSystem::InAttackRangeSystem(World& world)
+    : _world(world),
+      _inRange(world.GetFilter(Include<BattleTarget, BattleAttackStats, InAttackRange>{})),
+      _outOfRange(
+          world.GetFilter(Include<BattleTarget, BattleAttackStats>{}, Exclude<InAttackRange>{})) {}
+
+void InAttackRangeSystem::Run() {
+  for (Entity entity : _inRange) {
+    if (_world.Get<BattleAttackStats>(entity).Range < _world.Get<BattleTarget>(entity).Distance) {
+      _world.Del<InAttackRange>(entity);
+    }
+  }
+  // Those just dropped are asked again here, so only the alternative fire keeps them in range.
+  for (Entity entity : _outOfRange) {
+    if (_world.Has<AlternativeFire>(entity) ||
+        _world.Get<BattleAttackStats>(entity).Range >= _world.Get<BattleTarget>(entity).Distance) {
+      _world.Get<InAttackRange>(entity);
+    }
+  }
+}
+
+}  // namespace bulwark

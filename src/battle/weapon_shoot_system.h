@@ -1,0 +1,44 @@
+// Fires the bullets that ranged fighters asked for this step: each bullet carries the shooter's
+// target, aim point and damage package and leaves the shooter's muzzle (or, for a volley from
+// above, drops from over the target).
+#pragma once
+
+#include <memory>
+
+#include "battle/battle_components.h"
+#include "frame/scene_data.h"
+#include "platform/ecs/systems.h"
+#include "platform/ecs/world.h"
+#include "platform/physics/physics.h"
+
+namespace bulwark {
+
+class BattleTargetSystem;
+
+class WeaponShootSystem : public ISystem {
+ public:
+  // How far above its target a volley from above starts.
+  static constexpr float FromAboveHeight = 30.0f;
+
+  // Bullet views come from the scene's pool; `physics` counts the colliders around enemies.
+  WeaponShootSystem(World& world, BattleTargetSystem& targets, Physics& physics,
+                    const SceneData& scene);
+
+  void Run() override;
+
+  // The aim point of the enemy with the most colliders (of any side) within `radius` of it, the
+  // earlier enemy on a tie; none when there is no enemy.
+  std::shared_ptr<SceneObject> GetBestRadiusTarget(float radius);
+
+ private:
+  // The bullet of one request; the null entity when it cannot be aimed.
+  Entity Shoot(Entity shooter, const WeaponShoot& request);
+
+  World& _world;
+  BattleTargetSystem& _targets;
+  Physics& _physics;
+  const SceneData& _scene;
+  Filter& _shooters;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,35 @@
+// The silent device.
+#include "platform/audio/audio_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bulwark {
+
+bool NullAudioDevice::Start(AudioMixer& mixer) {
+  _mixer = &mixer;
+  _pending = 0.0;
+  return true;
+}
+
+void NullAudioDevice::Stop() {
+  _mixer = nullptr;
+}
+
+void NullAudioDevice::Update(float realSeconds) {
+  if (_mixer == nullptr || !(realSeconds > 0.0f) || !std::isfinite(realSeconds)) return;
+  const float seconds = std::min(realSeconds, MaxCatchUpSeconds);
+  _pending += static_cast<double>(seconds) * AudioMixer::SampleRate;
+  auto frames = static_cast<int64_t>(std::floor(_pending));
+  _pending -= static_cast<double>(frames);
+  constexpr int kBlock = 1024;
+  _scratch.resize(kBlock);
+  while (frames > 0) {
+    const int block = static_cast<int>(std::min<int64_t>(frames, kBlock));
+    _mixer->Mix(_scratch.data(), block);
+    frames -= block;
+    _framesMixed += static_cast<uint64_t>(block);
+  }
+}
+
+}  // namespace bulwark

@@ -1,0 +1,75 @@
+// A voice of the mixer: one clip played once or looped, plus fire-and-forget
+// one-shots, in the music or the sound group.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace bulwark {
+
+enum class AudioGroup { Music, Sound };
+
+// Every operation is safe against a mixer rendering on the audio thread;
+// changes are heard from the next block it renders.
+class AudioSource {
+ public:
+  // At most this many one-shots sound at once; a new one replaces the oldest.
+  static constexpr size_t MaxOneShots = 16;
+
+  explicit AudioSource(AudioGroup group = AudioGroup::Sound) : _group(group) {}
+  AudioSource(const AudioSource&) = delete;
+  AudioSource& operator=(const AudioSource&) = delete;
+
+  // A new clip stops what the source was playing.
+  void SetClip(std::shared_ptr<const AudioClip> clip);
+  std::shared_ptr<const AudioClip> Clip() const;
+  // 0..1 (outside values are clamped, not-a-number is 0).
+  void SetVolume(float volume);
+  float Volume() const;
+  void SetLoop(bool loop);
+  bool Loop() const;
+  void SetGroup(AudioGroup group);
+  AudioGroup Group() const;
+
+  // Starts the clip from the beginning (also when paused or playing).
+  void Play();
+  // Silences the clip and every one-shot.
+  void Stop();
+  void Pause();
+  void UnPause();
+  // The clip or a one-shot is sounding and the source is not paused.
+  bool IsPlaying() const;
+  bool IsPaused() const;
+  // Plays `clip` once over whatever is playing, at Volume x volumeScale;
+  // neither Loop nor SetClip touch it.
+  void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
+  // Seconds into the clip.
+  float Time() const;
+
+  // Adds the next `frames` samples times `gain` into `out` and moves on;
+  // the mixer calls it.
+  void Render(float* out, int frames, float gain);
+
+ private:
+  struct Voice {
+    std::shared_ptr<const AudioClip> Clip;
+    size_t Position = 0;
+    float Scale = 1.0f;
+  };
+  // Adds one voice; false once it has reached its end.
+  static bool RenderVoice(Voice& voice, bool loop, float* out, int frames, float gain);
+
+  mutable std::mutex _mutex;
+  AudioGroup _group;
+  float _volume = 1.0f;
+  bool _loop = false;
+  bool _paused = false;
+  bool _playing = false;
+  Voice _main;
+  std::vector<Voice> _oneShots;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,44 @@
+// The game's own sounds, synthesised at start instead of shipped as files.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/audio/audio_clip.h"
+
+namespace bulwark {
+
+enum class BuiltInClip {
+  Click,
+  WindowOpen,
+  Upgrade,
+  TalentUp,
+  Shot,
+  Reload,  // loops seamlessly
+  Explosion,
+  BattleStart,
+  WinJingle,
+  LoseJingle,
+  MusicBed,  // loops seamlessly: four chords of two seconds
+};
+
+inline constexpr int BuiltInClipCount = static_cast<int>(BuiltInClip::MusicBed) + 1;
+
+std::string_view BuiltInClipName(BuiltInClip clip);
+std::optional<BuiltInClip> ParseBuiltInClip(std::string_view name);
+// Length in seconds; the clip has exactly FramesFor(this) frames.
+float BuiltInClipSeconds(BuiltInClip clip);
+AudioClip MakeBuiltInClip(BuiltInClip clip);
+
+// Makes each clip once, on first use, and shares it.
+class ClipLibrary {
+ public:
+  const std::shared_ptr<const AudioClip>& Get(BuiltInClip clip);
+
+ private:
+  std::array<std::shared_ptr<const AudioClip>, BuiltInClipCount> _clips;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,93 @@
+// A frame's GUI as a flat list of 2D primitives, painted in order over the world.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace bulwark {
+
+// Pixels of the GUI's reference screen: origin at the top left, y down.
+struct DrawRect {
+  float X = 0.0f;
+  float Y = 0.0f;
+  float Width = 0.0f;
+  float Height = 0.0f;
+};
+
+enum class DrawAlign { Left, Center, Right };
+
+struct DrawCommand {
+  enum class Kind { Rect, RoundedRect, Circle, FillBar, Text };
+  Kind Type = Kind::Rect;
+  // Circle: the square around it. Text: the box it is aligned in (centred vertically).
+  DrawRect Rect;
+  glm::vec4 Color{1.0f};  // RGBA in 0..1
+  // FillBar: the empty part.
+  glm::vec4 BackColor{0.0f, 0.0f, 0.0f, 0.5f};
+  // RoundedRect and FillBar: corner radius.
+  float Radius = 0.0f;
+  // FillBar: the filled share, 0..1 from the left.
+  float Fill = 0.0f;
+  std::string Text;
+  float FontSize = 20.0f;  // pixel height of the font in reference pixels
+  bool Bold = false;
+  DrawAlign Align = DrawAlign::Left;
+};
+
+class DrawList {
+ public:
+  void Clear() { Commands.clear(); }
+
+  void Rect(const DrawRect& rect, const glm::vec4& color) {
+    DrawCommand c;
+    c.Type = DrawCommand::Kind::Rect;
+    c.Rect = rect;
+    c.Color = color;
+    Commands.push_back(std::move(c));
+  }
+  void RoundedRect(const DrawRect& rect, float radius, const glm::vec4& color) {
+    DrawCommand c;
+    c.Type = DrawCommand::Kind::RoundedRect;
+    c.Rect = rect;
+    c.Radius = radius;
+    c.Color = color;
+    Commands.push_back(std::move(c));
+  }
+  void Circle(const glm::vec2& centre, float radius, const glm::vec4& color) {
+    DrawCommand c;
+    c.Type = DrawCommand::Kind::Circle;
+    c.Rect = {centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f};
+    c.Color = color;
+    Commands.push_back(std::move(c));
+  }
+  void FillBar(const DrawRect& rect, float fill, const glm::vec4& color, const glm::vec4& back,
+               float radius = 0.0f) {
+    DrawCommand c;
+    c.Type = DrawCommand::Kind::FillBar;
+    c.Rect = rect;
+    c.Fill = fill;
+    c.Color = color;
+    c.BackColor = back;
+    c.Radius = radius;
+    Commands.push_back(std::move(c));
+  }
+  void Text(const DrawRect& rect, std::string text, float fontSize, const glm::vec4& color,
+            DrawAlign align = DrawAlign::Left, bool bold = false) {
+    DrawCommand c;
+    c.Type = DrawCommand::Kind::Text;
+    c.Rect = rect;
+    c.Text = std::move(text);
+    c.FontSize = fontSize;
+    c.Color = color;
+    c.Align = align;
+    c.Bold = bold;
+    Commands.push_back(std::move(c));
+  }
+
+  std::vector<DrawCommand> Commands;
+};
+
+}  // namespace bulwark

@@ -1,0 +1,17 @@
+// The talents window's learn button as a town purchase. Like the other purchases it comes twice:
+// with its dependencies given, and reaching the running game.
+#pragma once
+
+#include "buffs/talents.h"
+#include "town/game_service.h"
+
+namespace bulwark::GameService {
+
+// One talent point for one level of the talent (see bulwark::UpgradeTalent): the "not enough
+// points" message and false without a point.
+bool UpgradeTalent(const Purchase& purchase, Entity singleton, TalentType talent);
+
+// The same on the running game; without one it refuses.
+bool UpgradeTalent(TalentType talent);
+
+}  // namespace bulwark::GameService

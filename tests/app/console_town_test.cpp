@@ -1,0 +1,264 @@
+// The console's town commands: each answers what its button or window would do, refuses what no
+// button offers with the reason, and the state reports the town.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/console.h"
+#include "app/game_session.h"
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "frame/singleton_components.h"
+#include "town/tower_settings_system.h"
+
+namespace bulwark {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+class ConsoleTownTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "bulwark-town-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    _folder = pattern;
+    SessionOptions options;
+    options.DataDir = _folder / "data";
+    options.ContentDir = BULWARK_CONTENT_DIR;
+    options.Seed = 11;
+    options.LogToStderr = false;
+    SessionError error;
+    _session = GameSession::Create(options, &error);
+    ASSERT_NE(_session, nullptr) << error.Message;
+    _console = std::make_unique<Console>(*_session);
+  }
+
+  void TearDown() override {
+    _console.reset();
+    _session.reset();
+    std::error_code ec;
+    fs::remove_all(_folder, ec);
+  }
+
+  Json Run(const std::string& line) { return _console->Execute(line); }
+  Json State() { return Run("state"); }
+  World& GameWorld() { return _session->GetGame().GetWorld(); }
+
+  void SetResource(const char* id, int64_t amount) {
+    Entity entity = _session->GetGame().ResourceSystem->GetResourceEntity(id);
+    GameWorld().Get<Resource>(entity).Amount = amount;
+  }
+  void SetWave(int32_t wave) {
+    GameWorld().Get<Wave>(_session->GetGame().SingletonEntity).Value = wave;
+  }
+
+  fs::path _folder;
+  std::unique_ptr<GameSession> _session;
+  std::unique_ptr<Console> _console;
+};
+
+struct RefusedCase {
+  std::string Name;
+  std::string Command;
+  std::string Error;
+};
+
+class ConsoleTownRefusedTest : public ConsoleTownTest,
+                               public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ConsoleTownRefusedTest, SaysWhyAndChangesNothing) {
+  SetResource(ResourceIds::Soft, 1'000'000);
+  Json before = State();
+  EXPECT_EQ(Run(GetParam().Command), (Json{{"ok", false}, {"error", GetParam().Error}}));
+  Run("step");
+  Json after = State();
+  for (const char* key : {"resources", "towers", "settings", "talents", "buildings", "castle"}) {
+    EXPECT_EQ(after[key], before[key]) << key;
+  }
+}
+
+const char* const kBuyUsage =
+    "usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleTownRefusedTest,
+    ::testing::Values(
+        RefusedCase{"BuyNothing", "buy", kBuyUsage},
+        RefusedCase{"BuyWhat", "buy catapult", kBuyUsage},
+        RefusedCase{"CastleWithAnArgument", "buy castle 2", kBuyUsage},
+        RefusedCase{"TalentWithoutName", "buy talent", kBuyUsage},
+        RefusedCase{"UnknownTalent", "buy talent Flying",
+                    "unknown talent: Flying (one of BonusGold, BonusExperience, "
+                    "EnergyRegeneration, HeroCooldowns, BackgroundTurretsDamage, "
+                    "BackgroundTurretsSpeed, HeroesDamage, CastleDefense, SummonedUnitsDamage, "
+                    "SummonedUnitsDefense)"},
+        RefusedCase{"TalentInLowerCase", "buy talent bonusgold",
+                    "unknown talent: bonusgold (one of BonusGold, BonusExperience, "
+                    "EnergyRegeneration, HeroCooldowns, BackgroundTurretsDamage, "
+                    "BackgroundTurretsSpeed, HeroesDamage, CastleDefense, SummonedUnitsDamage, "
+                    "SummonedUnitsDefense)"},
+        RefusedCase{"HeroWithoutSlot", "buy hero cool_man", kBuyUsage},
+        RefusedCase{"UnknownHero", "buy hero catapult HeroSlot1", "unknown tower: catapult"},
+        RefusedCase{"HeroIntoUnknownSlot", "buy hero cool_man HeroSlot9",
+                    "unknown slot: HeroSlot9"},
+        RefusedCase{"HeroIntoABackgroundSlot", "buy hero cool_man BackgroundSlot1",
+                    "slot BackgroundSlot1 holds background turrets, which come with buy turrets"},
+        RefusedCase{"TurretIntoAHeroSlot", "buy hero mortar HeroSlot1",
+                    "slot HeroSlot1 does not take mortar"},
+        RefusedCase{"HeroIntoALockedSlot", "buy hero cool_man HeroSlot2",
+                    "slot HeroSlot2 opens at castle level 2"},
+        RefusedCase{"EquipWithoutTower", "equip HeroSlot1",
+                    "usage: equip SLOT_ID BLUEPRINT_ID|none"},
+        RefusedCase{"EquipUnknownSlot", "equip HeroSlot9 assault_girl", "unknown slot: HeroSlot9"},
+        RefusedCase{"EquipUnknownTower", "equip HeroSlot1 catapult", "unknown tower: catapult"},
+        RefusedCase{"EquipATowerNotOwned", "equip HeroSlot1 cool_man",
+                    "cool_man is not owned yet (buy hero cool_man HeroSlot1)"},
+        RefusedCase{"EquipABackgroundSlot", "equip BackgroundSlot1 none",
+                    "slot BackgroundSlot1 holds background turrets, which come with buy turrets"},
+        RefusedCase{"RestoreWithoutBuilding", "restore", "usage: restore BUILDING_ID"},
+        RefusedCase{"RestoreUnknownBuilding", "restore Castle", "unknown building: Castle"},
+        RefusedCase{"UpgradeARuin", "upgrade-building Tent", "Tent is a ruin; restore it first"}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(ConsoleTownTest, TheTownIsClosedDuringABattle) {
+  SetResource(ResourceIds::Soft, 1'000'000);
+  ASSERT_EQ(Run("mode Battle")["ok"], true);
+  Run("step");
+  for (const char* command :
+       {"buy castle", "buy turrets", "equip HeroSlot1 none", "restore Tent"}) {
+    EXPECT_EQ(Run(command),
+              (Json{{"ok", false}, {"error", "the town cannot be used during a battle"}}))
+        << command;
+  }
+}
+
+TEST_F(ConsoleTownTest, APurchaseShortOfSoftAnswersFalseAndShowsTheMessage) {
+  EXPECT_EQ(Run("buy castle"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(Run("buy talent BonusGold"), (Json{{"ok", true}, {"result", false}}));
+  Json state = State();
+  EXPECT_EQ(state["castle"], 1);
+  EXPECT_EQ(state["messages"], (Json{"NotEnoughSoftMessage", "CommonMessage"}));
+}
+
+TEST_F(ConsoleTownTest, AHeroBoughtForAnEmptySlotStandsInItAndMovesWhenEquippedElsewhere) {
+  SetResource(ResourceIds::Soft, 1'000'000);
+  EXPECT_EQ(Run("buy castle"), (Json{{"ok", true}, {"result", true}}));
+  Run("step");
+  EXPECT_EQ(State()["castle"], 2);
+
+  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), (Json{{"ok", true}, {"result", true}}));
+  // Its purchase waits for the step: a second one is not sold.
+  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), (Json{{"ok", true}, {"result", false}}));
+  Run("step");
+  Json state = State();
+  EXPECT_EQ(state["towers"]["HeroSlot2"], "cool_man");
+  EXPECT_EQ(state["settings"]["cool_man"], (Json{{"level", 1}, {"open", true}}));
+
+  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(Run("equip HeroSlot1 cool_man"), (Json{{"ok", true}, {"result", true}}));
+  Run("step");
+  state = State();
+  EXPECT_EQ(state["towers"]["HeroSlot1"], "cool_man");
+  EXPECT_EQ(state["towers"]["HeroSlot2"], nullptr);
+  EXPECT_EQ(state["settings"]["cool_man"]["level"], 2);
+  // The hero stands on its new slot under its own name.
+  ASSERT_NE(_session->GetScene().FindByName("cool_man"), nullptr);
+  EXPECT_EQ(_session->GetScene().FindByName("cool_man")->WorldPosition(),
+            _session->GetScene().FindByName("HeroSlot1")->WorldPosition());
+  EXPECT_EQ(_session->GetScene().FindByName("assault_girl"), nullptr);
+
+  EXPECT_EQ(Run("equip HeroSlot1 none"), (Json{{"ok", true}, {"result", true}}));
+  Run("step");
+  EXPECT_EQ(State()["towers"]["HeroSlot1"], nullptr);
+}
+
+TEST_F(ConsoleTownTest, TurretsAreNotSoldPastTheirHighestLevel) {
+  SetResource(ResourceIds::Soft, 1'000'000);
+  EXPECT_EQ(Run("buy turrets"), (Json{{"ok", true}, {"result", true}}));
+  Run("step");
+  EXPECT_EQ(State()["turretsLevel"], 2);
+  EXPECT_EQ(State()["towers"]["BackgroundSlot1"], "ballista");
+
+  Game& game = _session->GetGame();
+  const int32_t maxLevel = game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
+  game.TowerSettingsSystem->GetCharacterProgress("ballista")->Level = maxLevel - 1;
+  ASSERT_EQ(State()["turretsLevel"], maxLevel);
+  EXPECT_EQ(Run("buy turrets"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(
+      State()["resources"]["Soft"]["amount"],
+      1'000'000 - game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.UpgradeCost[0]);
+}
+
+TEST_F(ConsoleTownTest, ATalentPointBuysOneLevel) {
+  SetResource("TalentPoint", 1);
+  EXPECT_EQ(Run("buy talent HeroesDamage"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(Run("buy talent HeroesDamage"), (Json{{"ok", true}, {"result", false}}));
+  Json state = State();
+  EXPECT_EQ(state["talents"]["HeroesDamage"], 1);
+  EXPECT_EQ(state["talents"]["BonusGold"], 0);
+}
+
+TEST_F(ConsoleTownTest, ARuinIsRestoredOnlyFromItsWaveAndThenRaisedByLevels) {
+  SetResource(ResourceIds::Hard, 1000);
+  // Before its wave a tap on the ruin only says which wave it needs.
+  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(State()["messages"], Json{"CommonMessage"});
+  EXPECT_EQ(State()["resources"]["Hard"]["amount"], 1000);
+
+  SetWave(11);
+  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", true}}));
+  // The bought restoration waits for the step; the ruin is not sold twice.
+  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
+  Run("step");
+  EXPECT_EQ(State()["buildings"]["Tent"], (Json{{"level", 1}, {"ruin", false}}));
+  EXPECT_EQ(Run("restore Tent")["ok"], false);
+
+  EXPECT_EQ(Run("upgrade-building Tent"), (Json{{"ok", true}, {"result", true}}));
+  Run("step");
+  EXPECT_EQ(State()["buildings"]["Tent"]["level"], 2);
+  SetResource(ResourceIds::Hard, 0);
+  EXPECT_EQ(Run("upgrade-building Tent"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(State()["messages"].back(), "NotEnoughCoinsMessage");
+}
+
+TEST_F(ConsoleTownTest, TheBubbleOfARuinTakesItsTapAndClosesOnAPressElsewhere) {
+  SetWave(11);
+  // Short of Hard: the bubble stays open with the price.
+  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
+  Run("step");
+  ASSERT_NE(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+
+  SetResource(ResourceIds::Hard, 1000);
+  EXPECT_EQ(Run("tap RestoreBubble"), (Json{{"ok", true}, {"hit", "RestoreBubble"}}));
+  Run("step");
+  EXPECT_EQ(State()["buildings"]["Tent"]["ruin"], false);
+  EXPECT_EQ(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+
+  // Another ruin's bubble, and a press on empty sky.
+  SetWave(20);
+  EXPECT_EQ(Run("mode Town")["ok"], true);
+  Run("step");
+  SetResource(ResourceIds::Hard, 0);
+  Run("restore Forge");
+  Run("step");
+  ASSERT_NE(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+  EXPECT_EQ(Run("click 5 5")["ok"], false);
+  Run("step");
+  EXPECT_EQ(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+  EXPECT_EQ(State()["buildings"]["Forge"]["ruin"], true);
+}
+
+TEST_F(ConsoleTownTest, ATapOnAHeroSlotOpensTheChooseHeroWindow) {
+  EXPECT_EQ(Run("tap HeroSlot1")["ok"], true);
+  EXPECT_EQ(Run("tap BackgroundSlot1")["ok"], true);
+  Run("step");
+  EXPECT_EQ(State()["windows"], Json{"ChooseHeroWindow"});
+}
+
+}  // namespace
+}  // namespace bulwark

@@ -1,0 +1,349 @@
+// The world renderer: depth order, projection, colours, culling and shadows, read back as pixels.
+#include "platform/sdl/world_renderer.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "platform/scene/transform.h"
+#include "sdl_test_support.h"
+
+namespace bulwark {
+namespace {
+
+using testing::Canvas;
+using testing::Dominant;
+
+constexpr glm::u8vec4 kBackground{0, 0, 0, 255};
+constexpr int kRed = 0;
+constexpr int kGreen = 1;
+constexpr int kBlue = 2;
+
+Shape MakeShape(Shape::Kind kind, glm::vec4 color, glm::vec3 size, glm::vec3 offset = {}) {
+  Shape shape;
+  shape.Type = kind;
+  shape.Color = color;
+  shape.Size = size;
+  shape.Offset = offset;
+  return shape;
+}
+
+SceneObject& AddObject(Scene& scene, const std::string& name, glm::vec3 position, Shape shape) {
+  SceneObject& object = *scene.CreateObject(name);
+  object.Local.Position = position;
+  object.Shapes.push_back(shape);
+  return object;
+}
+
+WorldRenderer::Options NoShadows() {
+  WorldRenderer::Options options;
+  options.Shadows = false;
+  return options;
+}
+
+class WorldRendererTest : public testing::SdlTest {
+ protected:
+  // Looks along +z from the origin; the canvas is portrait like the game's window.
+  void SetUp() override {
+    SdlTest::SetUp();
+    camera.Aspect = canvas.Size().x / canvas.Size().y;
+    ASSERT_TRUE(canvas.Ok()) << SDL_GetError();
+  }
+
+  glm::u8vec4 DrawAndRead(WorldRenderer& renderer, glm::ivec2 pixel) {
+    canvas.Clear(kBackground);
+    renderer.Draw(canvas.Renderer(), scene, camera);
+    return canvas.Pixel(pixel.x, pixel.y);
+  }
+  glm::ivec2 Centre() const { return {canvas.Width() / 2, canvas.Height() / 2}; }
+
+  Canvas canvas{60, 100};
+  Scene scene;
+  Camera camera;
+};
+
+struct OrderCase {
+  std::string Name;
+  float RedDistance;
+  float BlueDistance;
+  bool RedAddedFirst;
+  int Expected;
+  friend std::ostream& operator<<(std::ostream& os, const OrderCase& c) { return os << c.Name; }
+};
+
+class PainterOrderTest : public WorldRendererTest,
+                         public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(PainterOrderTest, TheNearerBoxCoversTheFartherOneWhateverTheSceneOrder) {
+  const OrderCase& c = GetParam();
+  const Shape red = MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, glm::vec3(2.0f));
+  const Shape blue = MakeShape(Shape::Kind::Box, {0, 0, 1, 1}, glm::vec3(2.0f));
+  if (c.RedAddedFirst) {
+    AddObject(scene, "Red", {0, 0, c.RedDistance}, red);
+    AddObject(scene, "Blue", {0, 0, c.BlueDistance}, blue);
+  } else {
+    AddObject(scene, "Blue", {0, 0, c.BlueDistance}, blue);
+    AddObject(scene, "Red", {0, 0, c.RedDistance}, red);
+  }
+  WorldRenderer renderer(NoShadows());
+  const glm::u8vec4 pixel = DrawAndRead(renderer, Centre());
+  EXPECT_TRUE(Dominant(pixel, c.Expected))
+      << "centre pixel " << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PainterOrderTest,
+    ::testing::Values(OrderCase{"RedInFrontAddedFirst", 5.0f, 9.0f, true, kRed},
+                      OrderCase{"RedInFrontAddedLast", 5.0f, 9.0f, false, kRed},
+                      OrderCase{"BlueInFrontAddedFirst", 9.0f, 5.0f, false, kBlue},
+                      OrderCase{"BlueInFrontAddedLast", 9.0f, 5.0f, true, kBlue}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.Name; });
+
+struct PoseCase {
+  std::string Name;
+  glm::vec3 Position;
+  glm::vec3 EulerDegrees;
+  friend std::ostream& operator<<(std::ostream& os, const PoseCase& c) { return os << c.Name; }
+};
+
+class ProjectionTest : public WorldRendererTest, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(ProjectionTest, AnObjectOnTheViewAxisLandsAtTheScreenCentre) {
+  camera.Position = GetParam().Position;
+  camera.Rotation = EulerDegrees(GetParam().EulerDegrees);
+  camera.FieldOfView = 30.0f;
+  const glm::vec3 ahead = camera.Position + camera.Forward() * 40.0f;
+  AddObject(scene, "Ball", ahead, MakeShape(Shape::Kind::Sphere, {0, 1, 0, 1}, glm::vec3(3.0f)));
+
+  WorldRenderer renderer(NoShadows());
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kGreen));
+  EXPECT_EQ(canvas.Pixel(1, 1), kBackground);
+  EXPECT_EQ(canvas.Pixel(canvas.Width() - 2, canvas.Height() - 2), kBackground);
+
+  // The outline is centred on the screen centre, in SDL's y-down pixels.
+  ASSERT_EQ(renderer.Items().size(), 1u);
+  glm::vec2 lo(1e9f);
+  glm::vec2 hi(-1e9f);
+  for (const ScreenVertex& v : renderer.Vertices()) {
+    lo = glm::min(lo, v.Position);
+    hi = glm::max(hi, v.Position);
+  }
+  const glm::vec2 middle = (lo + hi) * 0.5f;
+  EXPECT_NEAR(middle.x, canvas.Width() / 2.0f, 0.5f);
+  EXPECT_NEAR(middle.y, canvas.Height() / 2.0f, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, ProjectionTest,
+    ::testing::Values(PoseCase{"Straight", {0, 0, 0}, {0, 0, 0}},
+                      PoseCase{"LookingDownOnTheBattle", {0, 83.3f, -16.3f}, {70, 0, 0}},
+                      PoseCase{"TurnedAndTilted", {5, 12, -3}, {25, 140, 0}}),
+    [](const ::testing::TestParamInfo<PoseCase>& info) { return info.param.Name; });
+
+TEST_F(WorldRendererTest, AboveTheCentreInTheWorldIsAboveItOnTheScreen) {
+  // The camera counts screen rows from the bottom, SDL from the top: the flip must happen once.
+  AddObject(scene, "High", {0, 2.0f, 20}, MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.5f)));
+  WorldRenderer renderer(NoShadows());
+  canvas.Clear(kBackground);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  const glm::vec3 screen = camera.WorldToScreenPoint({0, 2.0f, 20}, canvas.Size());
+  const int row = canvas.Height() - static_cast<int>(screen.y);
+  ASSERT_LT(row, canvas.Height() / 2);
+  EXPECT_TRUE(Dominant(canvas.Pixel(canvas.Width() / 2, row), kRed));
+  EXPECT_EQ(canvas.Pixel(canvas.Width() / 2, canvas.Height() - row), kBackground);
+}
+
+struct TintCase {
+  std::string Name;
+  glm::vec4 Color;
+  glm::vec4 Tint;
+  int Expected;
+  friend std::ostream& operator<<(std::ostream& os, const TintCase& c) { return os << c.Name; }
+};
+
+class TintTest : public WorldRendererTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(TintTest, TheDrawnColourIsTheColourTimesTheTint) {
+  Shape shape = MakeShape(Shape::Kind::Box, GetParam().Color, glm::vec3(2.0f));
+  shape.Tint = GetParam().Tint;
+  AddObject(scene, "Box", {0, 0, 6}, shape);
+  WorldRenderer renderer(NoShadows());
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TintTest,
+    ::testing::Values(TintCase{"NoTint", {1, 0, 0, 1}, {1, 1, 1, 1}, kRed},
+                      TintCase{"WhiteTintedBlue", {1, 1, 1, 1}, {0.2f, 0.4f, 1, 1}, kBlue},
+                      TintCase{"YellowTintedMagenta", {1, 1, 0, 1}, {1, 0, 1, 1}, kRed}),
+    [](const ::testing::TestParamInfo<TintCase>& info) { return info.param.Name; });
+
+TEST_F(WorldRendererTest, InactiveObjectsAndTheirChildrenAreNotDrawn) {
+  SceneObject& parent =
+      AddObject(scene, "Parent", {0, 0, 6}, MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, glm::vec3(2.0f)));
+  SceneObject& child = *parent.CreateChild("Child");
+  child.Shapes.push_back(MakeShape(Shape::Kind::Sphere, {0, 1, 0, 1}, glm::vec3(1.0f)));
+  child.Local.Position = {0, 0, -2};
+  WorldRenderer renderer(NoShadows());
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kGreen));
+
+  parent.SetActive(false);
+  EXPECT_EQ(DrawAndRead(renderer, Centre()), kBackground);
+  EXPECT_TRUE(renderer.Items().empty());
+}
+
+TEST_F(WorldRendererTest, TheGroundNeverCoversWhatStandsOnIt) {
+  // The ground's centre is nearer to the camera than the ball, yet lies under it.
+  camera.Position = {0, 10, -10};
+  camera.Rotation = EulerDegrees({45, 0, 0});
+  AddObject(scene, "Ground", {0, 0, -6}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {40, 0, 40}));
+  AddObject(scene, "Ball", {0, 1, 0}, MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)));
+  WorldRenderer renderer(NoShadows());
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kRed));
+  EXPECT_TRUE(Dominant(canvas.Pixel(canvas.Width() / 2, canvas.Height() - 3), kGreen));
+  ASSERT_EQ(renderer.Items().size(), 2u);
+  EXPECT_EQ(renderer.Items().front().Layer, DrawLayer::Ground);
+}
+
+TEST_F(WorldRendererTest, AHigherMarkOnTheGroundLiesOverALowerOne) {
+  camera.Position = {0, 10, -10};
+  camera.Rotation = EulerDegrees({45, 0, 0});
+  // The mark is added first and its centre is farther away than the field's.
+  AddObject(scene, "Mark", {0, 0.02f, 0}, MakeShape(Shape::Kind::Quad, {1, 0, 0, 1}, {3, 0, 3}));
+  AddObject(scene, "Field", {0, 0, -5}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {40, 0, 40}));
+  WorldRenderer renderer(NoShadows());
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kRed));
+}
+
+struct CullCase {
+  std::string Name;
+  glm::vec3 CameraPosition;
+  size_t VisibleFaces;
+  friend std::ostream& operator<<(std::ostream& os, const CullCase& c) { return os << c.Name; }
+};
+
+class BackFaceTest : public WorldRendererTest, public ::testing::WithParamInterface<CullCase> {};
+
+TEST_P(BackFaceTest, OnlyFacesTurnedToTheCameraAreDrawn) {
+  const glm::vec3 boxAt(0, 0, 10);
+  camera.Position = GetParam().CameraPosition;
+  camera.Rotation = LookRotation(boxAt - camera.Position);
+  AddObject(scene, "Box", boxAt, MakeShape(Shape::Kind::Box, {1, 1, 1, 1}, glm::vec3(2.0f)));
+  WorldRenderer renderer(NoShadows());
+  renderer.Build(scene, camera, canvas.Size());
+  EXPECT_EQ(renderer.Items().size(), GetParam().VisibleFaces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackFaceTest,
+                         ::testing::Values(CullCase{"Facing", {0, 0, 0}, 1},
+                                           CullCase{"FromAbove", {0, 10, 5}, 2},
+                                           CullCase{"FromACorner", {6, 6, 4}, 3}),
+                         [](const ::testing::TestParamInfo<CullCase>& info) {
+                           return info.param.Name;
+                         });
+
+TEST_F(WorldRendererTest, FacesLitFromAboveAreBrighterThanFacesTurnedAway) {
+  camera.Position = {0, 6, 4};
+  camera.Rotation = LookRotation(glm::vec3(0, 0, 10) - camera.Position);
+  AddObject(scene, "Box", {0, 0, 10}, MakeShape(Shape::Kind::Box, {1, 1, 1, 1}, glm::vec3(2.0f)));
+  WorldRenderer renderer(NoShadows());
+  renderer.Build(scene, camera, canvas.Size());
+  ASSERT_EQ(renderer.Items().size(), 2u);
+  // The top is the one whose centre is higher on the screen (smaller y).
+  auto centreOf = [&](const WorldDrawItem& item) {
+    glm::vec2 sum(0.0f);
+    const auto& indices = renderer.Indices();
+    for (uint32_t i = item.FirstIndex; i < item.FirstIndex + item.IndexCount; ++i) {
+      sum += renderer.Vertices()[indices[i]].Position;
+    }
+    return sum / static_cast<float>(item.IndexCount);
+  };
+  const WorldDrawItem* top = &renderer.Items()[0];
+  const WorldDrawItem* front = &renderer.Items()[1];
+  if (centreOf(*front).y < centreOf(*top).y) std::swap(top, front);
+  const float topShade = renderer.Vertices()[renderer.Indices()[top->FirstIndex]].Color.r;
+  const float frontShade = renderer.Vertices()[renderer.Indices()[front->FirstIndex]].Color.r;
+  EXPECT_GT(topShade, frontShade + 0.2f);
+}
+
+struct CapsuleCase {
+  std::string Name;
+  glm::vec3 Size;
+  bool Tall;
+  friend std::ostream& operator<<(std::ostream& os, const CapsuleCase& c) { return os << c.Name; }
+};
+
+class CapsuleTest : public WorldRendererTest, public ::testing::WithParamInterface<CapsuleCase> {};
+
+TEST_P(CapsuleTest, ACapsuleRunsAlongItsLongestAxis) {
+  AddObject(scene, "Capsule", {0, 0, 20}, MakeShape(Shape::Kind::Capsule, {1, 1, 1, 1}, GetParam().Size));
+  WorldRenderer renderer(NoShadows());
+  renderer.Build(scene, camera, canvas.Size());
+  glm::vec2 lo(1e9f);
+  glm::vec2 hi(-1e9f);
+  for (const ScreenVertex& v : renderer.Vertices()) {
+    lo = glm::min(lo, v.Position);
+    hi = glm::max(hi, v.Position);
+  }
+  const glm::vec2 extent = hi - lo;
+  if (GetParam().Tall) {
+    EXPECT_GT(extent.y, extent.x * 1.8f);
+  } else {
+    EXPECT_GT(extent.x, extent.y * 1.8f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CapsuleTest,
+                         ::testing::Values(CapsuleCase{"Upright", {1, 3, 1}, true},
+                                           CapsuleCase{"LyingAlongX", {3, 1, 1}, false}),
+                         [](const ::testing::TestParamInfo<CapsuleCase>& info) {
+                           return info.param.Name;
+                         });
+
+TEST_F(WorldRendererTest, ShapesAtOrBehindTheCameraGiveNoBrokenGeometry) {
+  // A long box beside the camera and the ground below it are cut at the near plane; a ball
+  // behind the camera is left out.
+  AddObject(scene, "Beside", {3, 0, 0}, MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {2, 2, 30}));
+  AddObject(scene, "Behind", {0, 0, -5}, MakeShape(Shape::Kind::Sphere, {0, 1, 0, 1}, glm::vec3(1.0f)));
+  AddObject(scene, "Ground", {0, -1, 0}, MakeShape(Shape::Kind::Quad, {0, 0, 1, 1}, {100, 0, 100}));
+  WorldRenderer renderer;
+  canvas.Clear(kBackground);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  for (const ScreenVertex& v : renderer.Vertices()) {
+    EXPECT_TRUE(std::isfinite(v.Position.x) && std::isfinite(v.Position.y));
+  }
+  for (const WorldDrawItem& item : renderer.Items()) {
+    EXPECT_NE(item.Object->Name(), "Behind");
+    EXPECT_GT(item.Depth, 0.0f);
+  }
+  EXPECT_TRUE(Dominant(canvas.Pixel(canvas.Width() - 2, canvas.Height() / 2), kRed));
+  EXPECT_TRUE(Dominant(canvas.Pixel(canvas.Width() / 2, canvas.Height() - 2), kBlue));
+}
+
+TEST_F(WorldRendererTest, AnObjectCastsItsShadowAwayFromTheLight) {
+  camera.Position = {0, 20, 0};
+  camera.Rotation = EulerDegrees({90, 0, 0});  // straight down, +z up the screen
+  AddObject(scene, "Ground", {0, 0, 0}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {60, 0, 60}));
+  AddObject(scene, "Ball", {0, 2, 0}, MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.0f)));
+  WorldRenderer::Options options;
+  options.LightDirection = {-1, 1, 0};  // from the left: the shadow falls to the right
+  WorldRenderer renderer(options);
+  canvas.Clear(kBackground);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  const glm::vec3 right = camera.WorldToScreenPoint({2, 0, 0}, canvas.Size());
+  const glm::vec3 left = camera.WorldToScreenPoint({-2, 0, 0}, canvas.Size());
+  const int row = canvas.Height() / 2;
+  const glm::u8vec4 shadowed = canvas.Pixel(static_cast<int>(right.x), row);
+  const glm::u8vec4 lit = canvas.Pixel(static_cast<int>(left.x), row);
+  EXPECT_LT(shadowed.g + 20, lit.g);
+  EXPECT_TRUE(Dominant(canvas.Pixel(canvas.Width() / 2, row), kRed));
+
+  options.Shadows = false;
+  WorldRenderer plain(options);
+  canvas.Clear(kBackground);
+  plain.Draw(canvas.Renderer(), scene, camera);
+  EXPECT_EQ(canvas.Pixel(static_cast<int>(right.x), row), lit);
+}
+
+}  // namespace
+}  // namespace bulwark
