@@ -232,6 +232,10 @@ int RunDesktop(const DesktopOptions& options) {
       }
     }
   }
+  session.reset();
+  window.reset();
+  // Lets go of what SDL holds for the whole process (its bus connection, video drivers).
+  SDL_Quit();
   return status;
 }
 

@@ -6,17 +6,21 @@
 
 #include <glm/vec2.hpp>
 
+#include "abilities/ability_catalogue.h"
 #include "frame/game.h"
 
 namespace bulwark {
 
+class Physics;
 class RestorableBuildingsSystem;
 
 class GameAssembly : public IGameAssembly {
  public:
   // `blueprints` were read (and checked) with the content before the game starts. `guiSize` is
   // the width and height of the GUI root, in GUI units: the restore bubbles are placed in it.
-  explicit GameAssembly(BlueprintDictionary blueprints = {}, glm::vec2 guiSize = {540.0f, 960.0f});
+  // `abilities` are the spells the heroes' promotion stages name; they live as long as the game.
+  explicit GameAssembly(BlueprintDictionary blueprints = {}, glm::vec2 guiSize = {540.0f, 960.0f},
+                        AbilityCatalogue abilities = {});
   ~GameAssembly() override;
 
   void RegisterComponentTypes(Game& game) override;
@@ -29,17 +33,22 @@ class GameAssembly : public IGameAssembly {
   void FillBattleGroup(Game& game, SystemGroup& group) override;
   void OnChangeGameMode(Game& game, GameActiveMode newMode) override;
 
-  // What the end-battle button does.
+  // What the end-battle button does: a request that the battle's end system takes up in the
+  // next step.
   virtual void EndBattle(Game& game);
 
   // The town's buildings, for the building commands; null before the meta group is filled.
   RestorableBuildingsSystem* Buildings() const { return _buildings; }
+  // The overlap queries of the battle's weapons and bullets.
+  Physics& BattlePhysics();
+  const AbilityCatalogue& Abilities() const { return _abilities; }
 
  private:
   struct Shared;
   std::unique_ptr<Shared> _shared;
   BlueprintDictionary _blueprints;
   glm::vec2 _guiSize;
+  AbilityCatalogue _abilities;
   RestorableBuildingsSystem* _buildings = nullptr;
 };
 

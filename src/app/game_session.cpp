@@ -12,6 +12,7 @@
 #include "frame/scene_loader.h"
 #include "frame/singleton_components.h"
 #include "platform/log/log.h"
+#include "platform/services/analytics_log.h"
 #include "platform/storage/storage.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/game_service.h"
@@ -125,11 +126,21 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_tweens = std::make_unique<TweenManager>();
   session->_tweens->HookInto(session->_loop);
 
+  auto analyticsLog =
+      std::make_shared<AnalyticsLog>(AnalyticsLog::InFolder(session->_dataFolder));
+  session->_analyticsClient = std::make_unique<LocalAnalyticsServiceClient>(analyticsLog);
+  session->_attributionClient = std::make_unique<LocalAttributionClient>(analyticsLog);
+  session->_engineAnalytics = std::make_unique<LocalEngineAnalytics>(analyticsLog);
+  session->_analytics = std::make_unique<AnalyticsController>(
+      *session->_analyticsClient, *session->_attributionClient, *session->_engineAnalytics);
+  // Before the game starts, so the gains of its first steps are not dropped.
+  session->_analytics->Start();
+
   auto assembly =
       std::make_unique<GameAssembly>(std::move(blueprints), glm::vec2(WindowWidth, WindowHeight));
   session->_assembly = assembly.get();
   GamePlatform platform{session->_time,       session->_loop,        *session->_scheduler,
-                        *session->_random,    *session->_prefs,      session->_analytics,
+                        *session->_random,    *session->_prefs,      *session->_analytics,
                         session->_dataFolder, session->_tweens.get()};
   session->_pool = std::make_unique<ObjectPool>(session->_scene);
   session->_mainCamera.Aspect = WindowWidth / WindowHeight;

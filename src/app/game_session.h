@@ -23,6 +23,7 @@
 #include "platform/scene/picking.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween_manager.h"
+#include "services/analytics_controller.h"
 #include "ui/ports/gui_port.h"
 
 namespace bulwark {
@@ -61,6 +62,7 @@ class GameSession {
   Time& Clock() { return _time; }
   const std::filesystem::path& DataFolder() const { return _dataFolder; }
   const std::filesystem::path& ContentFolder() const { return _contentFolder; }
+  AnalyticsController& Analytics() { return *_analytics; }
 
   // Fixed steps, each followed by the per-frame work (the console's `step`).
   void Step(int64_t count);
@@ -106,7 +108,12 @@ class GameSession {
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<RandomStreams> _random;
   std::unique_ptr<Preferences> _prefs;
-  NullAnalytics _analytics;
+  // The local clients write to analytics.jsonl in the data folder; the controller reports
+  // through them and outlives the game, which holds it.
+  std::unique_ptr<LocalAnalyticsServiceClient> _analyticsClient;
+  std::unique_ptr<LocalAttributionClient> _attributionClient;
+  std::unique_ptr<LocalEngineAnalytics> _engineAnalytics;
+  std::unique_ptr<AnalyticsController> _analytics;
   RecordingGui _gui;
   RecordingSound _sound;
   GameConfiguration _configuration;

@@ -2,6 +2,7 @@
 // arc, what its hit does, and how a spent bullet lingers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,11 +355,10 @@ TEST_F(WeaponShootTest, ABestTargetOnlyCountsForAreaBullets) {
 }
 
 TEST_F(WeaponShootTest, TheBestRadiusTargetKeepsTheEarlierEnemyOnATie) {
-  const Entity second = AddMob({40, 0, 0});
+  AddMob({40, 0, 0});
   _physics.Invalidate();
   // Each enemy has only its own collider around it.
   EXPECT_EQ(_shoot.GetBestRadiusTarget(1.0f).get(), ViewOf(_mob));
-  (void)second;
 }
 
 TEST_F(WeaponShootTest, WithoutEnemiesThereIsNoBestRadiusTarget) {
@@ -512,10 +512,9 @@ TEST_F(StraightFlightTest, TheSpreadIsDrawnOnceAndTheJitterEveryStep) {
   const glm::vec3 ahead = glm::normalize(aim - actual);
   EXPECT_NEAR(glm::dot(forward, ahead), 1.0f, 1e-4f);
 
-  const float nextJitter = predicted.Range(-1.0f, 1.0f);
+  predicted.Range(-1.0f, 1.0f);  // the second step's jitter
   _move.Run();
   EXPECT_EQ(_world.Get<SpreadComponent>(bullet).Spread, glm::vec3(x, y, z));
-  (void)nextJitter;
   EXPECT_EQ(_random.NextUInt(), predicted.NextUInt()) << "one draw per step after the first";
 }
 

@@ -1,6 +1,7 @@
 // Targeting and movement: who picks whom, when a target is in range, how fighters walk and turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(States, AgentStopTest,
 
 TEST_F(TargetingTest, FightersInRangeTurnTowardsTheirTargetAtFortyDegreesPerSecond) {
   const Entity hero = AddHero(glm::vec3(0.0f), 10.0f);
-  const Entity mob = AddMob({5, 0, 0});  // a quarter turn to the right of +z
+  AddMob({5, 0, 0});  // a quarter turn to the right of +z
   _targets.Run();
   _range.Run();
 
@@ -311,7 +312,6 @@ TEST_F(TargetingTest, FightersInRangeTurnTowardsTheirTargetAtFortyDegreesPerSeco
     _rotate.Run();
   const glm::vec3 forward = ViewOf(hero)->Forward();
   EXPECT_NEAR(forward.x, 1.0f, 1e-4f);
-  (void)mob;
 }
 
 TEST_F(TargetingTest, FightersOutOfRangeDoNotTurn) {

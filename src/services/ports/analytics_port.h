@@ -25,6 +25,14 @@ class IAnalytics {
   // second. Followed at once by FlushResources.
   virtual void OnProgress(int32_t /*waveNumber*/, BattleEndType /*status*/,
                           int32_t /*timeMinutes*/, float /*duration*/, float /*dps*/) {}
+  // A battle began at this wave.
+  virtual void OnWaveStart(int32_t /*waveNumber*/) {}
+  // A tutorial step ended: its index, its id and the play time in whole minutes.
+  virtual void OnTutorialFinished(int32_t /*step*/, const std::string& /*stepName*/,
+                                  int32_t /*timeMinutes*/) {}
+  // A rewarded video finished and its reward was given: the placement's name and the play time
+  // in whole minutes.
+  virtual void OnAdWatched(const std::string& /*placement*/, int32_t /*timeMinutes*/) {}
 };
 
 // Sends nothing anywhere: the analytics client before there is one.
@@ -63,6 +71,14 @@ class RecordingAnalytics : public IAnalytics {
     Progress.push_back({waveNumber, status, timeMinutes, duration, dps, Flushes});
   }
   void FlushResources() override { ++Flushes; }
+  void OnWaveStart(int32_t waveNumber) override { WaveStarts.push_back(waveNumber); }
+  void OnTutorialFinished(int32_t step, const std::string& stepName,
+                          int32_t timeMinutes) override {
+    Tutorials.push_back({step, stepName, timeMinutes});
+  }
+  void OnAdWatched(const std::string& placement, int32_t timeMinutes) override {
+    Ads.push_back({placement, timeMinutes});
+  }
   void AddCurrency(int32_t amount, const std::string& resourceId, const std::string& category,
                    const std::string& itemId) override {
     Currency.push_back({true, amount, resourceId, category, itemId});
@@ -76,6 +92,20 @@ class RecordingAnalytics : public IAnalytics {
   int Flushes = 0;
   std::vector<CurrencyCall> Currency;
   std::vector<ProgressCall> Progress;
+  std::vector<int32_t> WaveStarts;
+  struct TutorialCall {
+    int32_t Step = 0;
+    std::string StepName;
+    int32_t TimeMinutes = 0;
+    bool operator==(const TutorialCall&) const = default;
+  };
+  std::vector<TutorialCall> Tutorials;
+  struct AdCall {
+    std::string Placement;
+    int32_t TimeMinutes = 0;
+    bool operator==(const AdCall&) const = default;
+  };
+  std::vector<AdCall> Ads;
 };
 
 }  // namespace bulwark

@@ -1,0 +1,100 @@
+// Appending analytics events to their log without ever stopping the game (POSIX).
+#include "platform/services/analytics_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "platform/log/log.h"
+
+namespace bulwark {
+
+namespace {
+
+// A float goes to JSON as the double that prints like the float: its shortest decimal form.
+nlohmann::ordered_json FloatToJson(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  char buffer[64];
+  const auto printed = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  double widened = static_cast<double>(value);
+  if (printed.ec == std::errc()) std::from_chars(buffer, printed.ptr, widened);
+  return widened;
+}
+
+struct ValueToJson {
+  nlohmann::ordered_json operator()(int64_t value) const { return value; }
+  nlohmann::ordered_json operator()(float value) const { return FloatToJson(value); }
+  nlohmann::ordered_json operator()(const std::string& value) const { return value; }
+};
+
+}  // namespace
+
+AnalyticsLog::AnalyticsLog(std::filesystem::path file) : _file(std::move(file)) {}
+
+bool AnalyticsLog::Append(const nlohmann::ordered_json& event) {
+  // Texts come from content and saves: bytes that are not UTF-8 are replaced, not thrown on.
+  std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  line += '\n';
+  if (_tornLine) line.insert(line.begin(), '\n');
+
+  auto failed = [this](const std::string& why) {
+    if (!_reportedFailure) {
+      _reportedFailure = true;
+      Log::Engine().error("Analytics events cannot be written to {}: {}; later failures are not "
+                          "reported",
+                          _file.string(), why);
+    }
+    return false;
+  };
+
+  // O_NONBLOCK: a FIFO put in place of the log must not hang the game.
+  const int fd = ::open(_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                        0644);
+  if (fd < 0) return failed(std::generic_category().message(errno));
+  const char* data = line.data();
+  size_t left = line.size();
+  int error = 0;
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (written == 0) {
+      error = EIO;
+      break;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  ::close(fd);
+  if (error != 0) {
+    // Part of this line may be in the file now; if none is, an earlier torn line is still open.
+    if (left < line.size()) _tornLine = true;
+    return failed(std::generic_category().message(error));
+  }
+  _tornLine = false;
+  return true;
+}
+
+nlohmann::ordered_json ToJson(const AnalyticsFields& fields) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : fields)
+    object[key] = std::visit(ValueToJson{}, value);
+  return object;
+}
+
+nlohmann::ordered_json ToJson(const TextFields& fields) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : fields)
+    object[key] = value;
+  return object;
+}
+
+}  // namespace bulwark
