@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "app/desktop.h"
 #include "app/game_session.h"
+#include "app/simulator.h"
 
 namespace bulwark {
 namespace {
@@ -63,8 +64,8 @@ int RunCli(int argc, char** argv) {
   // The desktop window: what runs without a subcommand.
   DesktopOptions desktop;
   std::string screenshot;
-  CLI::Option* screenshotOption =
-      app.add_option("--screenshot", screenshot, "Render some frames, write them as this PNG and end");
+  CLI::Option* screenshotOption = app.add_option(
+      "--screenshot", screenshot, "Render some frames, write them as this PNG and end");
   app.add_option("--frames", desktop.Frames, "Frames to render before the screenshot (default 120)")
       ->check(CLI::Range(1, 1000000))
       ->needs(screenshotOption);
@@ -75,6 +76,22 @@ int RunCli(int argc, char** argv) {
   CLI::App* console = app.add_subcommand("console", "Play without a window: commands on stdin, JSON on stdout");
   CommonOptions consoleOptions;
   AddCommonOptions(*console, consoleOptions);
+
+  CLI::App* simulate = app.add_subcommand(
+      "simulate", "Play battles in a row with a scripted player and report each one");
+  CommonOptions simulateOptions;
+  AddCommonOptions(*simulate, simulateOptions);
+  SimulatorOptions simulator;
+  std::string csv;
+  bool noUpgrades = false;
+  simulate->add_option("--battles", simulator.Battles, "Battles to play (default 30)")
+      ->check(CLI::Range(1, 100000));
+  simulate->add_option("--csv", csv, "Also write the rows to this CSV file");
+  simulate->add_flag("--no-upgrades", noUpgrades, "Never buy anything between battles");
+  simulate
+      ->add_option("--battle-limit", simulator.MaxBattleSeconds,
+                   "Seconds of game time after which a battle counts as a timeout (default 600)")
+      ->check(CLI::Range(1.0f, 86400.0f));
 
   try {
     app.parse(argc, argv);
@@ -105,6 +122,17 @@ int RunCli(int argc, char** argv) {
       return 2;
     }
     return RunConsole(merged(consoleOptions));
+  }
+  if (simulate->parsed()) {
+    if (!screenshot.empty() || desktop.StartBattle || desktop.SoftwareRenderer) {
+      std::cerr << "bulwark: --screenshot, --battle and --software-renderer are for the window, "
+                   "not the simulator\n";
+      return 2;
+    }
+    simulator.Session = ToSessionOptions(merged(simulateOptions));
+    simulator.Upgrades = !noUpgrades;
+    if (!csv.empty()) simulator.Csv = csv;
+    return RunSimulator(simulator, std::cout, std::cerr);
   }
 
   desktop.Session = ToSessionOptions(common);

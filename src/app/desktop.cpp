@@ -1,6 +1,11 @@
 // The desktop game: window, renderers and input around one game session.
 #include "app/desktop.h"
 
+#include <algorithm>
+
+#include "platform/ui/draw_list.h"
+#include "ui/gui.h"
+
 #include <iostream>
 #include <string>
 
@@ -13,65 +18,6 @@ namespace {
 
 // Behind everything the ground does not cover.
 constexpr SDL_Color kSky{31, 42, 51, 255};
-
-glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
-  return glm::vec4(r / 255.0f, g / 255.0f, b / 255.0f, a);
-}
-
-std::string AmountOf(const nlohmann::ordered_json& resources, const char* id) {
-  if (!resources.contains(id) || !resources[id].contains("amount")) return "-";
-  return resources[id]["amount"].dump();
-}
-
-float ShareOf(const nlohmann::ordered_json& resources, const char* id) {
-  if (!resources.contains(id)) return 0.0f;
-  const auto& r = resources[id];
-  if (!r.contains("amount") || !r.contains("capacity") || !r["capacity"].is_number()) return 0.0f;
-  const double capacity = r["capacity"].get<double>();
-  if (!(capacity > 0.0)) return 0.0f;
-  return static_cast<float>(r["amount"].get<double>() / capacity);
-}
-
-// What the window shows over the world until the game's own screens draw: where the
-// game stands (level, wave, mode), the purse, and in battle the wall and the mana.
-void StatusOverlay(GameSession& session, DrawList& list) {
-  const nlohmann::ordered_json state = session.State();
-  const nlohmann::ordered_json& resources = state["resources"];
-  const glm::vec4 panel = Rgb(16, 20, 26, 0.72f);
-  const glm::vec4 text = Rgb(240, 236, 226);
-  const float width = Desktop::ReferenceWidth;
-
-  list.RoundedRect({10, 10, width - 20, 76}, 14, panel);
-  std::string where = "Level " + state["level"].dump() + "   Wave " + state["wave"].dump();
-  list.Text({24, 16, width - 48, 30}, where, 22, text, DrawAlign::Left, true);
-  list.Text({24, 16, width - 48, 30}, state["mode"].get<std::string>(), 18,
-            Rgb(190, 200, 210), DrawAlign::Right);
-
-  struct Purse {
-    const char* Id;
-    glm::vec4 Color;
-  };
-  const Purse purses[] = {{"Soft", Rgb(242, 194, 48)},
-                          {"Hard", Rgb(120, 200, 255)},
-                          {"Bolts", Rgb(170, 170, 180)}};
-  float x = 24;
-  for (const Purse& purse : purses) {
-    list.Circle({x + 10, 64}, 9, purse.Color);
-    list.Text({x + 26, 52, 120, 24}, AmountOf(resources, purse.Id), 18, text);
-    x += 120;
-  }
-
-  if (state["mode"] == "Battle") {
-    const float top = Desktop::ReferenceHeight - 60;
-    list.RoundedRect({10, top - 8, width - 20, 58}, 14, panel);
-    list.Text({24, top - 4, 80, 22}, "Wall", 16, text);
-    list.FillBar({84, top, width - 118, 14}, ShareOf(resources, "Hp"), Rgb(214, 69, 93),
-                 Rgb(60, 30, 36, 0.9f), 7);
-    list.Text({24, top + 18, 80, 22}, "Mana", 16, text);
-    list.FillBar({84, top + 22, width - 118, 14}, ShareOf(resources, "Mana"), Rgb(90, 150, 255),
-                 Rgb(28, 36, 60, 0.9f), 7);
-  }
-}
 
 }  // namespace
 
@@ -147,6 +93,41 @@ void Desktop::DispatchPointer() {
   }
 }
 
+// The game's GUI, flattened by the GUI layer (screen pixels of the 540x960 reference, y up),
+// as the renderer's list (reference pixels, y down).
+void GameGuiOverlay(GameSession& session, DrawList& list) {
+  const float height = Desktop::ReferenceHeight;
+  auto toDraw = [height](const GuiRect& r) {
+    return DrawRect{r.Min.x, height - r.Max.y, r.Max.x - r.Min.x, r.Max.y - r.Min.y};
+  };
+  for (const DrawCommand& command : BuildDrawList(session.GetGui().GetCanvas())) {
+    switch (command.Kind) {
+      case DrawKind::Rect:
+      case DrawKind::Sprite:
+        if (command.FillAmount < 1.0f) {
+          list.Rect(toDraw(command.FillRect), command.Color);
+        } else {
+          list.Rect(toDraw(command.Rect), command.Color);
+        }
+        break;
+      case DrawKind::RoundedRect:
+        list.RoundedRect(toDraw(command.Rect), command.CornerRadius, command.Color);
+        break;
+      case DrawKind::Circle: {
+        const glm::vec2 centre = (command.Rect.Min + command.Rect.Max) * 0.5f;
+        const float radius = std::min(command.Rect.Max.x - command.Rect.Min.x,
+                                      command.Rect.Max.y - command.Rect.Min.y) * 0.5f;
+        list.Circle(glm::vec2(centre.x, height - centre.y), radius, command.Color);
+        break;
+      }
+      case DrawKind::Text:
+        list.Text(toDraw(command.Rect), command.Text, command.FontSize, command.Color,
+                  DrawAlign::Left, command.Bold);
+        break;
+    }
+  }
+}
+
 void Desktop::Draw() {
   SDL_Renderer* renderer = _window.Renderer();
   SDL_SetRenderDrawColor(renderer, kSky.r, kSky.g, kSky.b, kSky.a);
@@ -156,7 +137,7 @@ void Desktop::Draw() {
   if (_guiBuilder) {
     _guiBuilder(_drawList);
   } else {
-    StatusOverlay(_session, _drawList);
+    GameGuiOverlay(_session, _drawList);
   }
   const glm::ivec2 output = _window.OutputSize();
   _gui.Draw(_drawList, FitGui(glm::vec2(ReferenceWidth, ReferenceHeight), glm::vec2(output)));
@@ -181,7 +162,9 @@ bool Desktop::RunFrames(int frames) {
   return true;
 }
 
-int RunDesktop(const DesktopOptions& options) {
+namespace {
+
+int RunWindow(const DesktopOptions& options) {
   WindowOptions windowOptions;
   windowOptions.Width = static_cast<int>(GameSession::WindowWidth);
   windowOptions.Height = static_cast<int>(GameSession::WindowHeight);
@@ -232,8 +215,13 @@ int RunDesktop(const DesktopOptions& options) {
       }
     }
   }
-  session.reset();
-  window.reset();
+  return status;
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options) {
+  const int status = RunWindow(options);
   // Lets go of what SDL holds for the whole process (its bus connection, video drivers).
   SDL_Quit();
   return status;

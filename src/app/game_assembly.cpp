@@ -5,6 +5,39 @@
 #include <string_view>
 #include <utility>
 
+#include "abilities/ability_animation.h"
+#include "abilities/buff_ability_system.h"
+#include "abilities/cooldown_ability_system.h"
+#include "abilities/mana_recovery_system.h"
+#include "abilities/spell_command_factory.h"
+#include "abilities/summon_ability_system.h"
+#include "battle/attack_cooldown_system.h"
+#include "battle/attack_speed_buff_system.h"
+#include "battle/attack_system.h"
+#include "battle/ballistic_move_system.h"
+#include "battle/battle_components.h"
+#include "battle/battle_end_system.h"
+#include "battle/battle_hero_click_system.h"
+#include "battle/battle_move_system.h"
+#include "battle/battle_rotate_system.h"
+#include "battle/battle_start_system.h"
+#include "battle/battle_target_system.h"
+#include "battle/battle_wall_system.h"
+#include "battle/bullet_destroy_system.h"
+#include "battle/bullet_hit_system.h"
+#include "battle/bullet_move_system.h"
+#include "battle/calculate_damage_system.h"
+#include "battle/can_attack_system.h"
+#include "battle/damage_over_time_system.h"
+#include "battle/disappear_body_system.h"
+#include "battle/entity_with_zero_health_die_system.h"
+#include "battle/health_take_damage_system.h"
+#include "battle/in_attack_range_system.h"
+#include "battle/mob_spawn_system.h"
+#include "battle/spell_command.h"
+#include "battle/view_color_system.h"
+#include "battle/wave_system.h"
+#include "battle/weapon_shoot_system.h"
 #include "buffs/battle_buff_system.h"
 #include "economy/player_level_system.h"
 #include "economy/resource_changed_system.h"
@@ -19,6 +52,8 @@
 #include "persistence/component_registration.h"
 #include "persistence/load_system.h"
 #include "persistence/save_system.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/castle_stats_meta_system.h"
@@ -64,10 +99,23 @@ struct GameAssembly::Shared {
   std::unique_ptr<TowerSlotSystem> TowerSlots;
   std::unique_ptr<BattleBuffSystem> Buffs;
   std::unique_ptr<BackgroundTurretUpgradeSystem> BackgroundTurrets;
+  // What the battles share: the overlap queries over the scene (over an empty one for a game
+  // without a scene), the heroes' spell commands and the clips that show a cast.
+  std::unique_ptr<Scene> NoScene;
+  std::unique_ptr<class Physics> Overlaps;
+  std::unique_ptr<ViewAbilityAnimation> AbilityAnimation;
+  std::unique_ptr<SpellCommandFactory> SpellCommands;
+  // The battle group's targeting: made before the group's other systems because several of them
+  // ask it where the enemies stand. It belongs to one battle and is replaced with the next.
+  std::unique_ptr<BattleTargetSystem> BattleTargets;
 };
 
-GameAssembly::GameAssembly(BlueprintDictionary blueprints, glm::vec2 guiSize)
-    : _shared(std::make_unique<Shared>()), _blueprints(std::move(blueprints)), _guiSize(guiSize) {}
+GameAssembly::GameAssembly(BlueprintDictionary blueprints, glm::vec2 guiSize,
+                           AbilityCatalogue abilities)
+    : _shared(std::make_unique<Shared>()),
+      _blueprints(std::move(blueprints)),
+      _guiSize(guiSize),
+      _abilities(std::move(abilities)) {}
 GameAssembly::~GameAssembly() = default;
 
 void GameAssembly::RegisterComponentTypes(Game&) {
@@ -107,6 +155,18 @@ void GameAssembly::CreateSharedSystems(Game& game) {
       world, *_shared->TowerSettings,
       FindBackgroundTurretBlueprint(game.gameConfiguration, game.Blueprints));
   game.BackgroundTurretUpgradeSystem = _shared->BackgroundTurrets.get();
+
+  if (game.SceneData.Scene == nullptr) _shared->NoScene = std::make_unique<Scene>();
+  const Scene& scene = game.SceneData.Scene != nullptr ? *game.SceneData.Scene : *_shared->NoScene;
+  _shared->Overlaps = std::make_unique<Physics>(scene, &game.Platform().Clock);
+  _shared->AbilityAnimation =
+      std::make_unique<ViewAbilityAnimation>(world, game.Platform().Reactive);
+  _shared->SpellCommands =
+      std::make_unique<SpellCommandFactory>(_abilities, *_shared->AbilityAnimation);
+}
+
+Physics& GameAssembly::BattlePhysics() {
+  return *_shared->Overlaps;
 }
 
 void GameAssembly::FillIdleGroup(Game& game, SystemGroup& group) {
@@ -169,9 +229,74 @@ void GameAssembly::FillPostUpdateGroup(Game& game, SystemGroup& group) {
   group.Add<SaveSystem>(world, game.Platform().DataFolder);
 }
 
-void GameAssembly::FillBattleGroup(Game&, SystemGroup& group) {
-  // The battle's own systems stand around the shared buff system (second, after the battle start).
-  group.AddShared(*_shared->Buffs);
+void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
+  World& world = game.GetWorld();
+  GamePlatform& platform = game.Platform();
+  const GameConfiguration& configuration = game.gameConfiguration;
+  const SceneData& scene = game.SceneData;
+  ResourceSystem& resources = *_shared->Resources;
+  BattleBuffSystem& buffs = *_shared->Buffs;
+  Random& random = platform.Random.Game;
+  const Time& time = platform.Clock;
+
+  // The previous battle's group is gone by now, and with it every system that held its targeting.
+  _shared->BattleTargets = std::make_unique<BattleTargetSystem>(world);
+  BattleTargetSystem& targets = *_shared->BattleTargets;
+  IAnalytics* analytics = &platform.Analytics;
+
+  group.Add<BattleStartSystem>(
+      world, *_shared->TowerSettings, configuration, _shared->BackgroundTurrets.get(), random,
+      scene.Sound, [analytics](int32_t wave) { analytics->OnWaveStart(wave); },
+      _shared->SpellCommands.get());
+  group.AddShared(buffs);
+  group.Add<WaveSystem>(world, configuration, game.GameContext, scene, scene.Gui, random);
+  group.Add<BattleEndSystem>(game, world, resources);
+  group.Add<ManaRecoverySystem>(world, resources, buffs);
+  group.AddShared(targets);
+  group.Add<InAttackRangeSystem>(world);
+  group.Add<BattleMoveSystem>(world);
+  group.Add<BattleRotateSystem>(world, time);
+  group.Add<BattleHeroClickSystem>(world, resources, buffs, scene.Gui);
+  BattleTargetSystem* targetsOfSummons = &targets;
+  group.Add<SummonAbilitySystem>(
+      world, scene, buffs,
+      [targetsOfSummons](int32_t count) {
+        return targetsOfSummons->GetClosestEnemyHumanoidList(count);
+      },
+      platform.Reactive);
+  group.Add<BuffAbilitySystem>(world);
+  group.Add<CooldownAbilitySystem>(world);
+  group.Add<MobSpawnSystem>(world, configuration, scene, random);
+  group.Add<CanAttackSystem>(world);
+  group.Add<AttackSpeedBuffSystem>(world, buffs);
+  group.Add<AttackCooldownSystem>(world);
+  group.Add<CalculateDamageSystem>(world, buffs, random);
+  group.Add<AttackSystem>(world);
+  group.Add<WeaponShootSystem>(world, targets, *_shared->Overlaps, scene);
+  group.Add<BallisticMoveSystem>(world, time);
+  group.Add<BulletMoveSystem>(world, time, random);
+  group.Add<BulletHitSystem>(world, *_shared->Overlaps, scene);
+  group.Add<BulletDestroySystem>(world);
+  group.Add<DamageOverTimeSystem>(world, time);
+  group.Add<HealthTakeDamageSystem>(world, resources, buffs, game.GameContext, game.DamageBySource,
+                                    scene.Gui);
+  group.Add<BattleWallSystem>(world, resources, scene);
+  // (The spell buttons', health bars' and boss bar's views would stand here.)
+  group.Add<EntityWithZeroHealthDieSystem>(world);
+  group.Add<DisappearBodySystem>(world, platform.Tweens);
+  group.Add<ViewColorSystem>(world);
+
+  group.OneFrame<UnitSpawnEvent>()
+      .OneFrame<CanAttack>()
+      .OneFrame<AnimationAttackCompleteEvent>()
+      .OneFrame<MakeDamageRequest>()
+      .OneFrame<IsHealthChangeEvent>()
+      .OneFrame<ContainerComponents<CollisionEnterEvent>>()
+      .OneFrame<CollisionEnterEvent>()
+      .OneFrame<WeaponShoot>()
+      .OneFrame<ApplyAbility>()
+      .OneFrame<HeroClickEvent>()
+      .OneFrame<TakeDamageAnimationEvent>();
 }
 
 void GameAssembly::OnChangeGameMode(Game& game, GameActiveMode newMode) {
@@ -180,8 +305,8 @@ void GameAssembly::OnChangeGameMode(Game& game, GameActiveMode newMode) {
 }
 
 void GameAssembly::EndBattle(Game& game) {
-  // With no battle systems to carry a cancel, leaving the battle is all there is to it.
-  game.ChangeGameMode(GameActiveMode::PrepareBattle);
+  World& world = game.GetWorld();
+  world.Get<EndBattleEvent>(world.NewEntity());
 }
 
 }  // namespace bulwark

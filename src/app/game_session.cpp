@@ -1,17 +1,27 @@
 // Building a running game from the command line's options.
 #include "app/game_session.h"
 
+#include "ui/strings.h"
+#include "ui/term_table.h"
+
+#include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "abilities/ability_content_loader.h"
 #include "app/content_locator.h"
+#include "battle/battle_components.h"
+#include "battle/battle_content_loader.h"
+#include "battle/unit_blueprint.h"
 #include "buffs/talents.h"
 #include "economy/resource.h"
+#include "economy/resource_system.h"
 #include "frame/components.h"
 #include "frame/content_loader.h"
 #include "frame/scene_loader.h"
 #include "frame/singleton_components.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/services/analytics_log.h"
 #include "platform/storage/storage.h"
 #include "town/background_turret_upgrade_system.h"
@@ -19,6 +29,7 @@
 #include "town/pub_meta_system.h"
 #include "town/restorable_buildings_system.h"
 #include "town/restore_bubble_gui.h"
+#include "ui/main_screen_game.h"
 #include "town/tower_blueprint_loader.h"
 #include "town/tower_slot.h"
 #include "town/town_behaviours.h"
@@ -28,26 +39,10 @@ namespace bulwark {
 
 namespace {
 
-std::string_view WindowName(WindowKind kind) {
-  switch (kind) {
-    case WindowKind::ChooseHeroWindow:
-      return "ChooseHeroWindow";
-    case WindowKind::HeroWindow:
-      return "HeroWindow";
-    case WindowKind::TalentsWindow:
-      return "TalentsWindow";
-    case WindowKind::PubWindow:
-      return "PubWindow";
-    case WindowKind::BuffBuildingWindow:
-      return "BuffBuildingWindow";
-    case WindowKind::PromotionTreeWindow:
-      return "PromotionTreeWindow";
-    case WindowKind::ShopPanel:
-      return "ShopPanel";
-    case WindowKind::SettingsPanel:
-      return "SettingsPanel";
-  }
-  return "";
+// What a routed tap reached, as the console reports it.
+TapResult FromGuiTap(const GuiTapResult& tap) {
+  if (tap.Layer == PointerLayer::None) return {false, "", "nothing there takes a tap"};
+  return {true, tap.Name, ""};
 }
 
 // The centre of a GUI element in GUI units from the root's bottom left, as the bubble lays
@@ -56,6 +51,45 @@ glm::vec2 GuiCentre(const SceneObject& object, const glm::vec2& guiSize) {
   const RectLayout layout = object.Layout.value_or(RectLayout{});
   const glm::vec2 anchor = (layout.AnchorMin + layout.AnchorMax) * 0.5f * guiSize;
   return anchor + layout.AnchoredPosition + (glm::vec2(0.5f) - layout.Pivot) * layout.Size;
+}
+
+// Every unit walks: each view template a unit blueprint names gets a navigation agent moved by
+// the session's navigation, unless the template brings one. Its radius keeps the units' bodies
+// (their colliders) from walking through each other.
+void GiveUnitsNavigation(const BlueprintDictionary& blueprints, const ViewLibrary& views,
+                         NavigationSystem& navigation) {
+  for (const auto& blueprint : blueprints.InLoadOrder()) {
+    const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
+    if (unit == nullptr) continue;
+    for (const SceneObject* prefab : unit->Prefab()) {
+      for (const auto& view : views.InLoadOrder()) {
+        if (view.get() != prefab) continue;
+        if (view->GetBehaviourInChildren<NavMeshAgent>(/*includeInactive=*/true) != nullptr) break;
+        NavMeshAgent& agent = view->AddBehaviour<NavMeshAgent>(navigation);
+        if (view->Collider) {
+          const Collider& collider = *view->Collider;
+          agent.Radius = collider.Type == Collider::Shape::Sphere
+                             ? collider.Radius
+                             : 0.5f * std::max(collider.Size.x, collider.Size.z);
+        }
+        break;
+      }
+    }
+  }
+}
+
+// The battle's share of the pack, read once the views exist: the units (which name views), the
+// waves (which name units) and the spells (which name units and bullets), each checked against
+// what it names.
+std::optional<ContentError> LoadBattleContent(const std::filesystem::path& folder,
+                                              const ViewLibrary& views,
+                                              BlueprintDictionary& blueprints,
+                                              GameConfiguration& configuration,
+                                              AbilityCatalogue& abilities) {
+  if (auto error = LoadUnitBlueprints(folder, &views, blueprints)) return error;
+  if (auto error = LoadWaves(folder, blueprints, configuration)) return error;
+  if (auto error = LoadAbilityBalances(folder, blueprints, abilities)) return error;
+  return CheckTowerAbilities(folder, blueprints, abilities);
 }
 
 }  // namespace
@@ -93,6 +127,12 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                 2);
   }
   session->_configuration = std::move(*content.Configuration);
+  // The game's texts; a broken table stops the start like any other content fault.
+  TermTable terms;
+  if (auto termError = LoadTermTable(session->_contentFolder / ContentFiles::EnglishLocale, terms)) {
+    return fail(termError->Message(), 2);
+  }
+  Strings::SetTerms(std::move(terms));
   BlueprintDictionary blueprints;
   if (auto blueprintError =
           LoadTowerBlueprints(session->_contentFolder, blueprints, &session->_configuration)) {
@@ -106,6 +146,12 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                                       session->_views, session->_scene, scene)) {
     return fail(sceneError->Message(), 2);
   }
+  AbilityCatalogue abilities;
+  if (auto battleError = LoadBattleContent(session->_contentFolder, session->_views, blueprints,
+                                           session->_configuration, abilities)) {
+    return fail(battleError->Message(), 2);
+  }
+  GiveUnitsNavigation(blueprints, session->_views, session->_navigation);
   // A slot that names a tower the pack does not have would silently start empty.
   for (TowerSlot* slot : ResolveTowerSlotBlueprints(session->_scene, blueprints)) {
     ContentError error{(session->_contentFolder / ContentFiles::Scene).string(), "",
@@ -136,8 +182,9 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   // Before the game starts, so the gains of its first steps are not dropped.
   session->_analytics->Start();
 
-  auto assembly =
-      std::make_unique<GameAssembly>(std::move(blueprints), glm::vec2(WindowWidth, WindowHeight));
+  session->_navigation.HookInto(session->_loop);
+  auto assembly = std::make_unique<GameAssembly>(
+      std::move(blueprints), glm::vec2(WindowWidth, WindowHeight), std::move(abilities));
   session->_assembly = assembly.get();
   GamePlatform platform{session->_time,       session->_loop,        *session->_scheduler,
                         *session->_random,    *session->_prefs,      *session->_analytics,
@@ -152,7 +199,14 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   scene.Scene = &session->_scene;
   scene.Pool = session->_pool.get();
   scene.MainCamera = &session->_mainCamera;
-  scene.Gui = &session->_gui;
+  session->_gui = std::make_unique<bulwark::Gui>(
+      session->_guiScene,
+      GuiServices{session->_tweens.get(), session->_scheduler.get(), &session->_sound, nullptr});
+  session->_gui->GetCanvas().SetScreenSize(glm::vec2(WindowWidth, WindowHeight));
+  session->_gui->HookInto(session->_loop);
+  session->_guiPointer =
+      std::make_unique<GuiPointerRouter>(session->_gui->GetCanvas(), session->_pointer.get());
+  scene.Gui = session->_gui.get();
   scene.CameraController = session->_cameraController.get();
   scene.Sound = &session->_sound;
   session->_game =
@@ -165,13 +219,27 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_bubbleHook =
       session->_loop.Add(FramePhase::Behaviours, [self] { self->CheckBubbles(); });
   session->_game->Start();
+  MainScreenActions actions = GameMainScreenActions(
+      *game, *session->_scheduler, session->_configuration.BalanceContainer.BackgroundTurretBalance.MaxLevel,
+      session->_gui->GetMainScreen().Actions());
+  actions.EndBattle = [game] {
+    World& world = game->GetWorld();
+    world.Get<EndBattleEvent>(world.NewEntity());
+  };
+  session->_gui->GetMainScreen().SetActions(std::move(actions));
+  session->_gui->RefreshMainScreen(game->GameContext.ActiveMode());
+  for (ResourceGuiView* counter : session->_gui->Root().GetBehavioursInChildren<ResourceGuiView>(true))
+    counter->Start(game->GetWorld());
   return session;
 }
 
 GameSession::~GameSession() {
   _loop.Remove(_bubbleHook);
+  _navigation.Unhook();
   _loop.SetFixedStep(nullptr);
   _game.reset();
+  _guiPointer.reset();
+  _gui.reset();
   _tweens.reset();
   _scheduler.reset();
 }
@@ -218,11 +286,7 @@ std::optional<std::string> GameSession::PressGui(const glm::vec2& screen) {
 
 TapResult GameSession::PressAndRelease(const glm::vec2& screen) {
   if (std::optional<std::string> hit = PressGui(screen)) return {true, std::move(*hit), ""};
-  if (!_pointer->Press(screen)) return {false, "", "nothing there takes a tap"};
-  SceneObject* pressed = _pointer->PressedObject();
-  std::string hit = pressed != nullptr ? pressed->Name() : std::string();
-  _pointer->Release(screen);
-  return {true, std::move(hit), ""};
+  return FromGuiTap(_guiPointer->Tap(screen));
 }
 
 TapResult GameSession::Tap(const std::string& name) {
@@ -233,6 +297,7 @@ TapResult GameSession::Tap(const std::string& name) {
       return PressAndRelease(GuiCentre(*object, glm::vec2(WindowWidth, WindowHeight)));
     }
   }
+  if (_gui->GetCanvas().Find(name) != nullptr) return FromGuiTap(_guiPointer->TapObject(name));
   SceneObject* object = _scene.FindByName(name);
   if (object == nullptr) return {false, "", "no active object named " + name};
   const glm::vec3 centre =
@@ -290,6 +355,22 @@ nlohmann::ordered_json GameSession::State() {
     resources[r.Id] = {{"amount", r.Amount}, {"capacity", r.Capacity}};
   }
   state["resources"] = std::move(resources);
+  const Entity mana = game.ResourceSystem != nullptr
+                          ? game.ResourceSystem->GetResourceEntity(ResourceIds::Mana)
+                          : NullEntity;
+  state["mana"] = world.IsAlive(mana) && world.Has<Resource>(mana)
+                      ? nlohmann::ordered_json(world.Get<Resource>(mana).Amount)
+                      : nlohmann::ordered_json();
+
+  // The battle: what is left of it; an empty field and no wall outside a battle.
+  nlohmann::ordered_json battle;
+  battle["enemies"] = world.GetFilter(Include<EnemyTag, HealthCurrentComponent>{}).Count();
+  battle["groupsLeft"] = world.GetFilter(Include<WaveComponent>{}, Exclude<IsCompleted>{}).Count();
+  Entity wall = world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}).First();
+  battle["wall"] = wall.IsNull()
+                       ? nlohmann::ordered_json()
+                       : nlohmann::ordered_json(world.Get<HealthCurrentComponent>(wall).Value);
+  state["battle"] = std::move(battle);
 
   // The town.
   nlohmann::ordered_json towers = nlohmann::ordered_json::object();
@@ -334,12 +415,12 @@ nlohmann::ordered_json GameSession::State() {
 
   // What the GUI showed, in order.
   nlohmann::ordered_json windows = nlohmann::ordered_json::array();
-  for (const auto& window : _gui.Windows)
-    windows.push_back(std::string(WindowName(window.Kind)));
+  for (const std::string& window : _gui->OpenWindowNames())
+    windows.push_back(window);
   state["windows"] = std::move(windows);
   nlohmann::ordered_json messages = nlohmann::ordered_json::array();
-  for (const auto& message : _gui.Messages)
-    messages.push_back(message.Kind);
+  for (const std::string& message : _gui->ShownMessages())
+    messages.push_back(message);
   state["messages"] = std::move(messages);
   return state;
 }

@@ -18,12 +18,15 @@
 #include "frame/game.h"
 #include "frame/game_configuration.h"
 #include "frame/view_library.h"
+#include "platform/nav/navigation_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/picking.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween_manager.h"
 #include "services/analytics_controller.h"
+#include "platform/ui/gui_pointer_router.h"
+#include "ui/gui.h"
 #include "ui/ports/gui_port.h"
 
 namespace bulwark {
@@ -89,12 +92,15 @@ class GameSession {
   // none. Every front end sends its presses here first.
   std::optional<std::string> PressGui(const glm::vec2& screen);
 
-  // What the GUI showed: every window opened and every message shown, in order.
-  const RecordingGui& Gui() const { return _gui; }
+  // The GUI root: its windows, messages and main screen, on its own canvas scene.
+  bulwark::Gui& GetGui() { return *_gui; }
+  // Presses go here first: the GUI takes what it covers, the rest reaches the scene's router.
+  GuiPointerRouter& GuiPointer() { return *_guiPointer; }
 
   Scene& GetScene() { return _scene; }
   ObjectPool& Pool() { return *_pool; }
   Camera& MainCamera() { return _mainCamera; }
+  NavigationSystem& Navigation() { return _navigation; }
   PointerRouter& Pointer() { return *_pointer; }
   const ViewLibrary& Views() const { return _views; }
   const BehaviourRegistry& Behaviours() const { return _behaviours; }
@@ -114,11 +120,16 @@ class GameSession {
   std::unique_ptr<LocalAttributionClient> _attributionClient;
   std::unique_ptr<LocalEngineAnalytics> _engineAnalytics;
   std::unique_ptr<AnalyticsController> _analytics;
-  RecordingGui _gui;
+  // The GUI's scene; the GUI root built in it is torn down before the tweens it uses.
+  Scene _guiScene;
+  std::unique_ptr<bulwark::Gui> _gui;
+  std::unique_ptr<GuiPointerRouter> _guiPointer;
   RecordingSound _sound;
   GameConfiguration _configuration;
   std::filesystem::path _dataFolder;
   std::filesystem::path _contentFolder;
+  // Walks the units' agents in the per-frame work; it outlives the views that hold agents.
+  NavigationSystem _navigation;
   // The scene outlives the game, whose entities borrow its objects.
   BehaviourRegistry _behaviours;
   ViewLibrary _views;

@@ -85,8 +85,8 @@ void AnalyticsController::OnWaveStart(int32_t waveNumber) {
   _analytics.ProgressionEvent(ProgressionStatus::Start, std::to_string(waveNumber));
 }
 
-void AnalyticsController::OnProgress(int32_t waveNumber, BattleEndType status,
-                                     int32_t timeMinutes, float duration, float dps) {
+void AnalyticsController::OnProgress(int32_t waveNumber, BattleEndType status, int32_t timeMinutes,
+                                     float duration, float dps) {
   if (IsEliminated()) return;
   _attribution.SendEvent("progress", {{"level", std::to_string(waveNumber)},
                                       {"status", std::string(NameOf(status))},

@@ -54,8 +54,7 @@ class AnalyticsController : public SingletonBehaviour<AnalyticsController>, publ
 
   void OnMinutePassed(int32_t timeMinutes) override;
   void OnAdWatched(const std::string& placement, int32_t timeMinutes) override;
-  void OnTutorialFinished(int32_t step, const std::string& stepName,
-                          int32_t timeMinutes) override;
+  void OnTutorialFinished(int32_t step, const std::string& stepName, int32_t timeMinutes) override;
   void OnWaveStart(int32_t waveNumber) override;
   void OnProgress(int32_t waveNumber, BattleEndType status, int32_t timeMinutes, float duration,
                   float dps) override;

@@ -21,7 +21,9 @@ void SetCatchesInput(OpacityGroup* group, bool catches) {
 }
 }  // namespace
 
-bool IsHighPriority(WindowPriority priority) { return priority != WindowPriority::Low; }
+bool IsHighPriority(WindowPriority priority) {
+  return priority != WindowPriority::Low;
+}
 
 // --- WindowBehaviour
 
@@ -125,13 +127,17 @@ void WindowWithCloseButtons::SetCloseButtons(std::vector<GameButton*> buttons) {
 
 // --- WindowManager
 
-WindowManager::~WindowManager() { _disposable.Dispose(); }
+WindowManager::~WindowManager() {
+  _disposable.Dispose();
+}
 
 void WindowManager::SetMainScreen(SceneObject* mainScreen) {
   _mainScreen = mainScreen != nullptr ? mainScreen->weak_from_this() : std::weak_ptr<SceneObject>();
 }
 
-void WindowManager::Register(WindowBehaviour& window) { _windows.push_back(WeakRef(&window)); }
+void WindowManager::Register(WindowBehaviour& window) {
+  _windows.push_back(WeakRef(&window));
+}
 
 WindowBehaviour* WindowManager::Live(const Ref& ref) {
   std::shared_ptr<WindowBehaviour> window = ref.lock();
@@ -191,7 +197,8 @@ void WindowManager::OnCloseWindow(WindowBehaviour& window) {
     std::shared_ptr<WindowBehaviour> open = ref.lock();
     return open == nullptr || open.get() == &window;
   });
-  if (_scheduler != nullptr) _disposable.Add(_scheduler->After(QueueDelay, [this] { ProcessQueue(); }));
+  if (_scheduler != nullptr)
+    _disposable.Add(_scheduler->After(QueueDelay, [this] { ProcessQueue(); }));
 }
 
 void WindowManager::ProcessQueue() {

@@ -2,15 +2,25 @@
 # The real window under a virtual X server: it opens titled Bulwark, draws, and Esc closes it.
 source "$(dirname "$0")/lib.sh"
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  echo "window_xvfb: skipped (xvfb-run, xdotool or imagemagick is missing)"
-  exit 0
-fi
+for tool in xvfb-run xauth xdotool import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "window_xvfb: skipped ($tool is missing; scripts/bootstrap installs it)"
+    exit 0
+  fi
+done
+
+# The X server's client libraries, the GL driver and the session bus keep a few allocations
+# until the process ends; under the sanitizers only this run, on a real display, ignores leaks
+# (the dummy-driver runs still check them).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cat >"$WORK/inside.sh" <<'INSIDE'
 set -euo pipefail
 bulwark="$1"
 work="$2"
+# The virtual server, not whatever display the caller has.
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
 "$bulwark" --data-dir "$work/data" --seed 5 2>"$work/game.log" &
 game=$!
 window=""

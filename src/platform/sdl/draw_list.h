@@ -19,7 +19,7 @@ struct DrawRect {
 
 enum class DrawAlign { Left, Center, Right };
 
-struct DrawCommand {
+struct PaintCommand {
   enum class Kind { Rect, RoundedRect, Circle, FillBar, Text };
   Kind Type = Kind::Rect;
   // Circle: the square around it. Text: the box it is aligned in (centred vertically).
@@ -42,31 +42,31 @@ class DrawList {
   void Clear() { Commands.clear(); }
 
   void Rect(const DrawRect& rect, const glm::vec4& color) {
-    DrawCommand c;
-    c.Type = DrawCommand::Kind::Rect;
+    PaintCommand c;
+    c.Type = PaintCommand::Kind::Rect;
     c.Rect = rect;
     c.Color = color;
     Commands.push_back(std::move(c));
   }
   void RoundedRect(const DrawRect& rect, float radius, const glm::vec4& color) {
-    DrawCommand c;
-    c.Type = DrawCommand::Kind::RoundedRect;
+    PaintCommand c;
+    c.Type = PaintCommand::Kind::RoundedRect;
     c.Rect = rect;
     c.Radius = radius;
     c.Color = color;
     Commands.push_back(std::move(c));
   }
   void Circle(const glm::vec2& centre, float radius, const glm::vec4& color) {
-    DrawCommand c;
-    c.Type = DrawCommand::Kind::Circle;
+    PaintCommand c;
+    c.Type = PaintCommand::Kind::Circle;
     c.Rect = {centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f};
     c.Color = color;
     Commands.push_back(std::move(c));
   }
   void FillBar(const DrawRect& rect, float fill, const glm::vec4& color, const glm::vec4& back,
                float radius = 0.0f) {
-    DrawCommand c;
-    c.Type = DrawCommand::Kind::FillBar;
+    PaintCommand c;
+    c.Type = PaintCommand::Kind::FillBar;
     c.Rect = rect;
     c.Fill = fill;
     c.Color = color;
@@ -76,8 +76,8 @@ class DrawList {
   }
   void Text(const DrawRect& rect, std::string text, float fontSize, const glm::vec4& color,
             DrawAlign align = DrawAlign::Left, bool bold = false) {
-    DrawCommand c;
-    c.Type = DrawCommand::Kind::Text;
+    PaintCommand c;
+    c.Type = PaintCommand::Kind::Text;
     c.Rect = rect;
     c.Text = std::move(text);
     c.FontSize = fontSize;
@@ -87,7 +87,7 @@ class DrawList {
     Commands.push_back(std::move(c));
   }
 
-  std::vector<DrawCommand> Commands;
+  std::vector<PaintCommand> Commands;
 };
 
 }  // namespace bulwark

@@ -62,14 +62,17 @@ GuiRenderer::GuiRenderer(SDL_Renderer* renderer, Options options)
     : _renderer(renderer), _options(std::move(options)) {}
 
 GuiRenderer::~GuiRenderer() {
-  for (auto& [key, text] : _texts) SDL_DestroyTexture(text.Texture);
+  for (auto& [key, text] : _texts)
+    SDL_DestroyTexture(text.Texture);
   for (auto& [key, font] : _openFonts) {
     if (font != nullptr) TTF_CloseFont(font);
   }
   if (_ttfStarted) TTF_Quit();
 }
 
-bool GuiRenderer::HasFont() { return Font(16, false) != nullptr; }
+bool GuiRenderer::HasFont() {
+  return Font(16, false) != nullptr;
+}
 
 TTF_Font* GuiRenderer::Font(int pixelSize, bool bold) {
   if (!_fontsResolved) {
@@ -155,11 +158,12 @@ void GuiRenderer::FillRoundedRect(const DrawRect& rect, float radius, const glm:
       }
     }
   }
-  for (glm::vec2& p : points) p = transform.Apply(p);
+  for (glm::vec2& p : points)
+    p = transform.Apply(p);
   FillPolygon(points, color);
 }
 
-void GuiRenderer::DrawText(const DrawCommand& command, const GuiTransform& transform) {
+void GuiRenderer::DrawText(const PaintCommand& command, const GuiTransform& transform) {
   if (command.Text.empty() || command.Color.a <= 0.0f) return;
   const int pixelSize = static_cast<int>(std::lround(command.FontSize * transform.Scale));
   if (pixelSize <= 0) return;
@@ -210,15 +214,15 @@ void GuiRenderer::DropUnusedTexts() {
 void GuiRenderer::Draw(const DrawList& list, const GuiTransform& transform) {
   ++_draws;
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-  for (const DrawCommand& command : list.Commands) {
+  for (const PaintCommand& command : list.Commands) {
     switch (command.Type) {
-      case DrawCommand::Kind::Rect:
+      case PaintCommand::Kind::Rect:
         FillRoundedRect(command.Rect, 0.0f, command.Color, transform);
         break;
-      case DrawCommand::Kind::RoundedRect:
+      case PaintCommand::Kind::RoundedRect:
         FillRoundedRect(command.Rect, command.Radius, command.Color, transform);
         break;
-      case DrawCommand::Kind::Circle: {
+      case PaintCommand::Kind::Circle: {
         const float radius = std::min(command.Rect.Width, command.Rect.Height) * 0.5f;
         const glm::vec2 centre(command.Rect.X + command.Rect.Width * 0.5f,
                                command.Rect.Y + command.Rect.Height * 0.5f);
@@ -230,15 +234,16 @@ void GuiRenderer::Draw(const DrawList& list, const GuiTransform& transform) {
         FillPolygon(points, command.Color);
         break;
       }
-      case DrawCommand::Kind::FillBar: {
+      case PaintCommand::Kind::FillBar: {
         FillRoundedRect(command.Rect, command.Radius, command.BackColor, transform);
-        const float fill = std::isfinite(command.Fill) ? std::clamp(command.Fill, 0.0f, 1.0f) : 0.0f;
+        const float fill =
+            std::isfinite(command.Fill) ? std::clamp(command.Fill, 0.0f, 1.0f) : 0.0f;
         DrawRect filled = command.Rect;
         filled.Width *= fill;
         FillRoundedRect(filled, command.Radius, command.Color, transform);
         break;
       }
-      case DrawCommand::Kind::Text:
+      case PaintCommand::Kind::Text:
         DrawText(command, transform);
         break;
     }

@@ -52,7 +52,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, Windo
   // The dummy driver has no device to accelerate.
   const bool software = options.Software || window->_videoDriver == "dummy";
   window->_renderer = CreateRenderer(window->_window, software, options.VSync);
-  if (window->_renderer == nullptr) return fail(false, std::string("no renderer: ") + SDL_GetError());
+  if (window->_renderer == nullptr)
+    return fail(false, std::string("no renderer: ") + SDL_GetError());
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(window->_renderer, &info) == 0) {
     window->_rendererName = info.name != nullptr ? info.name : "";
@@ -74,7 +75,8 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::PollEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  while (SDL_PollEvent(&event) != 0)
+    HandleEvent(event);
   return !_quit;
 }
 
@@ -165,7 +167,9 @@ glm::ivec2 SdlWindow::OutputSize() const {
   return glm::ivec2(w, h);
 }
 
-void SdlWindow::Present() { SDL_RenderPresent(_renderer); }
+void SdlWindow::Present() {
+  SDL_RenderPresent(_renderer);
+}
 
 double SdlWindow::PaceFrame() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -191,8 +195,10 @@ bool SdlWindow::SaveScreenshot(const std::filesystem::path& file, std::string* e
   };
   const glm::ivec2 size = OutputSize();
   if (size.x <= 0 || size.y <= 0) return fail("the window has no pixels");
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 24, SDL_PIXELFORMAT_RGB24);
-  if (surface == nullptr) return fail(std::string("no memory for the screenshot: ") + SDL_GetError());
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 24, SDL_PIXELFORMAT_RGB24);
+  if (surface == nullptr)
+    return fail(std::string("no memory for the screenshot: ") + SDL_GetError());
   bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                  surface->pitch) == 0;
   std::string message;

@@ -35,9 +35,13 @@ constexpr float kPi = 3.14159265358979f;
 // How far in from the outline a round shape's inner ring of shading sits.
 constexpr float kInnerRing = 0.6f;
 
-bool Finite(const glm::vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(const glm::vec2& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
-glm::vec4 ClampColor(const glm::vec4& c) { return glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f)); }
+glm::vec4 ClampColor(const glm::vec4& c) {
+  return glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
+}
 
 glm::vec4 Lit(const glm::vec4& base, float shade) {
   return glm::vec4(glm::vec3(base) * shade, base.a);
@@ -64,10 +68,10 @@ std::vector<glm::vec3> ClipNear(const std::vector<glm::vec3>& points, const Dept
 // support function gives its outline.
 struct ScreenEllipse {
   glm::vec2 Centre;
-  glm::mat2 Shape;
+  glm::mat2 Spread;
 
   glm::vec2 Support(const glm::vec2& direction) const {
-    const glm::vec2 sd = Shape * direction;
+    const glm::vec2 sd = Spread * direction;
     const float extent = glm::dot(direction, sd);
     if (!(extent > 1e-12f)) return Centre;
     return Centre + sd / std::sqrt(extent);
@@ -119,11 +123,13 @@ std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
   std::vector<glm::vec2> hull(points.size() * 2);
   size_t k = 0;
   for (size_t i = 0; i < points.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f)
+      --k;
     hull[k++] = points[i];
   }
   for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0.0f) --k;
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0.0f)
+      --k;
     hull[k++] = points[i - 1];
   }
   hull.resize(k > 0 ? k - 1 : 0);
@@ -133,8 +139,7 @@ std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
 }  // namespace
 
 float WorldRenderer::Shade(const glm::vec3& normal) const {
-  const glm::vec3 light = glm::normalize(_options.LightDirection);
-  return std::clamp(_options.Ambient + _options.Diffuse * std::max(0.0f, glm::dot(normal, light)),
+  return std::clamp(_options.Ambient + _options.Diffuse * std::max(0.0f, glm::dot(normal, _light)),
                     0.0f, 1.0f);
 }
 
@@ -143,13 +148,15 @@ void WorldRenderer::Build(const Scene& scene, const Camera& camera, glm::vec2 sc
   _indices.clear();
   _sortedIndices.clear();
   _items.clear();
+  const float lightLength = glm::length(_options.LightDirection);
+  _light = lightLength > 0.0f ? _options.LightDirection / lightLength : glm::vec3(0, 1, 0);
   View view{camera,
             screenSize,
             camera.Position,
             camera.Rotation * glm::vec3(1, 0, 0),
             camera.Rotation * glm::vec3(0, 1, 0),
             camera.Rotation * glm::vec3(0, 0, 1),
-            glm::normalize(_options.LightDirection)};
+            _light};
   scene.ForEach([&](SceneObject& object) {
     if (!object.Shapes.empty()) AddObject(object, view);
     return true;
@@ -240,8 +247,8 @@ void WorldRenderer::AddQuad(const SceneObject& object, const Shape& shape, const
   // Two-sided: lit on the side the camera sees.
   if (glm::dot(normal, centre - view.Position) > 0.0f) normal = -normal;
   const DrawLayer layer = std::fabs(normal.y) > 0.7f ? DrawLayer::Ground : DrawLayer::Solid;
-  AddPolygon(object, corners, Lit(ClampColor(shape.Color * shape.Tint), Shade(normal)), layer,
-             area, view);
+  AddPolygon(object, corners, Lit(ClampColor(shape.Color * shape.Tint), Shade(normal)), layer, area,
+             view);
 }
 
 void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, const View& view) {
@@ -302,11 +309,12 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
 void WorldRenderer::AddPolygon(const SceneObject& object, const std::vector<glm::vec3>& corners,
                                const glm::vec4& color, DrawLayer layer, float area,
                                const View& view) {
-  const std::vector<glm::vec3> clipped =
-      ClipNear(corners, [&](const glm::vec3& p) { return view.Depth(p); }, view.Cam.Near);
+  const std::vector<glm::vec3> clipped = ClipNear(
+      corners, [&](const glm::vec3& p) { return view.Depth(p); }, view.Cam.Near);
   if (clipped.size() < 3) return;
   glm::vec3 centre(0.0f);
-  for (const glm::vec3& p : clipped) centre += p;
+  for (const glm::vec3& p : clipped)
+    centre += p;
   centre /= static_cast<float>(clipped.size());
   const float depth = view.Depth(centre);
   if (depth > view.Cam.Far) return;
@@ -351,7 +359,8 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   const glm::mat3 basis(m);
   const glm::vec3 centre = glm::vec3(m * glm::vec4(shape.Offset, 1.0f));
   float reach = 0.0f;
-  for (int i = 0; i < 3; ++i) reach += glm::length(basis[i] * size[i] * 0.5f);
+  for (int i = 0; i < 3; ++i)
+    reach += glm::length(basis[i] * size[i] * 0.5f);
   if (!(reach > 0.0f)) return;
   const float depth = view.Depth(centre);
   // Round shapes are not clipped: one that reaches the near plane is left out.
@@ -364,10 +373,11 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   for (const Ellipsoid& part : parts) {
     ScreenEllipse e{view.Project(part.Centre), glm::mat2(0.0f)};
     for (const glm::vec3& axis : part.Axes) {
-      const glm::vec2 v = (view.Project(part.Centre + axis) - view.Project(part.Centre - axis)) * 0.5f;
-      e.Shape += glm::outerProduct(v, v);
+      const glm::vec2 v =
+          (view.Project(part.Centre + axis) - view.Project(part.Centre - axis)) * 0.5f;
+      e.Spread += glm::outerProduct(v, v);
     }
-    if (!Finite(e.Centre) || !Finite(e.Shape[0]) || !Finite(e.Shape[1])) return;
+    if (!Finite(e.Centre) || !Finite(e.Spread[0]) || !Finite(e.Spread[1])) return;
     middle += e.Centre;
     ellipses.push_back(e);
   }
@@ -455,7 +465,9 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
   if (_sortedIndices.empty()) return;
   std::vector<SDL_Vertex> vertices(_vertices.size());
   for (size_t i = 0; i < _vertices.size(); ++i) {
-    const glm::vec4 c = glm::clamp(_vertices[i].Color, 0.0f, 1.0f) * 255.0f + 0.5f;
+    glm::vec4 c = _vertices[i].Color;
+    for (int k = 0; k < 4; ++k) c[k] = std::isfinite(c[k]) ? std::clamp(c[k], 0.0f, 1.0f) : 0.0f;
+    c = c * 255.0f + 0.5f;
     vertices[i].position = {_vertices[i].Position.x, _vertices[i].Position.y};
     vertices[i].color = {static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
                          static_cast<Uint8>(c.a)};

@@ -89,6 +89,7 @@ class WorldRenderer {
   void Finish();
 
   Options _options;
+  glm::vec3 _light{0.0f, 1.0f, 0.0f};  // towards the light, unit length
   std::vector<ScreenVertex> _vertices;
   std::vector<int> _indices;
   std::vector<int> _sortedIndices;

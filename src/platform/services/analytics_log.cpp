@@ -45,16 +45,15 @@ bool AnalyticsLog::Append(const nlohmann::ordered_json& event) {
   auto failed = [this](const std::string& why) {
     if (!_reportedFailure) {
       _reportedFailure = true;
-      Log::Engine().error("Analytics events cannot be written to {}: {}; later failures are not "
-                          "reported",
+      Log::Engine().error("Analytics events cannot be written to {}: {} (said once)",
                           _file.string(), why);
     }
     return false;
   };
 
   // O_NONBLOCK: a FIFO put in place of the log must not hang the game.
-  const int fd = ::open(_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
-                        0644);
+  const int fd =
+      ::open(_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return failed(std::generic_category().message(errno));
   const char* data = line.data();
   size_t left = line.size();

@@ -72,8 +72,7 @@ class RecordingAnalytics : public IAnalytics {
   }
   void FlushResources() override { ++Flushes; }
   void OnWaveStart(int32_t waveNumber) override { WaveStarts.push_back(waveNumber); }
-  void OnTutorialFinished(int32_t step, const std::string& stepName,
-                          int32_t timeMinutes) override {
+  void OnTutorialFinished(int32_t step, const std::string& stepName, int32_t timeMinutes) override {
     Tutorials.push_back({step, stepName, timeMinutes});
   }
   void OnAdWatched(const std::string& placement, int32_t timeMinutes) override {

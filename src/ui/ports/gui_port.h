@@ -46,6 +46,15 @@ struct Text {
   bool operator==(const Text&) const = default;
 };
 
+// One phrase of the tutorial's character dialog. `Text` is a term key for the default lookup
+// (tutorial phrases carry their "tutorial/" prefix already); `Image` names the speaker's sprite.
+struct DialogCharacterDescription {
+  std::string Image;
+  std::string Text;
+  bool LeftSide = true;
+  bool operator==(const DialogCharacterDescription&) const = default;
+};
+
 class IGui {
  public:
   virtual ~IGui() = default;
@@ -76,9 +85,35 @@ class IGui {
   virtual void ShowDefeatHintPanel(float /*seconds*/) {}
   // The rewarded-advert offer of `reward` Soft (AdvertisingMessage.Show).
   virtual void ShowAdvertisingOffer(int32_t /*reward*/) {}
+  // The full-screen panel of a rewarded video with a countdown of `seconds`: `onClosed(true)` when
+  // the countdown ran out, `onClosed(false)` when the player closed it early. Without a screen the
+  // video counts as closed at once, unwatched.
+  virtual void ShowAdvertPanel(float /*seconds*/, std::function<void(bool)> onClosed) {
+    if (onClosed) onClosed(false);
+  }
   // A floating label over `target` telling what a kill paid (the pooled IncomeGui).
   virtual void ShowIncomeLabel(SceneObject* /*target*/, const std::string& /*resourceId*/,
                                int64_t /*amount*/) {}
+  // --- The tutorial. They do nothing until a screen shows them.
+  // The character dialog: one phrase at a time, the next on each tap of its button (the object
+  // "DialogNextButton"); `onComplete` runs once, when the last phrase is dismissed. Its tweens run
+  // in unscaled time, since the tutorial slows the game while it talks.
+  virtual void ShowDialog(std::vector<DialogCharacterDescription> /*phrases*/,
+                          std::function<void()> onComplete) {
+    if (onComplete) onComplete();
+  }
+  // Shows the tutorial arrow over the GUI object named `name` (depth first from the GUI root,
+  // the first match wins), raised by 30 plus half its height, bobbing 30 up and back over 0.8 s
+  // (in-out cubic, yo-yo, unscaled time). False, with no arrow shown, when the GUI has no such
+  // object.
+  virtual bool PointTutorialArrowAtGui(const std::string& /*name*/) { return false; }
+  // Shows the arrow over a town object: its world position projected to the viewport by the main
+  // camera, as a GUI position (vx * W - W / 2, vy * H - H / 2 + 60), bobbing as above.
+  virtual void PointTutorialArrowAtTown(SceneObject* /*target*/) {}
+  // Hides the arrow, stops its tweens and gives it back to the pool.
+  virtual void HideTutorialArrow() {}
+  // Hides the advertising panel at once.
+  virtual void HideAdvertisingPanel() {}
 };
 
 enum class Sound { OpenWindow, Click, UpgradeBought, TalentUp, BattleStart, BattleWon, BattleLost };
@@ -145,6 +180,9 @@ class RecordingGui : public IGui {
   }
   void ShowDefeatHintPanel(float seconds) override { DefeatHints.push_back(seconds); }
   void ShowAdvertisingOffer(int32_t reward) override { AdvertisingOffers.push_back(reward); }
+  void ShowAdvertPanel(float seconds, std::function<void(bool)> onClosed) override {
+    AdvertPanels.push_back({seconds, std::move(onClosed)});
+  }
   void ShowIncomeLabel(SceneObject* target, const std::string& resourceId,
                        int64_t amount) override {
     IncomeLabels.push_back({target, resourceId, amount});
@@ -155,6 +193,26 @@ class RecordingGui : public IGui {
     }
     return false;
   }
+  // The dialog stays open until a test runs its callback (see Dialogs).
+  void ShowDialog(std::vector<DialogCharacterDescription> phrases,
+                  std::function<void()> onComplete) override {
+    Dialogs.push_back({std::move(phrases), std::move(onComplete)});
+  }
+  // Finds only the names listed in GuiObjectNames.
+  bool PointTutorialArrowAtGui(const std::string& name) override {
+    for (const auto& known : GuiObjectNames) {
+      if (known == name) {
+        ArrowTargets.push_back({name, nullptr});
+        return true;
+      }
+    }
+    return false;
+  }
+  void PointTutorialArrowAtTown(SceneObject* target) override {
+    ArrowTargets.push_back({{}, target});
+  }
+  void HideTutorialArrow() override { ++ArrowHides; }
+  void HideAdvertisingPanel() override { ++AdvertisingPanelHides; }
 
   std::vector<GameActiveMode> MainScreenRefreshes;
   std::vector<float> LevelUpPanels;
@@ -168,7 +226,27 @@ class RecordingGui : public IGui {
   std::vector<std::function<void()>> DefeatPanels;
   std::vector<float> DefeatHints;
   std::vector<int32_t> AdvertisingOffers;
+  struct AdvertPanel {
+    float Seconds = 0.0f;
+    // Run it to close the panel: true as if the countdown ran out, false as if closed early.
+    std::function<void(bool)> OnClosed;
+  };
+  std::vector<AdvertPanel> AdvertPanels;
   std::vector<IncomeLabel> IncomeLabels;
+  struct Dialog {
+    std::vector<DialogCharacterDescription> Phrases;
+    std::function<void()> OnComplete;
+  };
+  // A test closes one by running its OnComplete.
+  std::vector<Dialog> Dialogs;
+  struct ArrowTarget {
+    std::string GuiName;          // set for a GUI object
+    SceneObject* Town = nullptr;  // set for a town object
+  };
+  std::vector<std::string> GuiObjectNames;
+  std::vector<ArrowTarget> ArrowTargets;
+  int ArrowHides = 0;
+  int AdvertisingPanelHides = 0;
 };
 
 class RecordingSound : public ISoundController {

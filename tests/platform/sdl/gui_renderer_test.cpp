@@ -88,16 +88,13 @@ TEST_P(FillBarTest, TheBarIsFilledFromTheLeftByItsShare) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FillBarTest,
-                         ::testing::Values(BarCase{"Empty", 0.0f, 0.0f},
-                                           BarCase{"Quarter", 0.25f, 0.25f},
-                                           BarCase{"Full", 1.0f, 1.0f},
-                                           BarCase{"OverFullIsFull", 3.0f, 1.0f},
-                                           BarCase{"NegativeIsEmpty", -1.0f, 0.0f},
-                                           BarCase{"NotANumberIsEmpty", NAN, 0.0f}),
-                         [](const ::testing::TestParamInfo<BarCase>& info) {
-                           return info.param.Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillBarTest,
+    ::testing::Values(BarCase{"Empty", 0.0f, 0.0f}, BarCase{"Quarter", 0.25f, 0.25f},
+                      BarCase{"Full", 1.0f, 1.0f}, BarCase{"OverFullIsFull", 3.0f, 1.0f},
+                      BarCase{"NegativeIsEmpty", -1.0f, 0.0f},
+                      BarCase{"NotANumberIsEmpty", NAN, 0.0f}),
+    [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.Name; });
 
 struct FitCase {
   std::string Name;
@@ -119,13 +116,12 @@ TEST_P(FitGuiTest, TheReferenceScreenIsScaledToFitAndCentred) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitGuiTest,
-    ::testing::Values(FitCase{"Same", {540, 960}, {540, 960}, 1.0f, {0, 0}},
-                      FitCase{"Doubled", {540, 960}, {1080, 1920}, 2.0f, {0, 0}},
-                      FitCase{"WideScreenCentresAColumn", {540, 960}, {1920, 1080}, 1.125f,
-                              {656.25f, 0}},
-                      FitCase{"TallScreenCentresVertically", {540, 960}, {540, 1200}, 1.0f,
-                              {0, 120}},
-                      FitCase{"NoReferenceIsIdentity", {0, 0}, {100, 100}, 1.0f, {0, 0}}),
+    ::testing::Values(
+        FitCase{"Same", {540, 960}, {540, 960}, 1.0f, {0, 0}},
+        FitCase{"Doubled", {540, 960}, {1080, 1920}, 2.0f, {0, 0}},
+        FitCase{"WideScreenCentresAColumn", {540, 960}, {1920, 1080}, 1.125f, {656.25f, 0}},
+        FitCase{"TallScreenCentresVertically", {540, 960}, {540, 1200}, 1.0f, {0, 120}},
+        FitCase{"NoReferenceIsIdentity", {0, 0}, {100, 100}, 1.0f, {0, 0}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.Name; });
 
 TEST_F(GuiRendererTest, TheTransformScalesAndMovesEverything) {
@@ -200,7 +196,8 @@ TEST_F(GuiTextTest, StringsNoLongerDrawnAreLetGo) {
   ASSERT_EQ(gui.CachedTextCount(), 1u);
   DrawList other;
   other.Text({0, 0, 100, 30}, "Stays", 20, kRed);
-  for (uint64_t i = 0; i < GuiRenderer::TextKeepDraws + 61; ++i) gui.Draw(other);
+  for (uint64_t i = 0; i < GuiRenderer::TextKeepDraws + 61; ++i)
+    gui.Draw(other);
   EXPECT_EQ(gui.CachedTextCount(), 1u);
 }
 

@@ -79,7 +79,7 @@ TEST_F(SdlWindowTest, TheDummyDriverGetsAPortraitWindowAndTheSoftwareRenderer) {
 }
 
 TEST_F(SdlWindowTest, TheMouseIsOnePointerInWindowCoordinates) {
-  Feed(Motion(5, 5));                                 // not pressed: nothing
+  Feed(Motion(5, 5));                                           // not pressed: nothing
   Feed(Button(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT));  // not the pointer button
   Feed(Button(SDL_MOUSEBUTTONDOWN, 10, 20));
   Feed(Motion(15, 25));

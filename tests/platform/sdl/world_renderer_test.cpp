@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorldRendererTest, AboveTheCentreInTheWorldIsAboveItOnTheScreen) {
   // The camera counts screen rows from the bottom, SDL from the top: the flip must happen once.
-  AddObject(scene, "High", {0, 2.0f, 20}, MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.5f)));
+  AddObject(scene, "High", {0, 2.0f, 20},
+            MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.5f)));
   WorldRenderer renderer(NoShadows());
   canvas.Clear(kBackground);
   renderer.Draw(canvas.Renderer(), scene, camera);
@@ -179,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TintCase>& info) { return info.param.Name; });
 
 TEST_F(WorldRendererTest, InactiveObjectsAndTheirChildrenAreNotDrawn) {
-  SceneObject& parent =
-      AddObject(scene, "Parent", {0, 0, 6}, MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, glm::vec3(2.0f)));
+  SceneObject& parent = AddObject(scene, "Parent", {0, 0, 6},
+                                  MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, glm::vec3(2.0f)));
   SceneObject& child = *parent.CreateChild("Child");
   child.Shapes.push_back(MakeShape(Shape::Kind::Sphere, {0, 1, 0, 1}, glm::vec3(1.0f)));
   child.Local.Position = {0, 0, -2};
@@ -197,7 +198,8 @@ TEST_F(WorldRendererTest, TheGroundNeverCoversWhatStandsOnIt) {
   camera.Position = {0, 10, -10};
   camera.Rotation = EulerDegrees({45, 0, 0});
   AddObject(scene, "Ground", {0, 0, -6}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {40, 0, 40}));
-  AddObject(scene, "Ball", {0, 1, 0}, MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)));
+  AddObject(scene, "Ball", {0, 1, 0},
+            MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)));
   WorldRenderer renderer(NoShadows());
   EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kRed));
   EXPECT_TRUE(Dominant(canvas.Pixel(canvas.Width() / 2, canvas.Height() - 3), kGreen));
@@ -276,7 +278,8 @@ struct CapsuleCase {
 class CapsuleTest : public WorldRendererTest, public ::testing::WithParamInterface<CapsuleCase> {};
 
 TEST_P(CapsuleTest, ACapsuleRunsAlongItsLongestAxis) {
-  AddObject(scene, "Capsule", {0, 0, 20}, MakeShape(Shape::Kind::Capsule, {1, 1, 1, 1}, GetParam().Size));
+  AddObject(scene, "Capsule", {0, 0, 20},
+            MakeShape(Shape::Kind::Capsule, {1, 1, 1, 1}, GetParam().Size));
   WorldRenderer renderer(NoShadows());
   renderer.Build(scene, camera, canvas.Size());
   glm::vec2 lo(1e9f);
@@ -304,7 +307,8 @@ TEST_F(WorldRendererTest, ShapesAtOrBehindTheCameraGiveNoBrokenGeometry) {
   // A long box beside the camera and the ground below it are cut at the near plane; a ball
   // behind the camera is left out.
   AddObject(scene, "Beside", {3, 0, 0}, MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {2, 2, 30}));
-  AddObject(scene, "Behind", {0, 0, -5}, MakeShape(Shape::Kind::Sphere, {0, 1, 0, 1}, glm::vec3(1.0f)));
+  AddObject(scene, "Behind", {0, 0, -5},
+            MakeShape(Shape::Kind::Sphere, {0, 1, 0, 1}, glm::vec3(1.0f)));
   AddObject(scene, "Ground", {0, -1, 0}, MakeShape(Shape::Kind::Quad, {0, 0, 1, 1}, {100, 0, 100}));
   WorldRenderer renderer;
   canvas.Clear(kBackground);
@@ -324,7 +328,8 @@ TEST_F(WorldRendererTest, AnObjectCastsItsShadowAwayFromTheLight) {
   camera.Position = {0, 20, 0};
   camera.Rotation = EulerDegrees({90, 0, 0});  // straight down, +z up the screen
   AddObject(scene, "Ground", {0, 0, 0}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {60, 0, 60}));
-  AddObject(scene, "Ball", {0, 2, 0}, MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.0f)));
+  AddObject(scene, "Ball", {0, 2, 0},
+            MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.0f)));
   WorldRenderer::Options options;
   options.LightDirection = {-1, 1, 0};  // from the left: the shadow falls to the right
   WorldRenderer renderer(options);

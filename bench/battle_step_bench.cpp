@@ -1,0 +1,127 @@
+// Speed of one battle step of the whole game (the fixed step with its per-frame work) with a
+// crowd of live mobs pressing on the wall and the heroes' and turrets' bullets in flight.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "battle/battle_components.h"
+#include "battle/unit_blueprint.h"
+#include "debug/auto_upgrader.h"
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "frame/game.h"
+#include "platform/random/random.h"
+
+namespace bulwark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Health no fight of a benchmark's length takes away, for the mobs and the wall.
+constexpr float kEndless = 1.0e9f;
+
+class BattleBench {
+ public:
+  explicit BattleBench(int mobs) {
+    std::string pattern = (fs::temp_directory_path() / "bulwark-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    _folder = pattern;
+    SessionOptions options;
+    options.DataDir = _folder;
+    options.ContentDir = BULWARK_CONTENT_DIR;
+    options.Seed = 1;
+    options.LogToStderr = false;
+    SessionError error;
+    _session = GameSession::Create(options, &error);
+    if (!_session) return;
+    Game& game = _session->GetGame();
+    _session->Step(1);
+
+    // A town with every slot filled and levelled: all the shooters the pack has.
+    Entity soft = game.ResourceSystem->GetResourceEntity(ResourceIds::Soft);
+    game.GetWorld().Get<Resource>(soft).Amount = 200'000;
+    {
+      AutoUpgrader upgrader(game);
+      upgrader.AutoUpgrade();
+      for (int frame = 0; upgrader.IsRunning() && frame < 20'000; ++frame)
+        _session->Step(1);
+    }
+    _session->Step(1);
+
+    game.ChangeGameMode(GameActiveMode::Battle);
+    _session->Step(1);
+    World& world = game.GetWorld();
+    for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}))
+      world.Get<HealthCurrentComponent>(wall).Value = kEndless;
+
+    // The crowd: every enemy kind of the pack in turn, the ranged one with its own bullets.
+    std::vector<const UnitBlueprint*> kinds;
+    for (const auto& blueprint : game.Blueprints.InLoadOrder()) {
+      const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
+      if (unit != nullptr && unit->Team() == TeamId::Enemy && !unit->IsBoss())
+        kinds.push_back(unit);
+    }
+    Random random(7);
+    for (int i = 0; i < mobs && !kinds.empty(); ++i) {
+      Entity request = world.NewEntity();
+      UnitSpawnEvent& spawn = world.Get<UnitSpawnEvent>(request);
+      spawn.MobToSpawn = kinds[static_cast<size_t>(i) % kinds.size()];
+      spawn.Position = {random.Range(-20.0f, 20.0f), 0.0f, random.Range(8.0f, 60.0f)};
+      world.Get<ReplaceHealthStats>(request).Hp = kEndless;
+    }
+    // Long enough for the front rows to reach the wall and for volleys to be in the air.
+    _session->Step(600);
+    _ready = game.GameContext.ActiveMode() == GameActiveMode::Battle;
+  }
+
+  ~BattleBench() {
+    _session.reset();
+    std::error_code ec;
+    if (!_folder.empty()) fs::remove_all(_folder, ec);
+  }
+
+  bool Ready() const { return _ready; }
+  GameSession& Session() { return *_session; }
+
+ private:
+  fs::path _folder;
+  std::unique_ptr<GameSession> _session;
+  bool _ready = false;
+};
+
+void BM_BattleStep(benchmark::State& state) {
+  BattleBench bench(static_cast<int>(state.range(0)));
+  if (!bench.Ready()) {
+    state.SkipWithError("the battle could not be set up");
+    return;
+  }
+  GameSession& session = bench.Session();
+  World& world = session.GetGame().GetWorld();
+  Filter& mobs = world.GetFilter(Include<EnemyTag, HealthCurrentComponent>{});
+  Filter& bullets = world.GetFilter(Include<Bullet>{});
+  size_t bulletSamples = 0;
+  for (auto _ : state) {
+    session.Step(1);
+    bulletSamples += bullets.Count();
+  }
+  state.counters["mobs"] = static_cast<double>(mobs.Count());
+  state.counters["bullets"] =
+      state.iterations() > 0 ? static_cast<double>(bulletSamples) / state.iterations() : 0.0;
+  state.counters["agents"] = static_cast<double>(session.Navigation().AgentCount());
+}
+
+BENCHMARK(BM_BattleStep)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+
+}  // namespace
+}  // namespace bulwark

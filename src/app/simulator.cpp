@@ -1,0 +1,244 @@
+// The scripted player of the balance simulator and the `simulate` front end around it.
+#include "app/simulator.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "battle/battle_end_system.h"
+#include "battle/spell_command.h"
+#include "debug/auto_upgrader.h"
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "frame/blueprint.h"
+#include "frame/game.h"
+#include "frame/prefab_view.h"
+#include "frame/singleton_components.h"
+#include "frame/timers.h"
+#include "platform/scene/scene_object.h"
+#include "town/game_service.h"
+
+namespace bulwark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the upgrader may take at most between two battles, in frames; it ends far sooner unless
+// something keeps it going, which its own bound reports.
+constexpr int64_t MaxUpgradeFrames = AutoUpgrader::MaxActions + 10;
+// A timed-out battle whose end-battle request found no end system to take it up (or a win
+// being closed, which the request does not cut short) is left after this many more steps.
+constexpr int64_t kEndGraceSteps = 6 * 60;
+
+int32_t SingletonValue(Game& game, auto member) {
+  World& world = game.GetWorld();
+  if (!world.IsAlive(game.SingletonEntity)) return 0;
+  return member(world, game.SingletonEntity);
+}
+
+int32_t CurrentWave(Game& game) {
+  return SingletonValue(game, [](World& world, Entity e) { return world.Get<Wave>(e).Value; });
+}
+
+int32_t PlayerLevelOf(Game& game) {
+  return SingletonValue(game, [](World& world, Entity e) {
+    const Level* level = world.TryGet<Level>(e);
+    return level != nullptr ? level->Value : 1;
+  });
+}
+
+// A data folder of its own that goes when the simulation ends.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "bulwark-simulate-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
+  }
+  ~TemporaryFolder() {
+    if (_path.empty()) return;
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+  }
+  const fs::path& Path() const { return _path; }
+
+ private:
+  fs::path _path;
+};
+
+}  // namespace
+
+Simulator::Simulator(GameSession& session, const SimulatorOptions& options)
+    : _session(session),
+      _options(options),
+      _upgrader(std::make_unique<AutoUpgrader>(session.GetGame())) {}
+
+Simulator::~Simulator() = default;
+
+bool Simulator::InBattle() {
+  return _session.GetGame().GameContext.ActiveMode() == GameActiveMode::Battle;
+}
+
+void Simulator::CastReadySpells() {
+  Game& game = _session.GetGame();
+  World& world = game.GetWorld();
+  if (game.ResourceSystem == nullptr) return;
+  const int64_t mana = game.ResourceSystem->GetResource(ResourceIds::Mana).Amount;
+  std::vector<PrefabView*> ready;
+  for (Entity hero : world.GetFilter(Include<SpellCommandComponent, PrefabViewComponent>{},
+                                     Exclude<AbilityCooldownTimer, HeroClickEvent>{})) {
+    const SpellCommandComponent& command = world.Get<SpellCommandComponent>(hero);
+    if (command.Spell == nullptr || mana < command.ManaCost) continue;
+    if (PrefabView* view = world.Get<PrefabViewComponent>(hero).ViewObject) ready.push_back(view);
+  }
+  // The taps come after the look, as a player's would: a tap may change what the filter holds.
+  for (PrefabView* view : ready) {
+    SceneObject* object = view->Object();
+    if (object == nullptr) continue;
+    const std::string name = object->Name();
+    TapResult tap = _session.Tap(name);
+    // Something in front of the hero took the tap: the hero's own handler, as its spell button
+    // would.
+    if (!tap.Taken || tap.Hit != name) view->OnClick();
+  }
+}
+
+BattleRow Simulator::PlayBattle(int32_t battle) {
+  Game& game = _session.GetGame();
+  BattleRow row;
+  row.Battle = battle;
+  row.Wave = CurrentWave(game);
+
+  game.GameContext.IsReplay = false;
+  game.ChangeGameMode(GameActiveMode::Battle);
+  const int64_t maxSteps = static_cast<int64_t>(std::ceil(_options.MaxBattleSeconds * 60.0f));
+  bool timedOut = false;
+  // The first step builds the battle; then the player acts between steps, as taps come between
+  // the game's fixed steps.
+  _session.Step(1);
+  for (int64_t step = 1; InBattle(); ++step) {
+    if (step >= maxSteps && !timedOut) {
+      timedOut = true;
+      _session.Assembly().EndBattle(game);
+    } else if (!timedOut) {
+      CastReadySpells();
+    }
+    _session.Step(1);
+    if (timedOut && step >= maxSteps + kEndGraceSteps)
+      game.ChangeGameMode(GameActiveMode::PrepareBattle);
+  }
+  row.Duration = game.BattleDuration;
+  const float damage = BattleEndSystem::PlayerDamage(game.DamageBySource);
+  row.Dps = row.Duration > 0.0f ? damage / row.Duration : 0.0f;
+  row.SoftEarned = game.ResourceSystem != nullptr ? game.ResourceSystem->EarnedSoftDuringBattle : 0;
+  // A won battle raises the wave (this is never a replay).
+  if (timedOut) {
+    row.Result = "Timeout";
+  } else {
+    row.Result = CurrentWave(game) > row.Wave ? "Win" : "Lose";
+  }
+  // The step after the end clears the battlefield and writes the save.
+  _session.Step(1);
+  row.PlayerLevel = PlayerLevelOf(game);
+  row.CastleLevel = GameService::GetCastleLevel();
+  return row;
+}
+
+int32_t Simulator::Upgrade() {
+  _upgrader->AutoUpgrade();
+  for (int64_t frame = 0; _upgrader->IsRunning() && frame < MaxUpgradeFrames; ++frame) {
+    _session.Step(1);
+  }
+  // The last purchases are carried out by the next step.
+  _session.Step(1);
+  return _upgrader->ActionsDone();
+}
+
+std::string Simulator::Header() {
+  return fmt::format("{:>6} {:>5} {:<7} {:>9} {:>8} {:>7} {:>5} {:>6}", "battle", "wave", "result",
+                     "duration", "dps", "soft", "level", "castle");
+}
+
+std::string Simulator::FormatRow(const BattleRow& row) {
+  return fmt::format("{:>6} {:>5} {:<7} {:>9.1f} {:>8.2f} {:>7} {:>5} {:>6}", row.Battle, row.Wave,
+                     row.Result, row.Duration, row.Dps, row.SoftEarned, row.PlayerLevel,
+                     row.CastleLevel);
+}
+
+std::string Simulator::CsvHeader() {
+  return "battle,wave,result,duration,dps,soft,level,castle";
+}
+
+std::string Simulator::CsvRow(const BattleRow& row) {
+  return fmt::format("{},{},{},{:.3f},{:.3f},{},{},{}", row.Battle, row.Wave, row.Result,
+                     row.Duration, row.Dps, row.SoftEarned, row.PlayerLevel, row.CastleLevel);
+}
+
+int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostream& progress) {
+  SimulatorOptions effective = options;
+  effective.Session.LogToStderr = false;
+  std::optional<TemporaryFolder> temporary;
+  if (!effective.Session.DataDir) {
+    temporary.emplace();
+    if (temporary->Path().empty()) {
+      progress << "bulwark: cannot make a temporary data folder\n";
+      return 1;
+    }
+    effective.Session.DataDir = temporary->Path();
+  }
+
+  std::ofstream csv;
+  if (effective.Csv) {
+    csv.open(*effective.Csv, std::ios::out | std::ios::trunc);
+    if (!csv) {
+      progress << "bulwark: cannot write " << effective.Csv->string() << '\n';
+      return 1;
+    }
+    csv << Simulator::CsvHeader() << '\n';
+  }
+
+  SessionError error;
+  std::unique_ptr<GameSession> session = GameSession::Create(effective.Session, &error);
+  if (!session) {
+    progress << "bulwark: " << error.Message << '\n';
+    return error.ExitCode;
+  }
+
+  int status = 0;
+  {
+    // The player starts where a new player would after the tutorial, which does not exist yet,
+    // and never watches an advert.
+    Simulator simulator(*session, effective);
+    out << Simulator::Header() << '\n';
+    for (int32_t battle = 1; battle <= effective.Battles; ++battle) {
+      BattleRow row = simulator.PlayBattle(battle);
+      out << Simulator::FormatRow(row) << '\n';
+      out.flush();
+      if (csv.is_open()) csv << Simulator::CsvRow(row) << '\n';
+      int32_t upgrades = 0;
+      if (effective.Upgrades && battle < effective.Battles) upgrades = simulator.Upgrade();
+      progress << fmt::format("simulate: battle {}/{}: wave {} {} in {:.1f} s, {} upgrades\n",
+                              battle, effective.Battles, row.Wave, row.Result, row.Duration,
+                              upgrades);
+    }
+    // The last word of the game: its save, as the player would leave it.
+    Game::Save();
+    session->Step(1);
+  }
+  if (csv.is_open()) {
+    csv.flush();
+    if (!csv) {
+      progress << "bulwark: writing " << effective.Csv->string() << " failed\n";
+      status = 1;
+    }
+  }
+  session.reset();
+  return status;
+}
+
+}  // namespace bulwark

@@ -1,0 +1,64 @@
+// Rewarded shows: one at a time, paid on any completion report, reported to analytics.
+#include "services/advertising_manager.h"
+
+#include <utility>
+
+#include "platform/log/log.h"
+
+namespace bulwark {
+
+std::string_view ToString(AdvertisingManager::AdvPlacement placement) {
+  switch (placement) {
+    case AdvertisingManager::AdvPlacement::MainScreenOffer:
+      return "MainScreenOffer";
+    case AdvertisingManager::AdvPlacement::ShopCups:
+      return "ShopCups";
+    case AdvertisingManager::AdvPlacement::ShopBolts:
+      return "ShopBolts";
+    case AdvertisingManager::AdvPlacement::ShopTalents:
+      return "ShopTalents";
+  }
+  return "MainScreenOffer";
+}
+
+AdvertisingManager::AdvertisingManager(IAdvertisingClient& client, IAnalytics& analytics,
+                                       std::function<int32_t()> playTimeMinutes, std::string gameId,
+                                       std::string objectName)
+    : SingletonBehaviour(std::move(objectName), "AdvertisingManager"),
+      _gameId(std::move(gameId)),
+      _client(client),
+      _analytics(analytics),
+      _playTimeMinutes(std::move(playTimeMinutes)) {
+  // A duplicate manager stays out of play, so the client hears one listener only.
+  if (IsEliminated()) return;
+  _client.Initialize(_gameId, false, this);
+}
+
+void AdvertisingManager::ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement) {
+  if (IsEliminated() || !_client.IsInitialized()) return;
+  _onVideoFinished = std::move(onWatched);
+  // Stored before the show: a service that completes at once must report this placement.
+  _placement = advPlacement;
+  _client.Show(_placementId, this);
+}
+
+void AdvertisingManager::OnShowFailure(const std::string& placementId, AdShowError error,
+                                       const std::string& message) {
+  Log::Engine().error("Advertising show of '{}' failed: {} {}", placementId, ToString(error),
+                      message);
+}
+
+void AdvertisingManager::OnShowComplete(const std::string& /*placementId*/,
+                                        AdShowCompletionState /*state*/) {
+  // Skipped videos pay too.
+  if (!_onVideoFinished) return;
+  // Taken out first, so a reward that starts another show keeps that show's callback.
+  std::function<void()> reward = std::move(_onVideoFinished);
+  _onVideoFinished = nullptr;
+  const AdvPlacement placement = _placement;
+  reward();
+  _analytics.OnAdWatched(std::string(ToString(placement)),
+                         _playTimeMinutes ? _playTimeMinutes() : 0);
+}
+
+}  // namespace bulwark
