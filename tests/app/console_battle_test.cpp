@@ -18,6 +18,7 @@
 #include "abilities/summon_ability_system.h"
 #include "app/console.h"
 #include "app/game_session.h"
+#include "console_test_support.h"
 #include "battle/attack_cooldown_system.h"
 #include "battle/attack_speed_buff_system.h"
 #include "battle/attack_system.h"
@@ -52,32 +53,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-class ConsoleBattleTest : public ::testing::Test {
+class ConsoleBattleTest : public console_test::ConsoleSessionTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-battle-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 3;
-    options.LogToStderr = false;
-    SessionError error;
-    _session = GameSession::Create(options, &error);
-    ASSERT_NE(_session, nullptr) << error.Message;
-    _console = std::make_unique<Console>(*_session);
-  }
+  ConsoleBattleTest() : ConsoleSessionTest(3) {}
 
-  void TearDown() override {
-    _console.reset();
-    _session.reset();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
-  }
-
-  Json Run(const std::string& line) { return _console->Execute(line); }
-  Json State() { return Run("state"); }
   // Steps one at a time until `done` holds for the state, at most `limit` steps.
   template <class Done>
   Json StepUntil(Done done, int limit) {
@@ -89,9 +68,6 @@ class ConsoleBattleTest : public ::testing::Test {
     return State();
   }
 
-  fs::path _folder;
-  std::unique_ptr<GameSession> _session;
-  std::unique_ptr<Console> _console;
 };
 
 template <class S>

@@ -10,6 +10,7 @@
 
 #include "app/console.h"
 #include "app/game_session.h"
+#include "console_test_support.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/singleton_components.h"
@@ -21,32 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-class ConsoleTownTest : public ::testing::Test {
+class ConsoleTownTest : public console_test::ConsoleSessionTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-town-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 11;
-    options.LogToStderr = false;
-    SessionError error;
-    _session = GameSession::Create(options, &error);
-    ASSERT_NE(_session, nullptr) << error.Message;
-    _console = std::make_unique<Console>(*_session);
-  }
+  ConsoleTownTest() : ConsoleSessionTest(11) {}
 
-  void TearDown() override {
-    _console.reset();
-    _session.reset();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
-  }
-
-  Json Run(const std::string& line) { return _console->Execute(line); }
-  Json State() { return Run("state"); }
   World& GameWorld() { return _session->GetGame().GetWorld(); }
 
   void SetResource(const char* id, int64_t amount) {
@@ -57,9 +36,6 @@ class ConsoleTownTest : public ::testing::Test {
     GameWorld().Get<Wave>(_session->GetGame().SingletonEntity).Value = wave;
   }
 
-  fs::path _folder;
-  std::unique_ptr<GameSession> _session;
-  std::unique_ptr<Console> _console;
 };
 
 struct RefusedCase {

@@ -1,0 +1,57 @@
+// A console over a fresh game in a temporary data folder, with the built-in content.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/console.h"
+#include "app/game_session.h"
+
+namespace bulwark::console_test {
+
+class ConsoleSessionTest : public ::testing::Test {
+ protected:
+  using Json = nlohmann::ordered_json;
+
+  explicit ConsoleSessionTest(uint64_t seed) : _seed(seed) {}
+
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "bulwark-console-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    _folder = pattern;
+    SessionOptions options;
+    options.DataDir = _folder / "data";
+    options.ContentDir = BULWARK_CONTENT_DIR;
+    options.Seed = _seed;
+    options.LogToStderr = false;
+    SessionError error;
+    _session = GameSession::Create(options, &error);
+    ASSERT_NE(_session, nullptr) << error.Message;
+    _console = std::make_unique<Console>(*_session);
+  }
+
+  void TearDown() override {
+    _console.reset();
+    _session.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(_folder, ec);
+  }
+
+  Json Run(const std::string& line) { return _console->Execute(line); }
+  Json State() { return Run("state"); }
+
+  std::filesystem::path _folder;
+  std::unique_ptr<GameSession> _session;
+  std::unique_ptr<Console> _console;
+
+ private:
+  uint64_t _seed;
+};
+
+}  // namespace bulwark::console_test
