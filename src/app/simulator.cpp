@@ -22,6 +22,7 @@
 #include "frame/timers.h"
 #include "platform/scene/scene_object.h"
 #include "town/game_service.h"
+#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 
@@ -76,7 +77,11 @@ class TemporaryFolder {
 Simulator::Simulator(GameSession& session, const SimulatorOptions& options)
     : _session(session),
       _options(options),
-      _upgrader(std::make_unique<AutoUpgrader>(session.GetGame())) {}
+      _upgrader(std::make_unique<AutoUpgrader>(session.GetGame())) {
+  // The campaign starts where a new player stands once the tutorial is behind them: its gifts
+  // and its gated taps would stand in the way of the scripted player.
+  if (TutorialSystem* tutorial = session.GetGame().TutorialSystem) tutorial->ForceSkipAll();
+}
 
 Simulator::~Simulator() = default;
 
@@ -211,8 +216,7 @@ int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostrea
 
   int status = 0;
   {
-    // The player starts where a new player would after the tutorial, which does not exist yet,
-    // and never watches an advert.
+    // The player never watches an advert.
     Simulator simulator(*session, effective);
     out << Simulator::Header() << '\n';
     for (int32_t battle = 1; battle <= effective.Battles; ++battle) {
