@@ -1,6 +1,8 @@
 // The level values and the hero window's texts of the spells.
 #include "abilities/ability_balances.h"
 
+#include "frame/text_format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -33,35 +35,7 @@ std::string FormatAbilityNumber(float value) {
 }
 
 std::string FormatPlaceholders(const std::string& format, const std::vector<std::string>& args) {
-  std::string out;
-  out.reserve(format.size());
-  size_t i = 0;
-  while (i < format.size()) {
-    const char c = format[i];
-    if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
-      out += c;
-      i += 2;
-      continue;
-    }
-    if (c == '{') {
-      const size_t close = format.find('}', i + 1);
-      if (close != std::string::npos && close > i + 1 && close - i - 1 <= 9) {
-        const std::string digits = format.substr(i + 1, close - i - 1);
-        if (std::all_of(digits.begin(), digits.end(),
-                        [](unsigned char d) { return std::isdigit(d) != 0; })) {
-          const size_t index = std::stoul(digits);
-          if (index < args.size()) {
-            out += args[index];
-            i = close + 1;
-            continue;
-          }
-        }
-      }
-    }
-    out += c;
-    ++i;
-  }
-  return out;
+  return FormatPositional(format, args);
 }
 
 int32_t AbilityBalance::GetManaCost(int32_t level) const {

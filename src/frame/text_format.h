@@ -1,0 +1,14 @@
+// Positional placeholders in player-visible texts: "{0}", "{1:0.0}", "{2,5}" take argument N;
+// "{{" and "}}" are single braces; anything else stays as written, so a translator's slip shows
+// instead of breaking the text.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bulwark {
+
+std::string FormatPositional(std::string_view text, std::span<const std::string> args);
+
+}  // namespace bulwark
