@@ -228,6 +228,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   };
   session->_gui->GetMainScreen().SetActions(std::move(actions));
   session->_gui->RefreshMainScreen(game->GameContext.ActiveMode());
+  session->_gui->Bind(*game);
   for (ResourceGuiView* counter : session->_gui->Root().GetBehavioursInChildren<ResourceGuiView>(true))
     counter->Start(game->GetWorld());
   return session;
@@ -237,6 +238,7 @@ GameSession::~GameSession() {
   _loop.Remove(_bubbleHook);
   _navigation.Unhook();
   _loop.SetFixedStep(nullptr);
+  if (_gui != nullptr) _gui->Unbind();
   _game.reset();
   _guiPointer.reset();
   _gui.reset();

@@ -11,80 +11,15 @@
 #include "platform/ui/label.h"
 #include "platform/ui/opacity_group.h"
 #include "ui/game_button.h"
+#include "ui/gui_kit.h"
 #include "ui/strings.h"
 
 namespace bulwark {
 
 namespace {
 
-// The palette: a night-blue HUD with warm action buttons.
-constexpr glm::vec4 PanelColor{0.09f, 0.12f, 0.20f, 0.88f};
-constexpr glm::vec4 WindowColor{0.14f, 0.18f, 0.28f, 1.0f};
-constexpr glm::vec4 BackdropColor{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr glm::vec4 ActionColor{0.96f, 0.62f, 0.16f, 1.0f};
-constexpr glm::vec4 SecondaryColor{0.27f, 0.47f, 0.80f, 1.0f};
-constexpr glm::vec4 DangerColor{0.82f, 0.26f, 0.24f, 1.0f};
-constexpr glm::vec4 MessageColor{0.08f, 0.10f, 0.16f, 0.92f};
-constexpr glm::vec4 TextColor{1.0f, 1.0f, 1.0f, 1.0f};
-
 constexpr size_t KindIndex(WindowKind kind) {
   return static_cast<size_t>(kind);
-}
-
-RectLayout Anchored(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-  RectLayout layout;
-  layout.AnchorMin = anchor;
-  layout.AnchorMax = anchor;
-  layout.Pivot = glm::vec2(0.5f);
-  layout.AnchoredPosition = position;
-  layout.Size = size;
-  return layout;
-}
-
-// Stretched along x at the height `y` (0 bottom, 1 top), `height` tall.
-RectLayout Strip(float y, float height) {
-  RectLayout layout;
-  layout.AnchorMin = glm::vec2(0.0f, y);
-  layout.AnchorMax = glm::vec2(1.0f, y);
-  layout.Pivot = glm::vec2(0.5f, y);
-  layout.Size = glm::vec2(0.0f, height);
-  return layout;
-}
-
-RectLayout Stretched() {
-  RectLayout layout;
-  layout.AnchorMin = glm::vec2(0.0f);
-  layout.AnchorMax = glm::vec2(1.0f);
-  layout.Size = glm::vec2(0.0f);
-  return layout;
-}
-
-std::shared_ptr<SceneObject> Element(SceneObject& parent, const std::string& name,
-                                     RectLayout layout) {
-  std::shared_ptr<SceneObject> object = parent.CreateChild(name);
-  object->Layout = layout;
-  object->SetTransient(true);
-  return object;
-}
-
-Image& Fill(SceneObject& object, glm::vec4 color, bool catchesPointer, float corner = 14.0f) {
-  Image& image = object.AddBehaviour<Image>();
-  image.Color = color;
-  image.Shape = corner > 0.0f ? ImageShape::RoundedRect : ImageShape::Rect;
-  image.CornerRadius = corner;
-  image.RaycastTarget = catchesPointer;
-  return image;
-}
-
-Label& MakeLabel(SceneObject& parent, const std::string& name, const std::string& value,
-                 float fontSize, RectLayout layout = Stretched(), bool bold = false) {
-  std::shared_ptr<SceneObject> object = Element(parent, name, layout);
-  Label& label = object->AddBehaviour<Label>();
-  label.Value = value;
-  label.FontSize = fontSize;
-  label.Color = TextColor;
-  label.Bold = bold;
-  return label;
 }
 
 }  // namespace
@@ -157,7 +92,11 @@ void WavePanel::Hide() {
 // --- Gui
 
 Gui::Gui(Scene& guiScene, GuiServices services)
-    : _scene(guiScene), _services(services), _canvas(guiScene), _windowManager(services.Scheduler) {
+    : _scene(guiScene),
+      _services(services),
+      _kit(services),
+      _canvas(guiScene),
+      _windowManager(services.Scheduler) {
   _root = _scene.CreateObject("GuiRoot");
   _root->Layout = Stretched();
   _root->SetTransient(true);
@@ -167,6 +106,7 @@ Gui::Gui(Scene& guiScene, GuiServices services)
 }
 
 Gui::~Gui() {
+  Unbind();
   Unhook();
   if (_root != nullptr) _root->Destroy();
 }
@@ -184,6 +124,22 @@ void Gui::Unhook() {
   _loop->Remove(_fadeHook);
   _loop->Remove(_stepHook);
   _loop = nullptr;
+}
+
+void Gui::Bind(Game& game) {
+  Unbind();
+  _game = &game;
+  for (GameWindow* window : _windows) {
+    if (window != nullptr) window->Bind(game);
+  }
+}
+
+void Gui::Unbind() {
+  if (_game == nullptr) return;
+  for (GameWindow* window : _windows) {
+    if (window != nullptr) window->Unbind();
+  }
+  _game = nullptr;
 }
 
 void Gui::FrameStep() {
@@ -206,14 +162,7 @@ void Gui::RemoveConditionListener(IGuiCondition* condition) {
 GameButton& Gui::MakeButton(SceneObject& parent, const std::string& name,
                             const std::string& caption, glm::vec2 anchor, glm::vec2 position,
                             glm::vec2 size, glm::vec4 color) {
-  std::shared_ptr<SceneObject> object = Element(parent, name, Anchored(anchor, position, size));
-  Fill(*object, color, true, std::min(size.x, size.y) * 0.3f);
-  GameButton& button = object->AddBehaviour<GameButton>();
-  button.TapGate = _services.TapGate;
-  button.Sound = _services.Sound;
-  if (!caption.empty())
-    MakeLabel(*object, name + "Caption", caption, std::min(26.0f, size.y * 0.4f));
-  return button;
+  return _kit.Button(parent, name, caption, anchor, position, size, color);
 }
 
 void Gui::BuildMainScreen() {
@@ -224,7 +173,7 @@ void Gui::BuildMainScreen() {
 
   // The bars are decoration: taps pass through them to the scene, only buttons catch them.
   std::shared_ptr<SceneObject> top = Element(*screen, "TopPanel", Strip(1.0f, 84.0f));
-  Fill(*top, PanelColor, false, 0.0f);
+  Fill(*top, GuiPalette::Panel, false, 0.0f);
   main.TopPanel = top.get();
   const char* counters[] = {"Soft", "Hard", "Bolts"};
   for (int i = 0; i < 3; ++i) {
@@ -238,7 +187,7 @@ void Gui::BuildMainScreen() {
         &MakeLabel(*counter, std::string(counters[i]) + "Amount", "0", 24.0f, Stretched(), true);
   }
   main.SettingsButton = &MakeButton(*top, "SettingsButton", "II", glm::vec2(1.0f, 0.5f),
-                                    glm::vec2(-48.0f, 0.0f), glm::vec2(60, 60), SecondaryColor);
+                                    glm::vec2(-48.0f, 0.0f), glm::vec2(60, 60), GuiPalette::Secondary);
 
   std::shared_ptr<SceneObject> left =
       Element(*screen, "LeftPanel",
@@ -247,7 +196,7 @@ void Gui::BuildMainScreen() {
   auto upgrade = [&](const std::string& name, const std::string& caption, float y,
                      Label*& levelText) -> ButtonWithPrice& {
     GameButton& button = MakeButton(*left, name, caption, glm::vec2(0.5f), glm::vec2(0, y),
-                                    glm::vec2(170, 110), SecondaryColor);
+                                    glm::vec2(170, 110), GuiPalette::Secondary);
     SceneObject& object = *button.Object();
     ButtonWithPrice& priced = object.AddBehaviour<ButtonWithPrice>();
     priced.Target = &button;
@@ -269,19 +218,19 @@ void Gui::BuildMainScreen() {
               Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-64, 40), glm::vec2(110, 240)));
   main.RightPanel = right.get();
   main.ShopButton = &MakeButton(*right, "ShopButton", "$", glm::vec2(0.5f), glm::vec2(0, 60),
-                                glm::vec2(96, 96), ActionColor);
+                                glm::vec2(96, 96), GuiPalette::Action);
   main.TalentsButton = &MakeButton(*right, "TalentsButton", "\u2605", glm::vec2(0.5f),
-                                   glm::vec2(0, -60), glm::vec2(96, 96), SecondaryColor);
+                                   glm::vec2(0, -60), glm::vec2(96, 96), GuiPalette::Secondary);
 
   std::shared_ptr<SceneObject> bottom = Element(*screen, "BottomPanel", Strip(0.0f, 150.0f));
   main.BottomPanel = bottom.get();
   // The middle of the bottom stays free: the castle stands there.
   main.PlayButton = &MakeButton(*bottom, "BattleButton", "\u25B6", glm::vec2(1.0f, 0.5f),
-                                glm::vec2(-118, 0), glm::vec2(200, 88), ActionColor);
+                                glm::vec2(-118, 0), glm::vec2(200, 88), GuiPalette::Action);
   main.ReplayButton = &MakeButton(*bottom, "ReplayButton", "\u21BB", glm::vec2(1.0f, 1.0f),
-                                  glm::vec2(-68, 36), glm::vec2(100, 56), SecondaryColor);
+                                  glm::vec2(-68, 36), glm::vec2(100, 56), GuiPalette::Secondary);
   GameButton& town = MakeButton(*bottom, "TownButton", "", glm::vec2(0.0f, 0.5f), glm::vec2(76, 0),
-                                glm::vec2(112, 72), SecondaryColor);
+                                glm::vec2(112, 72), GuiPalette::Secondary);
   main.TownButton = &town;
   SceneObject& townObject = *town.Object();
   RectLayout icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -8), glm::vec2(28, 28));
@@ -299,7 +248,7 @@ void Gui::BuildMainScreen() {
   main.BattleBottomPanel = battleBottom.get();
   main.EndBattleButton =
       &MakeButton(*battleBottom, "EndBattleButton", Strings::GetDefault("end_battle"),
-                  glm::vec2(1.0f, 0.5f), glm::vec2(-80, 0), glm::vec2(128, 64), DangerColor);
+                  glm::vec2(1.0f, 0.5f), glm::vec2(-80, 0), glm::vec2(128, 64), GuiPalette::Danger);
   battleBottom->SetActive(false);
 
   MainScreenActions actions;
@@ -317,17 +266,18 @@ template <class T>
 T& Gui::MakeWindow(const std::string& title) {
   const std::string name(WindowKindName(T().Kind()));
   std::shared_ptr<SceneObject> object = Element(*_root, name, Stretched());
-  Fill(*object, BackdropColor, true, 0.0f);
+  Fill(*object, GuiPalette::Backdrop, true, 0.0f);
   T& window = object->AddBehaviour<T>();
   window.Services = WindowServices{_services.Tweens, _services.Sound};
   std::shared_ptr<SceneObject> frame = Element(
       *object, name + "Frame", Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(480, 660)));
-  Fill(*frame, WindowColor, true, 24.0f);
+  Fill(*frame, GuiPalette::Window, true, 24.0f);
   MakeLabel(*frame, name + "Title", title, 30.0f,
             Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -44), glm::vec2(380, 48)), true);
   GameButton& close = MakeButton(*frame, name + "CloseButton", "X", glm::vec2(1.0f),
-                                 glm::vec2(-40, -40), glm::vec2(56, 56), DangerColor);
+                                 glm::vec2(-40, -40), glm::vec2(56, 56), GuiPalette::Danger);
   window.SetCloseButtons({&close});
+  window.Build(_kit, *frame);
   window.Initialize();
   _windowManager.Register(window);
   _windows[KindIndex(window.Kind())] = &window;
@@ -381,36 +331,36 @@ void Gui::BuildMessages() {
   std::shared_ptr<SceneObject> wave = Element(
       *_root, "WavePanel", Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -130), glm::vec2(300, 56)));
   wave->AddBehaviour<OpacityGroup>();
-  Fill(*wave, PanelColor, false, 16.0f);
+  Fill(*wave, GuiPalette::Panel, false, 16.0f);
   WavePanel& panel = wave->AddBehaviour<WavePanel>();
   panel.Tweens = _services.Tweens;
   std::shared_ptr<SceneObject> bar = Element(
       *wave, "WaveProgress", Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 10), glm::vec2(280, 10)));
-  panel.ProgressBar = &Fill(*bar, ActionColor, false, 5.0f);
+  panel.ProgressBar = &Fill(*bar, GuiPalette::Action, false, 5.0f);
   panel.WaveText =
       &MakeLabel(*wave, "WaveText", "", 22.0f,
                  Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -20), glm::vec2(280, 30)), true);
   std::shared_ptr<SceneObject> boss = Element(
       *wave, "BossMarker", Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-18, 4), glm::vec2(22, 22)));
-  Fill(*boss, DangerColor, false, 11.0f);
+  Fill(*boss, GuiPalette::Danger, false, 11.0f);
   panel.BossMarker = boss.get();
   wave->SetActive(false);
   HudWavePanel = &panel;
 
   CommonMessage =
-      &MakeTextMessage("CommonMessage", glm::vec2(0, 120), glm::vec2(460, 96), MessageColor);
+      &MakeTextMessage("CommonMessage", glm::vec2(0, 120), glm::vec2(460, 96), GuiPalette::Message);
   TextOnlyMessage =
       &MakeTextMessage("TextOnlyMessage", glm::vec2(0, 220), glm::vec2(460, 72), glm::vec4(0.0f));
   NotEnoughSoftMessage =
-      &MakeTextMessage("NotEnoughSoftMessage", glm::vec2(0, 0), glm::vec2(440, 120), MessageColor);
+      &MakeTextMessage("NotEnoughSoftMessage", glm::vec2(0, 0), glm::vec2(440, 120), GuiPalette::Message);
   NotEnoughCoinsMessage =
-      &MakeTextMessage("NotEnoughCoinsMessage", glm::vec2(0, 0), glm::vec2(440, 120), MessageColor);
+      &MakeTextMessage("NotEnoughCoinsMessage", glm::vec2(0, 0), glm::vec2(440, 120), GuiPalette::Message);
   LevelUpPanel = &MakeTextMessage("LevelUpPanel", glm::vec2(0, 200), glm::vec2(400, 110),
                                   glm::vec4(0.20f, 0.45f, 0.25f, 0.95f));
   WaveMessage =
-      &MakeTextMessage("WaveMessage", glm::vec2(0, 260), glm::vec2(420, 100), MessageColor);
+      &MakeTextMessage("WaveMessage", glm::vec2(0, 260), glm::vec2(420, 100), GuiPalette::Message);
   DefeatHintPanel =
-      &MakeTextMessage("DefeatHintPanel", glm::vec2(0, -120), glm::vec2(460, 110), MessageColor);
+      &MakeTextMessage("DefeatHintPanel", glm::vec2(0, -120), glm::vec2(460, 110), GuiPalette::Message);
   VictoryPanel =
       &MakeBackgroundPanel("VictoryPanel", "\u2605", glm::vec4(0.20f, 0.50f, 0.28f, 1.0f));
   DefeatPanel = &MakeBackgroundPanel("DefeatPanel", "\u2716", glm::vec4(0.55f, 0.18f, 0.18f, 1.0f));

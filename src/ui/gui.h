@@ -11,6 +11,7 @@
 #include "platform/time/frame_loop.h"
 #include "platform/ui/canvas.h"
 #include "ui/game_windows.h"
+#include "ui/gui_kit.h"
 #include "ui/main_screen.h"
 #include "ui/message_base.h"
 #include "ui/ports/gui_port.h"
@@ -18,6 +19,7 @@
 
 namespace bulwark {
 
+class Game;
 class GameButton;
 class Image;
 class ITapGate;
@@ -45,13 +47,6 @@ class WavePanel : public SceneBehaviour {
   void Hide();
 };
 
-struct GuiServices {
-  TweenManager* Tweens = nullptr;
-  bulwark::Scheduler* Scheduler = nullptr;
-  ISoundController* Sound = nullptr;
-  // Null: every press counts.
-  ITapGate* TapGate = nullptr;
-};
 
 class Gui : public IGui {
  public:
@@ -67,6 +62,10 @@ class Gui : public IGui {
   // Runs the window fades and then the manager's step and the conditions in their frame phases.
   void HookInto(FrameLoop& loop);
   void Unhook();
+  // Connects the windows to the running game once it has started, and lets them go again
+  // before it ends.
+  void Bind(Game& game);
+  void Unbind();
   // The two pieces of per-frame work, for a caller without a loop.
   void UpdateFades(float scaledDelta) { _windowManager.UpdateFades(scaledDelta); }
   void FrameStep();
@@ -131,6 +130,7 @@ class Gui : public IGui {
 
   Scene& _scene;
   GuiServices _services;
+  GuiKit _kit;
   Canvas _canvas;
   std::shared_ptr<SceneObject> _root;
   WindowManager _windowManager;
@@ -138,6 +138,7 @@ class Gui : public IGui {
   std::array<GameWindow*, 8> _windows{};
   std::vector<IGuiCondition*> _conditions;
   std::vector<std::string> _shownMessages;
+  Game* _game = nullptr;
   FrameLoop* _loop = nullptr;
   LoopHookId _fadeHook = 0;
   LoopHookId _stepHook = 0;

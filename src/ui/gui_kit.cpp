@@ -1,0 +1,80 @@
+// The GUI's element makers.
+#include "ui/gui_kit.h"
+
+#include <algorithm>
+
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "ui/game_button.h"
+
+namespace bulwark {
+
+RectLayout Anchored(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+  RectLayout layout;
+  layout.AnchorMin = anchor;
+  layout.AnchorMax = anchor;
+  layout.Pivot = glm::vec2(0.5f);
+  layout.AnchoredPosition = position;
+  layout.Size = size;
+  return layout;
+}
+
+RectLayout Strip(float y, float height) {
+  RectLayout layout;
+  layout.AnchorMin = glm::vec2(0.0f, y);
+  layout.AnchorMax = glm::vec2(1.0f, y);
+  layout.Pivot = glm::vec2(0.5f, y);
+  layout.Size = glm::vec2(0.0f, height);
+  return layout;
+}
+
+RectLayout Stretched() {
+  RectLayout layout;
+  layout.AnchorMin = glm::vec2(0.0f);
+  layout.AnchorMax = glm::vec2(1.0f);
+  layout.Size = glm::vec2(0.0f);
+  return layout;
+}
+
+std::shared_ptr<SceneObject> Element(SceneObject& parent, const std::string& name,
+                                     RectLayout layout) {
+  std::shared_ptr<SceneObject> object = parent.CreateChild(name);
+  object->Layout = layout;
+  object->SetTransient(true);
+  return object;
+}
+
+Image& Fill(SceneObject& object, glm::vec4 color, bool catchesPointer, float corner) {
+  Image& image = object.AddBehaviour<Image>();
+  image.Color = color;
+  image.Shape = corner > 0.0f ? ImageShape::RoundedRect : ImageShape::Rect;
+  image.CornerRadius = corner;
+  image.RaycastTarget = catchesPointer;
+  return image;
+}
+
+Label& MakeLabel(SceneObject& parent, const std::string& name, const std::string& value,
+                 float fontSize, RectLayout layout, bool bold) {
+  std::shared_ptr<SceneObject> object = Element(parent, name, layout);
+  Label& label = object->AddBehaviour<Label>();
+  label.Value = value;
+  label.FontSize = fontSize;
+  label.Color = GuiPalette::Text;
+  label.Bold = bold;
+  return label;
+}
+
+GameButton& GuiKit::Button(SceneObject& parent, const std::string& name,
+                           const std::string& caption, glm::vec2 anchor, glm::vec2 position,
+                           glm::vec2 size, glm::vec4 color) const {
+  std::shared_ptr<SceneObject> object = Element(parent, name, Anchored(anchor, position, size));
+  Fill(*object, color, true, std::min(size.x, size.y) * 0.3f);
+  GameButton& button = object->AddBehaviour<GameButton>();
+  button.TapGate = _services.TapGate;
+  button.Sound = _services.Sound;
+  if (!caption.empty())
+    MakeLabel(*object, name + "Caption", caption, std::min(26.0f, size.y * 0.4f));
+  return button;
+}
+
+}  // namespace bulwark

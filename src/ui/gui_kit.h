@@ -1,0 +1,80 @@
+// The small toolkit every screen of the GUI is built with: the palette, layout shorthands and
+// the element makers, so windows built in different files look like one game.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/scene_object.h"
+
+namespace bulwark {
+
+class GameButton;
+class ISoundController;
+class ITapGate;
+class Image;
+class Label;
+class Scheduler;
+class TweenManager;
+
+// The palette: a night-blue HUD with warm action buttons.
+namespace GuiPalette {
+constexpr glm::vec4 Panel{0.09f, 0.12f, 0.20f, 0.88f};
+constexpr glm::vec4 Window{0.14f, 0.18f, 0.28f, 1.0f};
+constexpr glm::vec4 Card{0.20f, 0.25f, 0.37f, 1.0f};
+constexpr glm::vec4 Backdrop{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr glm::vec4 Action{0.96f, 0.62f, 0.16f, 1.0f};
+constexpr glm::vec4 Secondary{0.27f, 0.47f, 0.80f, 1.0f};
+constexpr glm::vec4 Positive{0.24f, 0.62f, 0.34f, 1.0f};
+constexpr glm::vec4 Danger{0.82f, 0.26f, 0.24f, 1.0f};
+constexpr glm::vec4 Disabled{0.38f, 0.40f, 0.45f, 1.0f};
+constexpr glm::vec4 Message{0.08f, 0.10f, 0.16f, 0.92f};
+constexpr glm::vec4 Text{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 MutedText{0.72f, 0.76f, 0.84f, 1.0f};
+constexpr glm::vec4 Soft{1.0f, 0.82f, 0.25f, 1.0f};
+constexpr glm::vec4 Hard{0.45f, 0.85f, 1.0f, 1.0f};
+constexpr glm::vec4 Bolts{0.78f, 0.80f, 0.86f, 1.0f};
+}  // namespace GuiPalette
+
+// Layout shorthands, in GUI units of the 540x960 reference.
+RectLayout Anchored(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+// Stretched along x at the height `y` (0 bottom, 1 top), `height` tall.
+RectLayout Strip(float y, float height);
+RectLayout Stretched();
+
+// A child laid out by `layout`. GUI elements are built in code, so they are never saved.
+std::shared_ptr<SceneObject> Element(SceneObject& parent, const std::string& name,
+                                     RectLayout layout);
+// A coloured (rounded when `corner` > 0) background that catches the pointer or lets it through.
+Image& Fill(SceneObject& object, glm::vec4 color, bool catchesPointer, float corner = 14.0f);
+Label& MakeLabel(SceneObject& parent, const std::string& name, const std::string& value,
+                 float fontSize, RectLayout layout = Stretched(), bool bold = false);
+
+// What the GUI's elements reach of the game around them; any may be null.
+struct GuiServices {
+  TweenManager* Tweens = nullptr;
+  bulwark::Scheduler* Scheduler = nullptr;
+  ISoundController* Sound = nullptr;
+  // Null: every press counts.
+  ITapGate* TapGate = nullptr;
+};
+
+// Makes elements that need the services: buttons that ask the tutorial and click.
+class GuiKit {
+ public:
+  explicit GuiKit(GuiServices services) : _services(services) {}
+
+  const GuiServices& Services() const { return _services; }
+  void SetTapGate(ITapGate* gate) { _services.TapGate = gate; }
+
+  // A rounded button named `name` with a caption labelled `name` + "Caption" (none when empty).
+  GameButton& Button(SceneObject& parent, const std::string& name, const std::string& caption,
+                     glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color) const;
+
+ private:
+  GuiServices _services;
+};
+
+}  // namespace bulwark
