@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
 #include "town/building_balance.h"
 #include "town/hero_balance.h"
@@ -221,7 +222,8 @@ std::optional<ContentError> ResolveAbilityBullets(const std::filesystem::path& c
     if (fire == nullptr) continue;
     const auto* bullet = blueprints.FindAs<BulletBlueprint>(fire->BulletId);
     if (bullet == nullptr) {
-      return ContentError{(contentDir / ContentFiles::AbilityBalances).string(), "",
+      const std::filesystem::path file = contentDir / ContentFiles::AbilityBalances;
+      return ContentError{file.string(), EntryFieldPath(file, fire->Id, "Blueprint"),
                           fmt::format("the id of a bullet blueprint (\"{}\", the bullet of the "
                                       "ability \"{}\", is none)",
                                       fire->BulletId, fire->Id)};

@@ -18,11 +18,13 @@ struct CommonOptions {
   std::string ContentDir;
   uint64_t Seed = 0;
   bool HasSeed = false;
+  bool Cheats = false;
 };
 
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--data-dir", options.DataDir, "Folder for the save, preferences and log");
-  app.add_option("--content", options.ContentDir, "Content pack folder (default: the built-in pack)")
+  app.add_option("--content", options.ContentDir,
+                 "Content pack folder (default: the built-in pack)")
       ->check(CLI::ExistingDirectory);
   app.add_option_function<uint64_t>(
       "--seed",
@@ -31,6 +33,9 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
         options.HasSeed = true;
       },
       "Seed of the game's random numbers");
+  app.add_flag("--cheats", options.Cheats,
+               "Offer the cheat button and panel, and the console's cheat commands (debug builds "
+               "always do)");
 }
 
 SessionOptions ToSessionOptions(const CommonOptions& common) {
@@ -38,6 +43,7 @@ SessionOptions ToSessionOptions(const CommonOptions& common) {
   if (!common.DataDir.empty()) options.DataDir = common.DataDir;
   if (!common.ContentDir.empty()) options.ContentDir = common.ContentDir;
   if (common.HasSeed) options.Seed = common.Seed;
+  options.Cheats = common.Cheats;
   return options;
 }
 
@@ -69,11 +75,23 @@ int RunCli(int argc, char** argv) {
   app.add_option("--frames", desktop.Frames, "Frames to render before the screenshot (default 120)")
       ->check(CLI::Range(1, 1000000))
       ->needs(screenshotOption);
-  app.add_flag("--battle", desktop.StartBattle, "Start a battle at once, as the play button does");
+  CLI::Option* battleFlag = app.add_flag("--battle", desktop.StartBattle,
+                                         "Start a battle at once, as the play button does");
+  app.add_flag("--town", desktop.StartInTown, "Go to the town at once, as the town button does")
+      ->excludes(battleFlag);
   app.add_flag("--software-renderer", desktop.SoftwareRenderer,
                "Draw with SDL's software renderer even where an accelerated one exists");
+  app.add_option("--open-window", desktop.Session.OpenWindow,
+                 "Open this window (its class name, e.g. ShopPanel) once the game has started");
+  app.add_option("--tap", desktop.Taps,
+                 "Tap this object, as the console's tap does, before the screenshot (repeatable)")
+      ->needs(screenshotOption);
+  std::string dumpLayout;
+  app.add_option("--dump-layout", dumpLayout,
+                 "Write the shown controls and their window rectangles to this JSON file");
 
-  CLI::App* console = app.add_subcommand("console", "Play without a window: commands on stdin, JSON on stdout");
+  CLI::App* console =
+      app.add_subcommand("console", "Play without a window: commands on stdin, JSON on stdout");
   CommonOptions consoleOptions;
   AddCommonOptions(*console, consoleOptions);
 
@@ -112,21 +130,26 @@ int RunCli(int argc, char** argv) {
       result.Seed = sub.Seed;
       result.HasSeed = true;
     }
+    result.Cheats = result.Cheats || sub.Cheats;
     return result;
   };
 
   if (console->parsed()) {
-    if (!screenshot.empty() || desktop.StartBattle || desktop.SoftwareRenderer) {
-      std::cerr << "bulwark: --screenshot, --battle and --software-renderer are for the window, "
-                   "not the console\n";
+    if (!screenshot.empty() || desktop.StartBattle || desktop.StartInTown ||
+        desktop.SoftwareRenderer || !dumpLayout.empty()) {
+      std::cerr
+          << "bulwark: --screenshot, --battle, --town, --software-renderer and --dump-layout are "
+             "for the window, not the console\n";
       return 2;
     }
     return RunConsole(merged(consoleOptions));
   }
   if (simulate->parsed()) {
-    if (!screenshot.empty() || desktop.StartBattle || desktop.SoftwareRenderer) {
-      std::cerr << "bulwark: --screenshot, --battle and --software-renderer are for the window, "
-                   "not the simulator\n";
+    if (!screenshot.empty() || desktop.StartBattle || desktop.StartInTown ||
+        desktop.SoftwareRenderer || !dumpLayout.empty()) {
+      std::cerr
+          << "bulwark: --screenshot, --battle, --town, --software-renderer and --dump-layout are "
+             "for the window, not the simulator\n";
       return 2;
     }
     simulator.Session = ToSessionOptions(merged(simulateOptions));
@@ -135,8 +158,12 @@ int RunCli(int argc, char** argv) {
     return RunSimulator(simulator, std::cout, std::cerr);
   }
 
+  const std::string openWindow = desktop.Session.OpenWindow;
   desktop.Session = ToSessionOptions(common);
+  desktop.Session.OpenWindow = openWindow;
+  desktop.Session.AdvertPanel = true;  // the window plays its videos in the advert panel
   if (!screenshot.empty()) desktop.Screenshot = screenshot;
+  if (!dumpLayout.empty()) desktop.DumpLayout = dumpLayout;
   return RunDesktop(desktop);
 }
 

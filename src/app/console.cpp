@@ -2,16 +2,20 @@
 // a command that cannot be carried out says why without ending the session.
 #include "app/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "app/game_session.h"
+#include "debug/cheat_tools.h"
 #include "buffs/talents.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
+#include "frame/components.h"
 #include "frame/prefab_view.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/game_service.h"
@@ -24,6 +28,8 @@
 #include "town/tower_slot.h"
 #include "town/tower_slot_system.h"
 #include "town/town_components.h"
+#include "tutorial/tutorial_step.h"
+#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 namespace {
@@ -102,6 +108,27 @@ std::string CheckOpenableSlot(Game& game, Entity slot, const std::string& slotId
 // The kind of tower a hero or turret slot takes.
 TowerType SlotKind(World& world, Entity slot) {
   return world.Has<TurretTag>(slot) ? TowerType::Turret : TowerType::Hero;
+}
+
+// The tutorial: the step under way (null when none), whether it has been activated, and the
+// completed steps in the order of the tutorial.
+Json TutorialState(Game& game) {
+  const TutorialSystem* tutorial = game.TutorialSystem;
+  if (tutorial == nullptr) return nullptr;
+  World& world = game.GetWorld();
+  std::vector<std::pair<int32_t, std::string>> done;
+  for (Entity e : world.GetFilter(Include<TutorialStep, IsCompleted>{})) {
+    const TutorialStep& step = world.Get<TutorialStep>(e);
+    done.emplace_back(step.StepIndex, step.StepId);
+  }
+  std::sort(done.begin(), done.end());
+  Json completed = Json::array();
+  for (const auto& [index, id] : done)
+    completed.push_back(id);
+  const std::string& current = tutorial->CurrentStep().StepId;
+  return Json{{"step", current.empty() ? Json() : Json(current)},
+              {"active", tutorial->IsActive()},
+              {"completed", std::move(completed)}};
 }
 
 // The town's buttons and windows, as the console reaches them.
@@ -199,6 +226,46 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
   return Result(!pendingBefore && IsBuildingUpgradePending(world, building));
 }
 
+// The cheat panel's operations. The console follows the panel's rule (debug builds, or
+// --cheats), so a script cannot do what the build would not let a player do.
+Json Cheat(GameSession& session, const std::vector<std::string>& words) {
+  constexpr const char* Usage = "usage: cheat soft|hard|all|wave N|upgrade";
+  CheatTools* cheats = session.Cheats();
+  if (cheats == nullptr) return Error("cheats are off in this build: start with --cheats");
+  const size_t args = words.size() - 1;
+  const std::string what = args >= 1 ? words[1] : "";
+  CheatPanel& panel = cheats->Panel();
+  if (args == 1 && (what == "soft" || what == "hard" || what == "all")) {
+    if (what == "soft") panel.AddSoft();
+    if (what == "hard") panel.AddHard();
+    if (what == "all") panel.AddAll();
+    return Ok();
+  }
+  // The panel's button is out of reach during a battle, whose end would then pay for a wave
+  // it did not fight.
+  const bool battle = session.GetGame().GameContext.ActiveMode() == GameActiveMode::Battle;
+  if (what == "wave" && args == 2) {
+    int64_t target = 0;
+    if (!ParseInt(words[2], &target) || target < 1 || target > INT32_MAX) {
+      return Error("cheat wave needs a wave number from 1 to " + std::to_string(INT32_MAX));
+    }
+    if (battle) return Error("the wave cannot be changed during a battle");
+    panel.UpgradeOnWave = false;
+    if (!panel.GoToWave(static_cast<int32_t>(target)))
+      return Error("there is no wave to jump from");
+    return Ok();
+  }
+  if (what == "upgrade" && args == 1) {
+    if (battle) return Error("the town cannot be upgraded during a battle");
+    panel.AutoUpgrade();
+    // It buys one upgrade a frame: step or wait to let it run.
+    Json answer = Ok();
+    answer["running"] = cheats->Upgrader().IsRunning();
+    return answer;
+  }
+  return Error(Usage);
+}
+
 }  // namespace
 
 Json Console::Execute(const std::string& line, bool* quit) {
@@ -241,7 +308,14 @@ Json Console::Execute(const std::string& line, bool* quit) {
     Json state = _session.State();
     for (auto& [key, value] : state.items())
       answer[key] = value;
+    answer["tutorial"] = TutorialState(game);
     return answer;
+  }
+  if (command == "tutorial") {
+    if (!expectArgs(1, 1) || words[1] != "skip") return Error("usage: tutorial skip");
+    if (game.TutorialSystem == nullptr) return Error("this game has no tutorial");
+    game.TutorialSystem->ForceSkipAll();
+    return Ok();
   }
   if (command == "mode") {
     if (!expectArgs(1, 1)) return Error("usage: mode Battle|PrepareBattle|Town");
@@ -298,6 +372,7 @@ Json Console::Execute(const std::string& line, bool* quit) {
       command == "upgrade-building") {
     return Town(game, _session.Assembly(), words);
   }
+  if (command == "cheat") return Cheat(_session, words);
   if (command == "save") {
     if (!expectArgs(0, 0)) return Error("usage: save");
     Game::Save();
@@ -306,6 +381,17 @@ Json Console::Execute(const std::string& line, bool* quit) {
   if (command == "quit") {
     if (quit != nullptr) *quit = true;
     return Ok();
+  }
+  if (command == "help") {
+    Json answer = Ok();
+    answer["commands"] = Json::array({
+        "step [N]", "wait SECONDS", "state", "tutorial skip", "mode Battle|PrepareBattle|Town",
+        "replay", "end-battle", "tap NAME", "click X Y",
+        "buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID",
+        "equip SLOT_ID BLUEPRINT_ID|none", "restore BUILDING_ID", "upgrade-building BUILDING_ID",
+        "cheat soft|hard|all|wave N|upgrade (debug builds, or started with --cheats)", "save",
+        "quit", "help"});
+    return answer;
   }
   return Error("unknown command: " + command);
 }

@@ -2,7 +2,12 @@
 #include "app/desktop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
+#include "app/layout_dump.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "platform/ui/draw_list.h"
 #include "ui/gui.h"
 
@@ -18,6 +23,39 @@ namespace {
 
 // Behind everything the ground does not cover.
 constexpr SDL_Color kSky{31, 42, 51, 255};
+
+// Text is laid out (centred, shrunk to fit) with the widths the renderer's font really has, so
+// a caption sits in the middle of its button and never runs past its edges.
+class FontTextMeasurer final : public ITextMeasurer {
+ public:
+  explicit FontTextMeasurer(GuiRenderer& renderer) : _renderer(renderer) {}
+
+  float Width(std::string_view text, float fontSize, bool bold) const override {
+    if (!_renderer.HasFont()) return _estimate.Width(text, fontSize, bold);
+    const int pixels = static_cast<int>(std::lround(fontSize));
+    Key key{std::string(text), pixels, bold};
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
+    // The labels' texts change slowly; a changing counter must not grow the cache forever.
+    if (_widths.size() > 4096) _widths.clear();
+    const float width = _renderer.MeasureText(key.Text, static_cast<float>(pixels), bold).x;
+    _widths.emplace(std::move(key), width);
+    return width;
+  }
+  float LineHeight(float fontSize) const override { return _estimate.LineHeight(fontSize); }
+
+ private:
+  struct Key {
+    std::string Text;
+    int Pixels;
+    bool Bold;
+    bool operator<(const Key& o) const {
+      return std::tie(Pixels, Bold, Text) < std::tie(o.Pixels, o.Bold, o.Text);
+    }
+  };
+  GuiRenderer& _renderer;
+  EstimateTextMeasurer _estimate;
+  mutable std::map<Key, float> _widths;
+};
 
 }  // namespace
 
@@ -38,8 +76,9 @@ Desktop::Desktop(GameSession& session, SdlWindow& window)
   FitScreen();
   _window.OnResize = [this](glm::ivec2) { FitScreen(); };
   _window.OnFocus = [this](bool hasFocus) { _session.GetGame().OnApplicationFocus(hasFocus); };
+  _backHandler = [this] { return CloseTopWindow(); };
   _window.OnEscape = [this] {
-    if (!_backHandler || !_backHandler()) _window.RequestQuit();
+    if (_backHandler) _backHandler();
   };
   // Pointer input waits for its place in the frame's work, after the fixed steps.
   _window.OnPointer = [this](PointerAction action, glm::vec2 position) {
@@ -58,6 +97,13 @@ Desktop::~Desktop() {
   _window.OnPointer = nullptr;
 }
 
+bool Desktop::CloseTopWindow() {
+  const std::vector<WindowBehaviour*> open = _session.GetGui().Windows().OpenWindows();
+  if (open.empty()) return false;
+  open.back()->Close();
+  return true;
+}
+
 void Desktop::FitScreen() {
   const glm::ivec2 output = _window.OutputSize();
   const glm::ivec2 window = _window.WindowSize();
@@ -69,25 +115,48 @@ void Desktop::FitScreen() {
 
 void Desktop::DispatchPointer() {
   PointerRouter& pointer = _session.Pointer();
+  GuiPointerRouter& gui = _session.GuiPointer();
   while (!_pointerEvents.empty()) {
     const PointerEvent event = _pointerEvents.front();
     _pointerEvents.pop_front();
+    // The scene is hit in window pixels, the GUI in its reference units (it is drawn scaled).
     const glm::vec2 screen = WindowToScreenPoint(event.Position, pointer.ScreenSize);
+    const glm::vec2 guiPoint = WindowToGuiPoint(event.Position, pointer.ScreenSize);
     switch (event.Action) {
       case PointerAction::Press:
-        // The GUI lies over the world and gets the press first.
-        if (!_session.PressGui(WindowToGuiPoint(event.Position, pointer.ScreenSize))) {
+        // The GUI lies over the world and gets the press first: the restore bubbles, then any
+        // element that catches the pointer; only what no GUI element covers reaches the scene.
+        _guiPressed = false;
+        if (_session.PressGui(guiPoint)) break;
+        if (gui.IsOverGui(guiPoint)) {
+          gui.Press(guiPoint);
+          _guiPressed = true;
+        } else {
           pointer.Press(screen);
         }
         break;
       case PointerAction::Move:
-        if (pointer.IsPressed()) pointer.Move(screen);
+        if (_guiPressed) {
+          gui.Move(guiPoint);
+        } else if (pointer.IsPressed()) {
+          pointer.Move(screen);
+        }
         break;
       case PointerAction::Release:
-        if (pointer.IsPressed()) pointer.Release(screen);
+        if (_guiPressed) {
+          _guiPressed = false;
+          gui.Release(guiPoint);
+        } else if (pointer.IsPressed()) {
+          pointer.Release(screen);
+        }
         break;
       case PointerAction::Cancel:
-        if (pointer.IsPressed()) pointer.Cancel();
+        if (_guiPressed) {
+          _guiPressed = false;
+          gui.Cancel();
+        } else if (pointer.IsPressed()) {
+          pointer.Cancel();
+        }
         break;
     }
   }
@@ -95,28 +164,30 @@ void Desktop::DispatchPointer() {
 
 // The game's GUI, flattened by the GUI layer (screen pixels of the 540x960 reference, y up),
 // as the renderer's list (reference pixels, y down).
-void GameGuiOverlay(GameSession& session, DrawList& list) {
+void GameGuiOverlay(GameSession& session, DrawList& list, const ITextMeasurer& measurer) {
   const float height = Desktop::ReferenceHeight;
   auto toDraw = [height](const GuiRect& r) {
     return DrawRect{r.Min.x, height - r.Max.y, r.Max.x - r.Min.x, r.Max.y - r.Min.y};
   };
-  for (const DrawCommand& command : BuildDrawList(session.GetGui().GetCanvas())) {
+  for (const DrawCommand& command : BuildDrawList(session.GetGui().GetCanvas(), measurer)) {
     switch (command.Kind) {
       case DrawKind::Rect:
       case DrawKind::Sprite:
         if (command.FillAmount < 1.0f) {
-          list.Rect(toDraw(command.FillRect), command.Color);
+          list.Rect(toDraw(command.FillRect), command.Color, command.RotationDegrees);
         } else {
-          list.Rect(toDraw(command.Rect), command.Color);
+          list.Rect(toDraw(command.Rect), command.Color, command.RotationDegrees);
         }
         break;
       case DrawKind::RoundedRect:
-        list.RoundedRect(toDraw(command.Rect), command.CornerRadius, command.Color);
+        list.RoundedRect(toDraw(command.Rect), command.CornerRadius, command.Color,
+                         command.RotationDegrees);
         break;
       case DrawKind::Circle: {
         const glm::vec2 centre = (command.Rect.Min + command.Rect.Max) * 0.5f;
         const float radius = std::min(command.Rect.Max.x - command.Rect.Min.x,
-                                      command.Rect.Max.y - command.Rect.Min.y) * 0.5f;
+                                      command.Rect.Max.y - command.Rect.Min.y) *
+                             0.5f;
         list.Circle(glm::vec2(centre.x, height - centre.y), radius, command.Color);
         break;
       }
@@ -137,7 +208,8 @@ void Desktop::Draw() {
   if (_guiBuilder) {
     _guiBuilder(_drawList);
   } else {
-    GameGuiOverlay(_session, _drawList);
+    if (_measurer == nullptr) _measurer = std::make_unique<FontTextMeasurer>(_gui);
+    GameGuiOverlay(_session, _drawList, *_measurer);
   }
   const glm::ivec2 output = _window.OutputSize();
   _gui.Draw(_drawList, FitGui(glm::vec2(ReferenceWidth, ReferenceHeight), glm::vec2(output)));
@@ -148,6 +220,7 @@ void Desktop::Run() {
   while (_window.PollEvents()) {
     _session.Loop().RunFrame(static_cast<float>(seconds));
     _window.Present();
+    if (_afterFrame) _afterFrame();
     seconds = _window.PaceFrame();
   }
 }
@@ -183,7 +256,10 @@ int RunWindow(const DesktopOptions& options) {
   }
 
   SessionError sessionError;
-  std::unique_ptr<GameSession> session = GameSession::Create(options.Session, &sessionError);
+  SessionOptions sessionOptions = options.Session;
+  // The privacy panel's links go to the system's browser through SDL, never through a shell.
+  sessionOptions.OpenUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  std::unique_ptr<GameSession> session = GameSession::Create(sessionOptions, &sessionError);
   if (!session) {
     std::cerr << "bulwark: " << sessionError.Message << '\n';
     return sessionError.ExitCode;
@@ -194,14 +270,46 @@ int RunWindow(const DesktopOptions& options) {
       game.GameContext.IsReplay = false;
       game.ChangeGameMode(GameActiveMode::Battle);
     }
+  } else if (options.StartInTown) {
+    session->GetGame().ChangeGameMode(GameActiveMode::Town);
+  }
+
+  // Speakers when the machine has them; the silent device otherwise (and for screenshots).
+  if (!options.Screenshot && window->VideoDriver() != "dummy") {
+    std::unique_ptr<IAudioDevice> refused =
+        session->UseAudioDevice(std::make_unique<SdlAudioDevice>());
+    if (const auto* speakers = dynamic_cast<const SdlAudioDevice*>(refused.get())) {
+      Log::Engine().info("No sound ({}); playing silently", speakers->Error());
+    }
   }
 
   int status = 0;
   {
     Desktop desktop(*session, *window);
+    auto layoutSize = [&window] { return glm::vec2(window->WindowSize()); };
+    if (options.DumpLayout && !options.Screenshot) {
+      // Rewritten on each mode change, so a script sees a battle begin.
+      std::optional<GameActiveMode> written;
+      desktop.SetAfterFrame([&, written]() mutable {
+        const GameActiveMode mode = session->GetGame().GameContext.ActiveMode();
+        if (written == mode) return;
+        written = mode;
+        std::string error;
+        if (!WriteLayout(*session, layoutSize(), *options.DumpLayout, &error))
+          Log::Engine().warn("{}", error);
+      });
+    }
+    bool tapsDone = true;
+    if (options.Screenshot) {
+      for (const std::string& name : options.Taps) {
+        if (!(tapsDone = desktop.RunFrames(30))) break;
+        const TapResult tap = session->Tap(name);
+        if (!tap.Taken) Log::Engine().warn("--tap {}: {}", name, tap.Error);
+      }
+    }
     if (!options.Screenshot) {
       desktop.Run();
-    } else if (!desktop.RunFrames(options.Frames)) {
+    } else if (!tapsDone || !desktop.RunFrames(options.Frames)) {
       std::cerr << "bulwark: the window was closed before the screenshot\n";
       status = 1;
     } else {
@@ -210,6 +318,11 @@ int RunWindow(const DesktopOptions& options) {
         Log::Engine().info("Screenshot of frame {} written to {}", options.Frames,
                            options.Screenshot->string());
       } else {
+        std::cerr << "bulwark: " << error << '\n';
+        status = 1;
+      }
+      if (status == 0 && options.DumpLayout &&
+          !WriteLayout(*session, layoutSize(), *options.DumpLayout, &error)) {
         std::cerr << "bulwark: " << error << '\n';
         status = 1;
       }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -15,6 +17,7 @@
 #include "platform/sdl/gui_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/world_renderer.h"
+#include "platform/ui/text_measurer.h"
 
 namespace bulwark {
 
@@ -25,7 +28,15 @@ struct DesktopOptions {
   int Frames = 120;
   // Start a battle before the first frame, as the play button does.
   bool StartBattle = false;
+  // Go to the town before the first frame, as the town button does.
+  bool StartInTown = false;
   bool SoftwareRenderer = false;
+  // Objects tapped before a screenshot, as the console's tap does them, each after half a
+  // second of frames: they lead the game to the screen the picture shows.
+  std::vector<std::string> Taps;
+  // Writes the shown GUI's named elements and their window rectangles as JSON: with a
+  // screenshot, of its frame; in play, after the first frame and again on every mode change.
+  std::optional<std::filesystem::path> DumpLayout;
 };
 
 // What `bulwark` without a subcommand does; returns the exit status.
@@ -52,9 +63,13 @@ class Desktop {
   // Fills the frame's GUI draw list (reference pixels) in the draw phase.
   // Until set, a status line of the game is drawn.
   void SetGuiBuilder(std::function<void(DrawList&)> builder) { _guiBuilder = std::move(builder); }
-  // Esc: returns whether it closed something (a window of the GUI); when it
-  // did not, Esc closes the game.
+  // Esc: returns whether it closed something. By default it closes the GUI's top open window;
+  // with none open Esc does nothing (the game is closed with the window's close button).
   void SetBackHandler(std::function<bool()> handler) { _backHandler = std::move(handler); }
+  // The default back action: closes the most recently opened window of the GUI, if any.
+  bool CloseTopWindow();
+  // Called after each drawn frame of Run (the layout writer of --dump-layout).
+  void SetAfterFrame(std::function<void()> hook) { _afterFrame = std::move(hook); }
 
   // Plays until the window closes.
   void Run();
@@ -63,6 +78,8 @@ class Desktop {
   bool RunFrames(int frames);
 
   GuiRenderer& Gui() { return _gui; }
+  // Draws the current state of the game into the back buffer, as a frame's draw phase does.
+  void DrawFrame() { Draw(); }
 
  private:
   struct PointerEvent {
@@ -80,7 +97,12 @@ class Desktop {
   DrawList _drawList;
   std::function<void(DrawList&)> _guiBuilder;
   std::function<bool()> _backHandler;
+  std::function<void()> _afterFrame;
+  // Measures with the renderer's fonts; made on first draw.
+  std::unique_ptr<ITextMeasurer> _measurer;
   std::deque<PointerEvent> _pointerEvents;
+  // The held press went to the GUI, so its moves and release go there too.
+  bool _guiPressed = false;
   LoopHookId _pointerHook = 0;
   LoopHookId _drawHook = 0;
 };

@@ -11,6 +11,7 @@
 #include "abilities/mana_recovery_system.h"
 #include "abilities/spell_command_factory.h"
 #include "abilities/summon_ability_system.h"
+#include "app/tutorial_tap_gate.h"
 #include "battle/attack_cooldown_system.h"
 #include "battle/attack_speed_buff_system.h"
 #include "battle/attack_system.h"
@@ -64,9 +65,14 @@
 #include "town/restorable_buildings_system.h"
 #include "town/tower_blueprint_loader.h"
 #include "town/tower_settings_system.h"
+#include "town/tower_slot.h"
 #include "town/tower_slot_system.h"
 #include "town/tower_system.h"
 #include "town/town_components.h"
+#include "tutorial/tutorial_system.h"
+#include "ui/ability_cooldown_view_system.h"
+#include "ui/boss_hp_view_system.h"
+#include "ui/health_view_system.h"
 
 namespace bulwark {
 
@@ -98,6 +104,7 @@ struct GameAssembly::Shared {
   std::unique_ptr<TowerSettingsSystem> TowerSettings;
   std::unique_ptr<TowerSlotSystem> TowerSlots;
   std::unique_ptr<BattleBuffSystem> Buffs;
+  std::unique_ptr<TutorialSystem> Tutorial;
   std::unique_ptr<BackgroundTurretUpgradeSystem> BackgroundTurrets;
   // What the battles share: the overlap queries over the scene (over an empty one for a game
   // without a scene), the heroes' spell commands and the clips that show a cast.
@@ -137,10 +144,10 @@ void GameAssembly::CreateSharedSystems(Game& game) {
   _shared->Resources = std::make_unique<ResourceSystem>(
       world, game.gameConfiguration, game.GameContext, game.Platform().Analytics);
   game.ResourceSystem = _shared->Resources.get();
-  // No tutorial yet to gate the pub's taps: every tap counts.
+  // The tutorial comes later in the start; the pub's taps ask it through the running game.
   _shared->Pub = std::make_unique<PubMetaSystem>(
       world, game.gameConfiguration.BalanceContainer.PubUpgradeBalance, *_shared->Resources,
-      game.SceneData.Scene, nullptr, game.SceneData.Sound);
+      game.SceneData.Scene, &TutorialGate(), game.SceneData.Sound);
   game.PubMetaSystem = _shared->Pub.get();
   _shared->TowerSettings = std::make_unique<TowerSettingsSystem>(world, game.Blueprints);
   game.TowerSettingsSystem = _shared->TowerSettings.get();
@@ -150,7 +157,16 @@ void GameAssembly::CreateSharedSystems(Game& game) {
   _shared->Buffs = std::make_unique<BattleBuffSystem>(
       world, game.gameConfiguration.BalanceContainer.TalentsBalance, singleton);
   game._battleBuffSystem = _shared->Buffs.get();
-  // (The tutorial system would stand here.)
+  _shared->Tutorial = std::make_unique<TutorialSystem>(
+      world, game.gameConfiguration, game.GameContext, *_shared->Resources, game.Platform().Clock,
+      game.Platform().Reactive, game.Platform().Analytics, game.SceneData);
+  game.TutorialSystem = _shared->Tutorial.get();
+  if (game.SceneData.Scene != nullptr) {
+    for (const auto& root : game.SceneData.Scene->Roots()) {
+      for (TowerSlot* slot : root->GetBehavioursInChildren<TowerSlot>(true))
+        slot->InitManager(&TutorialGate());
+    }
+  }
   _shared->BackgroundTurrets = std::make_unique<BackgroundTurretUpgradeSystem>(
       world, *_shared->TowerSettings,
       FindBackgroundTurretBlueprint(game.gameConfiguration, game.Blueprints));
@@ -183,7 +199,7 @@ void GameAssembly::FillIdleGroup(Game& game, SystemGroup& group) {
                          game.SceneData, &game.GameContext);
   group.AddShared(*_shared->Pub);
   group.Add<GameModeChangedSystem>(game, world);
-  // (The tutorial system would stand here.)
+  group.AddShared(*_shared->Tutorial);
   group.AddShared(*_shared->Buffs);
 }
 
@@ -203,6 +219,7 @@ void GameAssembly::FillMetaGroup(Game& game, SystemGroup& group) {
 
   RestoreBuildingServices services;
   services.Gui = game.SceneData.Gui;
+  services.TapGate = &TutorialGate();
   services.Resources = _shared->Resources.get();
   services.Pool = game.SceneData.Pool;
   services.BubbleTemplate = TemplateOf(game.SceneData.Views, kRestoreBubbleTemplate);
@@ -281,7 +298,10 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<HealthTakeDamageSystem>(world, resources, buffs, game.GameContext, game.DamageBySource,
                                     scene.Gui);
   group.Add<BattleWallSystem>(world, resources, scene);
-  // (The spell buttons', health bars' and boss bar's views would stand here.)
+  BattleHud* hud = scene.Gui != nullptr ? scene.Gui->GetBattleHud() : nullptr;
+  group.Add<AbilityCooldownViewSystem>(world, resources, hud);
+  group.Add<HealthViewSystem>(world, hud);
+  group.Add<BossHpViewSystem>(world, hud);
   group.Add<EntityWithZeroHealthDieSystem>(world);
   group.Add<DisappearBodySystem>(world, platform.Tweens);
   group.Add<ViewColorSystem>(world);

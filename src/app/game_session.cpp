@@ -1,6 +1,7 @@
 // Building a running game from the command line's options.
 #include "app/game_session.h"
 
+#include "debug/cheat_tools.h"
 #include "ui/strings.h"
 #include "ui/term_table.h"
 
@@ -10,8 +11,11 @@
 
 #include "abilities/ability_content_loader.h"
 #include "app/content_locator.h"
+#include "app/tutorial_tap_gate.h"
+#include "battle/battle_behaviours.h"
 #include "battle/battle_components.h"
 #include "battle/battle_content_loader.h"
+#include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
 #include "buffs/talents.h"
 #include "economy/resource.h"
@@ -30,6 +34,7 @@
 #include "town/restorable_buildings_system.h"
 #include "town/restore_bubble_gui.h"
 #include "ui/main_screen_game.h"
+#include "ui/resource_notifier.h"
 #include "town/tower_blueprint_loader.h"
 #include "town/tower_slot.h"
 #include "town/town_behaviours.h"
@@ -53,42 +58,22 @@ glm::vec2 GuiCentre(const SceneObject& object, const glm::vec2& guiSize) {
   return anchor + layout.AnchoredPosition + (glm::vec2(0.5f) - layout.Pivot) * layout.Size;
 }
 
-// Every unit walks: each view template a unit blueprint names gets a navigation agent moved by
-// the session's navigation, unless the template brings one. Its radius keeps the units' bodies
-// (their colliders) from walking through each other.
-void GiveUnitsNavigation(const BlueprintDictionary& blueprints, const ViewLibrary& views,
-                         NavigationSystem& navigation) {
-  for (const auto& blueprint : blueprints.InLoadOrder()) {
-    const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
-    if (unit == nullptr) continue;
-    for (const SceneObject* prefab : unit->Prefab()) {
-      for (const auto& view : views.InLoadOrder()) {
-        if (view.get() != prefab) continue;
-        if (view->GetBehaviourInChildren<NavMeshAgent>(/*includeInactive=*/true) != nullptr) break;
-        NavMeshAgent& agent = view->AddBehaviour<NavMeshAgent>(navigation);
-        if (view->Collider) {
-          const Collider& collider = *view->Collider;
-          agent.Radius = collider.Type == Collider::Shape::Sphere
-                             ? collider.Radius
-                             : 0.5f * std::max(collider.Size.x, collider.Size.z);
-        }
-        break;
-      }
-    }
-  }
-}
-
-// The battle's share of the pack, read once the views exist: the units (which name views), the
-// waves (which name units) and the spells (which name units and bullets), each checked against
-// what it names.
+// The battle's share of the pack, read once the views exist: the bullets (which name views),
+// the units (which name views and bullets), the waves (which name units) and the spells (which
+// name units and bullets), each checked against what it names; the towers, read before the
+// views, get their bullets here too.
 std::optional<ContentError> LoadBattleContent(const std::filesystem::path& folder,
                                               const ViewLibrary& views,
                                               BlueprintDictionary& blueprints,
                                               GameConfiguration& configuration,
                                               AbilityCatalogue& abilities) {
+  if (auto error = LoadBulletBlueprints(folder, &views, blueprints)) return error;
+  if (auto error = ResolveTowerBullets(folder, blueprints)) return error;
   if (auto error = LoadUnitBlueprints(folder, &views, blueprints)) return error;
+  if (auto error = ResolveUnitBullets(folder, blueprints)) return error;
   if (auto error = LoadWaves(folder, blueprints, configuration)) return error;
   if (auto error = LoadAbilityBalances(folder, blueprints, abilities)) return error;
+  if (auto error = ResolveAbilityBullets(folder, blueprints, abilities)) return error;
   return CheckTowerAbilities(folder, blueprints, abilities);
 }
 
@@ -133,6 +118,11 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     return fail(termError->Message(), 2);
   }
   Strings::SetTerms(std::move(terms));
+  PrivacyLinks privacyLinks;
+  if (auto privacyError =
+          LoadPrivacyLinks(session->_contentFolder / PrivacyLinksFile, privacyLinks)) {
+    return fail(privacyError->Message(), 2);
+  }
   BlueprintDictionary blueprints;
   if (auto blueprintError =
           LoadTowerBlueprints(session->_contentFolder, blueprints, &session->_configuration)) {
@@ -142,6 +132,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   // The scene and its views: every library's behaviours first, so the files may name them.
   RegisterFrameBehaviours(session->_behaviours);
   RegisterTownBehaviours(session->_behaviours);
+  RegisterBattleBehaviours(session->_behaviours, session->_navigation);
   if (auto sceneError = LoadScenePack(session->_contentFolder, session->_behaviours,
                                       session->_views, session->_scene, scene)) {
     return fail(sceneError->Message(), 2);
@@ -151,7 +142,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                                            session->_configuration, abilities)) {
     return fail(battleError->Message(), 2);
   }
-  GiveUnitsNavigation(blueprints, session->_views, session->_navigation);
   // A slot that names a tower the pack does not have would silently start empty.
   for (TowerSlot* slot : ResolveTowerSlotBlueprints(session->_scene, blueprints)) {
     ContentError error{(session->_contentFolder / ContentFiles::Scene).string(), "",
@@ -191,24 +181,38 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                         session->_dataFolder, session->_tweens.get()};
   session->_pool = std::make_unique<ObjectPool>(session->_scene);
   session->_mainCamera.Aspect = WindowWidth / WindowHeight;
+  // Mode changes glide the camera; the first frame is already framed.
   session->_cameraController = std::make_unique<CameraController>(
-      session->_mainCamera, scene.BattleCamera, scene.TownCamera);
-  session->_cameraController->MoveToBattle();
+      session->_mainCamera, scene.BattleCamera, scene.TownCamera, session->_tweens.get());
+  session->_cameraController->JumpTo(CameraView::Battle);
   session->_pointer = std::make_unique<PointerRouter>(session->_scene, session->_mainCamera);
   session->_pointer->ScreenSize = glm::vec2(WindowWidth, WindowHeight);
   scene.Scene = &session->_scene;
   scene.Pool = session->_pool.get();
   scene.MainCamera = &session->_mainCamera;
+  session->_audioDevice = std::make_unique<NullAudioDevice>();
+  session->_audioDevice->Start(session->_mixer);
+  session->_audioHook = session->_loop.Add(FramePhase::Behaviours, [self = session.get()] {
+    self->_audioDevice->Update(self->_time.UnscaledDeltaTime);
+  });
+  session->_sound = std::make_unique<SoundController>(
+      "SoundController", session->_mixer, *session->_prefs, *session->_tweens,
+      CreateBuiltInSoundSources(session->_mixer, session->_clips));
+  if (session->_sound->IsEliminated())
+    return fail("another game is already running in this process", 1);
+  session->_sound->Start();
+  session->_sound->HookInto(session->_loop);
   session->_gui = std::make_unique<bulwark::Gui>(
-      session->_guiScene,
-      GuiServices{session->_tweens.get(), session->_scheduler.get(), &session->_sound, nullptr});
+      session->_guiScene, GuiServices{session->_tweens.get(), session->_scheduler.get(),
+                                      session->_sound.get(), &TutorialGate()});
   session->_gui->GetCanvas().SetScreenSize(glm::vec2(WindowWidth, WindowHeight));
+  session->_gui->SetUpPrivacyPanel(session->_prefs.get(), std::move(privacyLinks), options.OpenUrl);
   session->_gui->HookInto(session->_loop);
   session->_guiPointer =
       std::make_unique<GuiPointerRouter>(session->_gui->GetCanvas(), session->_pointer.get());
   scene.Gui = session->_gui.get();
   scene.CameraController = session->_cameraController.get();
-  scene.Sound = &session->_sound;
+  scene.Sound = session->_sound.get();
   session->_game =
       std::make_unique<Game>("Game", session->_configuration, platform, scene, std::move(assembly));
   if (session->_game->IsEliminated())
@@ -228,22 +232,83 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   };
   session->_gui->GetMainScreen().SetActions(std::move(actions));
   session->_gui->RefreshMainScreen(game->GameContext.ActiveMode());
+  // The adverts: a video ends on the next step, or in the window's panel when it has one.
+  if (options.Adverts) {
+    LocalAdvertisingClient::Presenter presenter;
+    if (options.AdvertPanel) {
+      bulwark::Gui* gui = session->_gui.get();
+      presenter = [gui](float seconds, std::function<void(bool)> onClosed) {
+        gui->ShowAdvertPanel(seconds, std::move(onClosed));
+      };
+    }
+    Scheduler* scheduler = session->_scheduler.get();
+    session->_advertisingClient = std::make_unique<LocalAdvertisingClient>(
+        [scheduler](std::function<void()> fn) { scheduler->NextFixedStep(std::move(fn)); },
+        std::move(presenter));
+    session->_advertising = std::make_unique<AdvertisingManager>(
+        *session->_advertisingClient, *session->_analytics,
+        [] { return Game::Instance() != nullptr ? Game::Profile().PlayTimeMinutes() : 0; },
+        AdvertisingGameIdFromEnvironment());
+    if (session->_advertising->IsEliminated())
+      return fail("another game is already running in this process", 1);
+  }
+  // The hero card names the spells of the heroes' stages.
+  if (auto* hero = dynamic_cast<HeroWindow*>(session->_gui->Window(WindowKind::HeroWindow)))
+    hero->Abilities = &session->_assembly->Abilities();
   session->_gui->Bind(*game);
+  if (CheatsEnabled(options.Cheats)) {
+    session->_cheats = std::make_unique<CheatTools>(
+        *game, session->_gui.get(),
+        GuiServices{session->_tweens.get(), session->_scheduler.get(), session->_sound.get(),
+                    &TutorialGate()});
+  }
   for (ResourceGuiView* counter : session->_gui->Root().GetBehavioursInChildren<ResourceGuiView>(true))
     counter->Start(game->GetWorld());
+  if (!options.OpenWindow.empty()) {
+    std::optional<WindowKind> kind;
+    for (WindowKind candidate : {WindowKind::ChooseHeroWindow, WindowKind::HeroWindow,
+                                 WindowKind::TalentsWindow, WindowKind::PubWindow,
+                                 WindowKind::BuffBuildingWindow, WindowKind::PromotionTreeWindow,
+                                 WindowKind::ShopPanel, WindowKind::SettingsPanel}) {
+      if (WindowKindName(candidate) == options.OpenWindow) kind = candidate;
+    }
+    if (!kind) return fail("there is no window named " + options.OpenWindow, 2);
+    // The shop opens as its buttons open it, with its offers refreshed.
+    if (*kind == WindowKind::ShopPanel) {
+      session->_gui->OpenShop();
+    } else {
+      session->_gui->OpenWindow(*kind, WindowPriority::Low, Entity{});
+    }
+  }
+  for (ResourceNotifier* badge :
+       session->_gui->Root().GetBehavioursInChildren<ResourceNotifier>(true))
+    badge->Start(game->GetWorld(), session->_loop);
   return session;
 }
 
 GameSession::~GameSession() {
   _loop.Remove(_bubbleHook);
+  _loop.Remove(_audioHook);
   _navigation.Unhook();
   _loop.SetFixedStep(nullptr);
+  _cheats.reset();
   if (_gui != nullptr) _gui->Unbind();
+  _advertising.reset();
+  _advertisingClient.reset();
   _game.reset();
   _guiPointer.reset();
   _gui.reset();
   _tweens.reset();
   _scheduler.reset();
+  _sound.reset();
+  if (_audioDevice != nullptr) _audioDevice->Stop();
+}
+
+std::unique_ptr<IAudioDevice> GameSession::UseAudioDevice(std::unique_ptr<IAudioDevice> device) {
+  if (device == nullptr || !device->Start(_mixer)) return device;
+  if (_audioDevice != nullptr) _audioDevice->Stop();
+  _audioDevice = std::move(device);
+  return nullptr;
 }
 
 std::vector<std::weak_ptr<RestoreBubbleGui>> GameSession::OpenBubbles() const {

@@ -18,19 +18,26 @@
 #include "frame/game.h"
 #include "frame/game_configuration.h"
 #include "frame/view_library.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/builtin_clips.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/picking.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween_manager.h"
+#include "platform/services/advertising_client.h"
+#include "services/advertising_manager.h"
 #include "services/analytics_controller.h"
 #include "platform/ui/gui_pointer_router.h"
 #include "ui/gui.h"
 #include "ui/ports/gui_port.h"
+#include "ui/sound_controller.h"
 
 namespace bulwark {
 
+class CheatTools;
 class RestoreBubbleGui;
 
 struct SessionOptions {
@@ -38,6 +45,19 @@ struct SessionOptions {
   std::optional<std::filesystem::path> ContentDir;
   std::optional<uint64_t> Seed;
   bool LogToStderr = true;
+  // Opens the privacy panel's web addresses; empty where there is no browser (the console).
+  UrlOpener OpenUrl;
+  // The cheat button, its panel and the console's cheat commands, which debug builds always
+  // have (see CheatsEnabled).
+  bool Cheats = false;
+  // Rewarded videos play in the GUI's advert panel (the window) instead of ending as watched on
+  // the next step (the console, the simulator).
+  bool AdvertPanel = false;
+  // False: no advertising service at all, so no advert offer is ever shown (the simulator).
+  bool Adverts = true;
+  // A window to open once the game has started, by its class name ("ShopPanel"); for
+  // screenshots. A name that is no window's stops the start.
+  std::string OpenWindow;
 };
 
 struct SessionError {
@@ -66,6 +86,10 @@ class GameSession {
   const std::filesystem::path& DataFolder() const { return _dataFolder; }
   const std::filesystem::path& ContentFolder() const { return _contentFolder; }
   AnalyticsController& Analytics() { return *_analytics; }
+  // Null in a session without adverts.
+  AdvertisingManager* Advertising() { return _advertising.get(); }
+  // The cheats, when this build or the options enable them; else null.
+  CheatTools* Cheats() { return _cheats.get(); }
 
   // Fixed steps, each followed by the per-frame work (the console's `step`).
   void Step(int64_t count);
@@ -101,6 +125,16 @@ class GameSession {
   ObjectPool& Pool() { return *_pool; }
   Camera& MainCamera() { return _mainCamera; }
   NavigationSystem& Navigation() { return _navigation; }
+  CameraController& GetCameraController() { return *_cameraController; }
+
+  // The music and the game's sounds; they play through the silent null device until a front
+  // end with speakers hands over its own.
+  SoundController& Sound() { return *_sound; }
+  AudioMixer& Mixer() { return _mixer; }
+  // Starts `device` in place of the current one. A device that cannot start (no sound card, no
+  // sound server) is handed back, so its caller can tell why, and the current one plays on.
+  std::unique_ptr<IAudioDevice> UseAudioDevice(std::unique_ptr<IAudioDevice> device);
+  const IAudioDevice& AudioDevice() const { return *_audioDevice; }
   PointerRouter& Pointer() { return *_pointer; }
   const ViewLibrary& Views() const { return _views; }
   const BehaviourRegistry& Behaviours() const { return _behaviours; }
@@ -120,11 +154,20 @@ class GameSession {
   std::unique_ptr<LocalAttributionClient> _attributionClient;
   std::unique_ptr<LocalEngineAnalytics> _engineAnalytics;
   std::unique_ptr<AnalyticsController> _analytics;
+  // The local rewarded-video service and its facade; both outlive the GUI's offers.
+  std::unique_ptr<LocalAdvertisingClient> _advertisingClient;
+  std::unique_ptr<AdvertisingManager> _advertising;
   // The GUI's scene; the GUI root built in it is torn down before the tweens it uses.
   Scene _guiScene;
   std::unique_ptr<bulwark::Gui> _gui;
   std::unique_ptr<GuiPointerRouter> _guiPointer;
-  RecordingSound _sound;
+  // The mixer outlives its device (which pulls from it) and the controller (whose sources it
+  // plays); all three outlive the GUI and the game, which hold the controller.
+  AudioMixer _mixer;
+  ClipLibrary _clips;
+  std::unique_ptr<IAudioDevice> _audioDevice;
+  std::unique_ptr<SoundController> _sound;
+  LoopHookId _audioHook = 0;
   GameConfiguration _configuration;
   std::filesystem::path _dataFolder;
   std::filesystem::path _contentFolder;
@@ -140,6 +183,8 @@ class GameSession {
   std::unique_ptr<PointerRouter> _pointer;
   GameAssembly* _assembly = nullptr;
   std::unique_ptr<Game> _game;
+  // Goes before the game and the GUI, which it works on.
+  std::unique_ptr<CheatTools> _cheats;
 
   // A press and release at a screen point (pixels from the bottom left).
   TapResult PressAndRelease(const glm::vec2& screen);

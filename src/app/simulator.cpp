@@ -187,6 +187,8 @@ std::string Simulator::CsvRow(const BattleRow& row) {
 int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostream& progress) {
   SimulatorOptions effective = options;
   effective.Session.LogToStderr = false;
+  // The scripted player never watches adverts: its games have no offers to tap by accident.
+  effective.Session.Adverts = false;
   std::optional<TemporaryFolder> temporary;
   if (!effective.Session.DataDir) {
     temporary.emplace();

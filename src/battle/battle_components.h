@@ -25,7 +25,7 @@ class BulletBlueprint;
 class NavMeshAgent;
 class HealthView;
 class BulletView;
-class AbilityButtonView;
+class SpellBattleSlot;
 
 // A scene transform that may be gone by the time it is read (its view went back to the pool
 // and was destroyed, say): lock it and check before use.
@@ -201,7 +201,7 @@ struct HealthViewComponent {
 
 // The hero's spell button.
 struct AbilityButtonViewComponent {
-  AbilityButtonView* View = nullptr;
+  SpellBattleSlot* View = nullptr;
 };
 
 // Damage sources that the battle statistics leave out: every enemy mob deals "Zombie", the life

@@ -8,9 +8,11 @@
 
 #include <fmt/format.h>
 
+#include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
 #include "battle/wave_description.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_mesh_agent.h"
 
 namespace bulwark {
 
@@ -90,6 +92,15 @@ ReadUnit ReadUnitEntry(const ContentValue& item, const ViewLibrary* views,
           view.Fail(fmt::format("the id of a view template (\"{}\" is none)", viewId));
           return;
         }
+        // Units walk by their view's agent; a look without one would leave the unit standing.
+        if (fields.Movement.Speed > 0.0f &&
+            found->GetBehaviourInChildren<NavMeshAgent>(/*includeInactive=*/true) == nullptr) {
+          view.Fail(
+              fmt::format("the id of a view template with a NavMeshAgent, as the unit walks "
+                          "(\"{}\" has none)",
+                          viewId));
+          return;
+        }
         fields.Prefab.push_back(found);
       }
       fields.PrefabIds.push_back(std::move(viewId));
@@ -155,7 +166,8 @@ std::optional<ContentError> ResolveUnitBullets(const std::filesystem::path& cont
     if (unit == nullptr || unit->BulletId().empty()) continue;
     const auto* bullet = blueprints.FindAs<BulletBlueprint>(unit->BulletId());
     if (bullet == nullptr) {
-      return ContentError{(contentDir / ContentFiles::UnitBlueprints).string(), "",
+      const std::filesystem::path file = contentDir / ContentFiles::UnitBlueprints;
+      return ContentError{file.string(), EntryFieldPath(file, unit->GetId(), "Bullet"),
                           fmt::format("the id of a bullet blueprint (\"{}\", the bullet of the "
                                       "unit \"{}\", is none)",
                                       unit->BulletId(), unit->GetId())};

@@ -33,9 +33,9 @@ inline constexpr std::string_view Waves = "waves.json";
 // Adds the units of the file to `out` in file order. As with every blueprint the first of an id
 // wins and later ones are skipped silently; an entry with an empty id is logged ("Почему то ID
 // пустой: " and the asset's name) and skipped. With `views`, every view id must name a
-// template there; without, the units get no views. A bullet id is linked when `out` already
-// holds that bullet blueprint (see ResolveUnitBullets otherwise). Any other fault refuses the
-// file and leaves `out` as it was. Never throws.
+// template there, one with a NavMeshAgent when the unit walks; without, the units get no views.
+// A bullet id is linked when `out` already holds that bullet blueprint (see ResolveUnitBullets
+// otherwise). Any other fault refuses the file and leaves `out` as it was. Never throws.
 std::optional<ContentError> ParseUnitBlueprints(std::string_view text, const std::string& file,
                                                 const ViewLibrary* views, BlueprintDictionary& out);
 std::optional<ContentError> LoadUnitBlueprints(const std::filesystem::path& contentDir,

@@ -1,6 +1,7 @@
 // Choosing targets and finding where the enemies stand.
 #include "battle/battle_target_system.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/log/log.h"
@@ -33,10 +34,18 @@ BattleTargetSystem::BattleTargetSystem(World& world)
           world.GetFilter(Include<Targetable, HealthCurrentComponent, EnemyTag>{})) {}
 
 void BattleTargetSystem::Run() {
+  if (++_step == 0) {
+    // The step counter came round: what was measured long ago must not pass for this step's.
+    std::fill(_measured.begin(), _measured.end(), Measured{});
+    _step = 1;
+  }
+  CollectSpots(_potentialTargetsEnemy, _enemySpots);
+  CollectSpots(_potentialTargetsPlayer, _playerSpots);
+
   for (Entity entity : _activeTargetFilter) {
     const Entity target = _world.Get<BattleTarget>(entity).TargetEntity;
     if (_world.Has<HealthCurrentComponent>(target)) {
-      UpdateTargetData(entity, target);
+      SetTarget(entity, target);
     } else {
       _world.Del<BattleTarget>(entity);
     }
@@ -45,20 +54,109 @@ void BattleTargetSystem::Run() {
   for (Entity entity : _noTargetFiler) {
     glm::vec3 from;
     // A fighter whose view is gone cannot tell which opponent is near; it keeps what it has.
-    if (!ViewPosition(entity, from)) continue;
+    if (!StepViewPosition(entity, from)) continue;
     Entity candidate;
     if (_world.Has<PlayerTag>(entity)) {
-      candidate = GetClosestEntity(from, _potentialTargetsEnemy);
+      candidate = ClosestSpot(from, _enemySpots);
     }
     if (_world.Has<EnemyTag>(entity)) {
       if (_world.Has<IsBossComponent>(entity) && !_battleWall.Empty()) {
         candidate = _battleWall.First();
       } else {
-        candidate = GetClosestEntity(from, _potentialTargetsPlayer);
+        candidate = ClosestSpot(from, _playerSpots);
       }
     }
-    if (!candidate.IsNull()) UpdateTargetData(entity, candidate);
+    if (!candidate.IsNull()) SetTarget(entity, candidate);
   }
+}
+
+void BattleTargetSystem::CollectSpots(Filter& filter, Spots& spots) {
+  spots.Candidates.clear();
+  spots.Positions.clear();
+  for (Entity candidate : filter) {
+    glm::vec3 position;
+    if (StepAimPosition(candidate, position)) {
+      spots.Candidates.push_back(candidate);
+      spots.Positions.push_back(position);
+    }
+  }
+}
+
+Entity BattleTargetSystem::ClosestSpot(const glm::vec3& from, const Spots& spots) {
+  size_t closest = spots.Positions.size();
+  float best = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < spots.Positions.size(); ++i) {
+    const float d = SquaredDistance(from, spots.Positions[i]);
+    if (d < best) {
+      best = d;
+      closest = i;
+    }
+  }
+  return closest < spots.Candidates.size() ? spots.Candidates[closest] : NullEntity;
+}
+
+void BattleTargetSystem::SetTarget(Entity entity, Entity target) {
+  glm::vec3 from;
+  const bool hasView = StepViewPosition(entity, from);
+  if (!hasView) Log::Debug().info("view null");
+  const Targetable* targetable = _world.TryGet<Targetable>(target);
+  glm::vec3 to;
+  const bool hasAim = targetable != nullptr && StepAimPosition(target, to);
+  if (!hasAim) Log::Debug().info("enemyView null");
+
+  BattleTarget& battleTarget = _world.Get<BattleTarget>(entity);
+  battleTarget.TargetEntity = target;
+  if (targetable != nullptr) {
+    battleTarget.TargetTransform = targetable->TargetableTransform;
+  } else {
+    battleTarget.TargetTransform.reset();
+  }
+  battleTarget.Distance =
+      hasView && hasAim ? glm::distance(from, to) : std::numeric_limits<float>::infinity();
+}
+
+BattleTargetSystem::Measured& BattleTargetSystem::MeasuredOf(Entity entity) {
+  // Grows with the highest entity index seen, so a running battle allocates nothing here.
+  if (entity.Index >= _measured.size()) _measured.resize(entity.Index + 1);
+  Measured& measured = _measured[entity.Index];
+  if (measured.Generation != entity.Generation) {
+    measured = Measured{};
+    measured.Generation = entity.Generation;
+  }
+  return measured;
+}
+
+bool BattleTargetSystem::StepViewPosition(Entity entity, glm::vec3& position) {
+  Measured& measured = MeasuredOf(entity);
+  if (measured.ViewStep != _step) {
+    measured.ViewStep = _step;
+    measured.ViewObject = nullptr;
+    measured.HasView = ViewPosition(entity, measured.View, &measured.ViewObject);
+  }
+  position = measured.View;
+  return measured.HasView;
+}
+
+bool BattleTargetSystem::StepAimPosition(Entity entity, glm::vec3& position) {
+  glm::vec3 view;
+  // A unit aims at its own view: measured for both at once.
+  const bool hasView = StepViewPosition(entity, view);
+  Measured& measured = MeasuredOf(entity);
+  if (measured.AimStep != _step) {
+    measured.AimStep = _step;
+    measured.HasAim = false;
+    const Targetable* targetable = _world.TryGet<Targetable>(entity);
+    if (targetable != nullptr) {
+      std::shared_ptr<SceneObject> object = targetable->TargetableTransform.lock();
+      if (object != nullptr && !object->IsDestroyed()) {
+        measured.HasAim = true;
+        measured.Aim =
+            hasView && object.get() == measured.ViewObject ? view : object->WorldPosition();
+      }
+    }
+  }
+  position = measured.Aim;
+  return measured.HasAim;
 }
 
 Entity BattleTargetSystem::GetClosestEntity(const glm::vec3& from, Filter& filter) {
@@ -141,12 +239,14 @@ std::vector<Entity> BattleTargetSystem::GetClosestEnemyHumanoidList(int32_t coun
   return result;
 }
 
-bool BattleTargetSystem::ViewPosition(Entity entity, glm::vec3& position) {
+bool BattleTargetSystem::ViewPosition(Entity entity, glm::vec3& position,
+                                      const SceneObject** seen) {
   const PrefabViewComponent* link = _world.TryGet<PrefabViewComponent>(entity);
   if (link == nullptr || link->ViewObject == nullptr) return false;
   SceneObject* object = link->ViewObject->Object();
   if (object == nullptr || object->IsDestroyed()) return false;
   position = object->WorldPosition();
+  if (seen != nullptr) *seen = object;
   return true;
 }
 

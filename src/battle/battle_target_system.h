@@ -34,8 +34,37 @@ class BattleTargetSystem : public ISystem {
   std::vector<Entity> GetClosestEnemyHumanoidList(int32_t count);
 
  private:
-  // The position of the entity's view, if it has one.
-  bool ViewPosition(Entity entity, glm::vec3& position);
+  // The candidates with an aim point and where they stood when this step's targeting began, in
+  // filter order; positions apart, so the nearest-search walks a plain array.
+  struct Spots {
+    std::vector<Entity> Candidates;
+    std::vector<glm::vec3> Positions;
+  };
+  // Positions worked out once per step, by entity index: nothing moves while targeting runs, and
+  // every position costs a walk up the scene hierarchy.
+  struct Measured {
+    uint32_t ViewStep = 0;
+    uint32_t AimStep = 0;
+    uint32_t Generation = 0;
+    bool HasView = false;
+    bool HasAim = false;
+    const SceneObject* ViewObject = nullptr;
+    glm::vec3 View{0.0f};
+    glm::vec3 Aim{0.0f};
+  };
+
+  // The position of the entity's view, if it has one (and the view's object, when asked).
+  bool ViewPosition(Entity entity, glm::vec3& position, const SceneObject** seen = nullptr);
+  // The same two, measured at most once per step.
+  bool StepViewPosition(Entity entity, glm::vec3& position);
+  bool StepAimPosition(Entity entity, glm::vec3& position);
+  Measured& MeasuredOf(Entity entity);
+  // The filter's members that have an aim point, in filter order.
+  void CollectSpots(Filter& filter, Spots& spots);
+  // GetClosestEntity over spots collected this step.
+  static Entity ClosestSpot(const glm::vec3& from, const Spots& spots);
+  // UpdateTargetData with this step's positions.
+  void SetTarget(Entity entity, Entity target);
 
   World& _world;
   Filter& _noTargetFiler;
@@ -43,6 +72,10 @@ class BattleTargetSystem : public ISystem {
   Filter& _battleWall;
   Filter& _potentialTargetsPlayer;
   Filter& _potentialTargetsEnemy;
+  uint32_t _step = 0;
+  std::vector<Measured> _measured;
+  Spots _enemySpots;
+  Spots _playerSpots;
 };
 
 }  // namespace bulwark

@@ -119,9 +119,10 @@ class TowerBlueprint : public Blueprint {
   bool IsFighter() const { return _isFighter; }
 
   // The bullet blueprint that `Bullet()` names, once the bullets have been loaded; until then
-  // (and for towers that strike directly) none.
+  // (and for towers that strike directly) none. Linking is part of loading, not a change of the
+  // designer data, so it works on the dictionary's shared (const) blueprints.
   const BulletBlueprint* MainBullet() const { return _mainBullet; }
-  void SetMainBullet(const BulletBlueprint* bullet) { _mainBullet = bullet; }
+  void SetMainBullet(const BulletBlueprint* bullet) const { _mainBullet = bullet; }
 
   // A fresh entity, components in this order: PlayerTag; BattleActorTag for a fighter;
   // BlueprintRefComponent<TowerBlueprint>; BuffTargetComponent of the tower type; and
@@ -145,7 +146,8 @@ class TowerBlueprint : public Blueprint {
   std::string _bullet;
   TowerType _type;
   std::string _name;
-  const BulletBlueprint* _mainBullet = nullptr;
+  // Mutable for SetMainBullet only.
+  mutable const BulletBlueprint* _mainBullet = nullptr;
 };
 
 // The blueprint an entity was built from.

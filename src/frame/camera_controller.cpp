@@ -37,23 +37,27 @@ void CameraController::Move(const CameraFraming& framing) {
     return;
   }
   // A new mode's framing replaces the one still being reached: two glides on one camera would
-  // pull it both ways until the older one ended.
+  // pull it both ways until the older one ended. The glide runs in real time: the tutorial slows
+  // the game to a crawl while it talks, and the view must not crawl with it.
   StopMove();
   Camera* camera = &_camera;
   _tweens
       ->To([camera] { return camera->Position; }, [camera](glm::vec3 v) { camera->Position = v; },
            framing.Position, MoveDuration)
       .SetEase(Ease::InSine)
+      .SetUpdate(TimeBase::Unscaled)
       .SetTarget(camera);
   _tweens
       ->To([camera] { return camera->Rotation; }, [camera](glm::quat q) { camera->Rotation = q; },
            framing.Rotation, MoveDuration)
       .SetEase(Ease::InSine)
+      .SetUpdate(TimeBase::Unscaled)
       .SetTarget(camera);
   _tweens
       ->To([camera] { return camera->FieldOfView; },
            [camera](float fov) { camera->FieldOfView = fov; }, framing.FieldOfView, MoveDuration)
       .SetEase(Ease::InSine)
+      .SetUpdate(TimeBase::Unscaled)
       .SetTarget(camera);
 }
 

@@ -18,7 +18,7 @@ class CameraController : public ICameraController {
   // narrowest screens.
   static constexpr float NarrowTownShiftX = -11.8f;
   static constexpr float NarrowTownFov = 42.0f;
-  // Seconds a move between the framings takes (eased in-sine).
+  // Real seconds a move between the framings takes (eased in-sine), whatever the time scale.
   static constexpr float MoveDuration = 0.5f;
 
   // With a tween manager the camera glides to a new framing; without one it jumps there. The

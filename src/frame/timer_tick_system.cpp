@@ -56,7 +56,14 @@ void TimerTickSystem::TickBuff(Filter& members) {
     // A permanent buff was made with a negative length: it looks expired but
     // only its owner ends it.
     if (buff.Permanent) continue;
-    if (ExpireOrTick(buff.Timer, _time.DeltaTime)) _world.Del<T>(e);
+    if (!ExpireOrTick(buff.Timer, _time.DeltaTime)) continue;
+    _world.Del<T>(e);
+    // A buff entity is its buff and the group it is for; once the buff has run out the group
+    // alone would keep the entity alive for ever. An entity that carries more (a tower names
+    // its group too) keeps it.
+    if (e.IsAlive() && _world.ComponentCount(e) == 1 && _world.Has<BuffTargetComponent>(e)) {
+      _world.Del<BuffTargetComponent>(e);
+    }
   }
 }
 

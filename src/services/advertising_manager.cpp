@@ -36,20 +36,26 @@ AdvertisingManager::AdvertisingManager(IAdvertisingClient& client, IAnalytics& a
 
 void AdvertisingManager::ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement) {
   if (IsEliminated() || !_client.IsInitialized()) return;
+  // A second offer tapped while a video plays would otherwise take over the first one's reward,
+  // and the video being watched would pay for the other offer.
+  if (_showing) return;
   _onVideoFinished = std::move(onWatched);
   // Stored before the show: a service that completes at once must report this placement.
   _placement = advPlacement;
+  _showing = true;
   _client.Show(_placementId, this);
 }
 
 void AdvertisingManager::OnShowFailure(const std::string& placementId, AdShowError error,
                                        const std::string& message) {
+  _showing = false;
   Log::Engine().error("Advertising show of '{}' failed: {} {}", placementId, ToString(error),
                       message);
 }
 
 void AdvertisingManager::OnShowComplete(const std::string& /*placementId*/,
                                         AdShowCompletionState /*state*/) {
+  _showing = false;
   // Skipped videos pay too.
   if (!_onVideoFinished) return;
   // Taken out first, so a reward that starts another show keeps that show's callback.

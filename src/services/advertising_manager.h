@@ -31,7 +31,8 @@ class AdvertisingManager : public SingletonBehaviour<AdvertisingManager>,
                      std::string objectName = "AdvertisingManager");
 
   // Shows the rewarded video; `onWatched` runs once the service reports the show over, watched
-  // or skipped. Does nothing at all while the service is not initialised.
+  // or skipped. Does nothing at all while the service is not initialised, nor while a video is
+  // showing (that video keeps the reward it was started for).
   void ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement);
 
   void OnInitializationComplete() override {}
@@ -45,6 +46,8 @@ class AdvertisingManager : public SingletonBehaviour<AdvertisingManager>,
   void OnShowComplete(const std::string& placementId, AdShowCompletionState state) override;
 
   bool HasPendingReward() const { return static_cast<bool>(_onVideoFinished); }
+  // From a show's request until the service reports it over or failed.
+  bool IsShowing() const { return _showing; }
   const std::string& GameId() const { return _gameId; }
   const std::string& PlacementId() const { return _placementId; }
 
@@ -53,6 +56,7 @@ class AdvertisingManager : public SingletonBehaviour<AdvertisingManager>,
   std::function<void()> _onVideoFinished;
   const std::string _placementId = RewardedPlacementId;
   std::string _gameId;
+  bool _showing = false;
 
   IAdvertisingClient& _client;
   IAnalytics& _analytics;

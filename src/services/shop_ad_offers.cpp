@@ -35,7 +35,11 @@ int32_t ShopAdOffers::CupsReward() const {
 }
 
 std::string ShopAdOffers::CupsRewardText() const {
-  return "+" + std::to_string(CupsReward());
+  // Appended rather than prefixed: gcc 12 at -O3 mistakes the prefixing insert for an overlapping
+  // copy (-Wrestrict).
+  std::string text = "+";
+  text += std::to_string(CupsReward());
+  return text;
 }
 
 void ShopAdOffers::OnCupsAdsClick() {

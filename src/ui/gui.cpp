@@ -2,6 +2,8 @@
 #include "ui/gui.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -10,9 +12,21 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/opacity_group.h"
+#include "battle/battle_end_system.h"
+#include "frame/game.h"
+#include "services/advertising_manager.h"
+#include "services/advertising_message.h"
+#include "ui/advertising_offer_message.h"
+#include "ui/advertising_panel.h"
+#include "ui/battle_hud.h"
+#include "ui/drop_profit.h"
 #include "ui/game_button.h"
+#include "ui/gdpr_panel.h"
 #include "ui/gui_kit.h"
+#include "ui/resource_notifier.h"
 #include "ui/strings.h"
+#include "ui/tutorial_arrow.h"
+#include "ui/tutorial_dialog.h"
 
 namespace bulwark {
 
@@ -46,49 +60,6 @@ std::string_view WindowKindName(WindowKind kind) {
   return "Window";
 }
 
-// --- WavePanel
-
-void WavePanel::Show(float seconds, int32_t wave, bool hasBoss) {
-  SceneObject* object = Object();
-  if (object == nullptr) return;
-  object->SetActive(true);
-  OpacityGroup* group = object->GetBehaviour<OpacityGroup>();
-  if (WaveText != nullptr)
-    WaveText->Value = Strings::GetDefault("wave") + " " + std::to_string(wave);
-  if (BossMarker != nullptr) BossMarker->SetActive(hasBoss);
-  if (Tweens == nullptr) {
-    if (group != nullptr) group->Alpha = 1.0f;
-    if (ProgressBar != nullptr) ProgressBar->SetFillAmount(1.0f);
-    return;
-  }
-  if (group != nullptr) {
-    Tweens->KillAll(group);
-    group->Alpha = 0.0f;
-    TweenAlpha(*Tweens, *group, 1.0f, 0.5f).SetEase(Ease::OutExpo);
-  }
-  if (ProgressBar != nullptr) {
-    Tweens->KillAll(ProgressBar);
-    ProgressBar->SetFillAmount(0.0f);
-    TweenFill(*Tweens, *ProgressBar, 1.0f, seconds > 0.0f ? seconds : 0.0f).SetEase(Ease::Linear);
-  }
-}
-
-void WavePanel::Hide() {
-  SceneObject* object = Object();
-  if (object == nullptr) return;
-  OpacityGroup* group = object->GetBehaviour<OpacityGroup>();
-  if (Tweens == nullptr || group == nullptr) {
-    object->SetActive(false);
-    return;
-  }
-  if (ProgressBar != nullptr) Tweens->KillAll(ProgressBar);
-  Tweens->KillAll(group);
-  std::weak_ptr<SceneObject> weak = ObjectRef();
-  TweenAlpha(*Tweens, *group, 0.0f, 0.2f).SetEase(Ease::OutExpo).OnComplete([weak] {
-    if (auto panel = weak.lock()) panel->SetActive(false);
-  });
-}
-
 // --- Gui
 
 Gui::Gui(Scene& guiScene, GuiServices services)
@@ -103,6 +74,11 @@ Gui::Gui(Scene& guiScene, GuiServices services)
   BuildMainScreen();
   BuildWindows();
   BuildMessages();
+  BuildAdverts();
+  BuildDropProfit();
+  BuildTutorialAndPrivacy();
+  _hud = std::make_unique<BattleHud>(*_root, *_mainScreen->BattleBottomPanel, _canvas, _kit, *this,
+                                     HudWavePanel);
 }
 
 Gui::~Gui() {
@@ -117,28 +93,36 @@ void Gui::HookInto(FrameLoop& loop) {
   _fadeHook =
       loop.Add(FramePhase::WindowFades, [this] { UpdateFades(_loop->GetTime().DeltaTime); });
   _stepHook = loop.Add(FramePhase::GuiConditions, [this] { FrameStep(); });
+  _widgetHook = loop.Add(FramePhase::CameraWidgets, [this] { _hud->UpdateFollowers(); });
 }
 
 void Gui::Unhook() {
   if (_loop == nullptr) return;
   _loop->Remove(_fadeHook);
   _loop->Remove(_stepHook);
+  _loop->Remove(_widgetHook);
   _loop = nullptr;
 }
 
 void Gui::Bind(Game& game) {
   Unbind();
   _game = &game;
+  _hud->SetCamera(game.SceneData.MainCamera);
   for (GameWindow* window : _windows) {
     if (window != nullptr) window->Bind(game);
   }
+  BindAdverts(game);
 }
 
 void Gui::Unbind() {
   if (_game == nullptr) return;
+  _hud->SetCamera(nullptr);
   for (GameWindow* window : _windows) {
     if (window != nullptr) window->Unbind();
   }
+  if (AdvertisingOffer != nullptr) AdvertisingOffer->Detach();
+  _advertisingOffer.reset();
+  if (DropProfit != nullptr) DropProfit->Looks = nullptr;
   _game = nullptr;
 }
 
@@ -183,11 +167,24 @@ void Gui::BuildMainScreen() {
     Fill(*counter, glm::vec4(1.0f, 1.0f, 1.0f, 0.12f), false, 26.0f);
     ResourceGuiView& view = counter->AddBehaviour<ResourceGuiView>();
     view.ResourceId = counters[i];
-    view.Amount =
-        &MakeLabel(*counter, std::string(counters[i]) + "Amount", "0", 24.0f, Stretched(), true);
+    // A coin of the resource's colour tells the three numbers apart.
+    const glm::vec4 coinColors[] = {GuiPalette::Soft, GuiPalette::Hard, GuiPalette::Bolts};
+    std::shared_ptr<SceneObject> coin =
+        Element(*counter, std::string(counters[i]) + "Icon",
+                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(30, 30)));
+    Fill(*coin, coinColors[i], false, 15.0f);
+    view.Amount = &MakeLabel(*counter, std::string(counters[i]) + "Amount", "0", 24.0f,
+                             Anchored(glm::vec2(0.5f), glm::vec2(16.0f, 0.0f), glm::vec2(80, 52)),
+                             true);
   }
-  main.SettingsButton = &MakeButton(*top, "SettingsButton", "II", glm::vec2(1.0f, 0.5f),
-                                    glm::vec2(-48.0f, 0.0f), glm::vec2(60, 60), GuiPalette::Secondary);
+  main.SettingsButton =
+      &MakeButton(*top, "SettingsButton", "\u2699", glm::vec2(1.0f, 0.5f), glm::vec2(-48.0f, 0.0f),
+                  glm::vec2(60, 60), GuiPalette::Secondary);
+  // The cog is an icon, drawn as large as the button allows.
+  main.SettingsButton->Object()
+      ->FindChild("SettingsButtonCaption")
+      ->GetBehaviour<Label>()
+      ->FontSize = 40.0f;
 
   std::shared_ptr<SceneObject> left =
       Element(*screen, "LeftPanel",
@@ -198,13 +195,21 @@ void Gui::BuildMainScreen() {
     GameButton& button = MakeButton(*left, name, caption, glm::vec2(0.5f), glm::vec2(0, y),
                                     glm::vec2(170, 110), GuiPalette::Secondary);
     SceneObject& object = *button.Object();
+    // Level on top, what it does in the middle, the price in coins below: three bands that
+    // never overlap, the caption shrinking to its band.
+    if (SceneObject* captionObject = object.FindChild(name + "Caption")) {
+      captionObject->Layout = Anchored(glm::vec2(0.5f), glm::vec2(0, 2), glm::vec2(160, 48));
+      captionObject->GetBehaviour<Label>()->FontSize = 22.0f;
+    }
     ButtonWithPrice& priced = object.AddBehaviour<ButtonWithPrice>();
     priced.Target = &button;
     priced.PriceText =
         &MakeLabel(object, name + "Price", "0", 22.0f,
-                   Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 18), glm::vec2(160, 30)));
+                   Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 17), glm::vec2(160, 28)), true);
+    priced.PriceText->Color = GuiPalette::Soft;
     levelText = &MakeLabel(object, name + "Level", "", 18.0f,
-                           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -16), glm::vec2(160, 26)));
+                           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -15), glm::vec2(160, 24)));
+    levelText->Color = GuiPalette::MutedText;
     return priced;
   };
   main.UpgradeCastleButton = &upgrade("UpgradeCastleButton", Strings::GetDefault("upgrade_castle"),
@@ -217,18 +222,25 @@ void Gui::BuildMainScreen() {
       Element(*screen, "RightPanel",
               Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-64, 40), glm::vec2(110, 240)));
   main.RightPanel = right.get();
-  main.ShopButton = &MakeButton(*right, "ShopButton", "$", glm::vec2(0.5f), glm::vec2(0, 60),
-                                glm::vec2(96, 96), GuiPalette::Action);
-  main.TalentsButton = &MakeButton(*right, "TalentsButton", "\u2605", glm::vec2(0.5f),
-                                   glm::vec2(0, -60), glm::vec2(96, 96), GuiPalette::Secondary);
+  main.ShopButton =
+      &MakeButton(*right, "ShopButton", Strings::GetDefault("button_shop"), glm::vec2(0.5f),
+                  glm::vec2(0, 60), glm::vec2(96, 96), GuiPalette::Action);
+  main.TalentsButton =
+      &MakeButton(*right, "TalentsButton", Strings::GetDefault("button_talents"), glm::vec2(0.5f),
+                  glm::vec2(0, -60), glm::vec2(96, 96), GuiPalette::Secondary);
+  // The talent points waiting to be spent, on the button that spends them.
+  MakeResourceBadge(*main.TalentsButton->Object(), "TalentPointBadge", "TalentPoint",
+                    _services.Tweens);
 
   std::shared_ptr<SceneObject> bottom = Element(*screen, "BottomPanel", Strip(0.0f, 150.0f));
   main.BottomPanel = bottom.get();
   // The middle of the bottom stays free: the castle stands there.
-  main.PlayButton = &MakeButton(*bottom, "BattleButton", "\u25B6", glm::vec2(1.0f, 0.5f),
-                                glm::vec2(-118, 0), glm::vec2(200, 88), GuiPalette::Action);
-  main.ReplayButton = &MakeButton(*bottom, "ReplayButton", "\u21BB", glm::vec2(1.0f, 1.0f),
-                                  glm::vec2(-68, 36), glm::vec2(100, 56), GuiPalette::Secondary);
+  main.PlayButton = &MakeButton(*bottom, "BattleButton", Strings::GetDefault("button_play"),
+                                glm::vec2(1.0f, 0.5f), glm::vec2(-118, 0), glm::vec2(200, 88),
+                                GuiPalette::Action);
+  main.ReplayButton = &MakeButton(*bottom, "ReplayButton", Strings::GetDefault("button_replay"),
+                                  glm::vec2(1.0f, 1.0f), glm::vec2(-68, 36), glm::vec2(100, 56),
+                                  GuiPalette::Secondary);
   GameButton& town = MakeButton(*bottom, "TownButton", "", glm::vec2(0.0f, 0.5f), glm::vec2(76, 0),
                                 glm::vec2(112, 72), GuiPalette::Secondary);
   main.TownButton = &town;
@@ -296,12 +308,13 @@ void Gui::BuildWindows() {
   MakeWindow<SettingsPanel>("");
 }
 
-TextMessage& Gui::MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 size,
-                                  glm::vec4 color) {
+template <class T>
+T& Gui::MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 size,
+                        glm::vec4 color) {
   std::shared_ptr<SceneObject> object =
       Element(*_root, name, Anchored(glm::vec2(0.5f), position, size));
   Fill(*object, color, false, 22.0f);
-  TextMessage& message = object->AddBehaviour<TextMessage>();
+  T& message = object->AddBehaviour<T>();
   message.Tweens = _services.Tweens;
   message.Text = &MakeLabel(*object, name + "Text", "", 26.0f, Stretched(), true);
   message.Initialize();
@@ -328,42 +341,54 @@ MessageBackgroundPanel& Gui::MakeBackgroundPanel(const std::string& name,
 }
 
 void Gui::BuildMessages() {
-  std::shared_ptr<SceneObject> wave = Element(
-      *_root, "WavePanel", Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -130), glm::vec2(300, 56)));
-  wave->AddBehaviour<OpacityGroup>();
-  Fill(*wave, GuiPalette::Panel, false, 16.0f);
-  WavePanel& panel = wave->AddBehaviour<WavePanel>();
-  panel.Tweens = _services.Tweens;
-  std::shared_ptr<SceneObject> bar = Element(
-      *wave, "WaveProgress", Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 10), glm::vec2(280, 10)));
-  panel.ProgressBar = &Fill(*bar, GuiPalette::Action, false, 5.0f);
-  panel.WaveText =
-      &MakeLabel(*wave, "WaveText", "", 22.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -20), glm::vec2(280, 30)), true);
-  std::shared_ptr<SceneObject> boss = Element(
-      *wave, "BossMarker", Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-18, 4), glm::vec2(22, 22)));
-  Fill(*boss, GuiPalette::Danger, false, 11.0f);
-  panel.BossMarker = boss.get();
-  wave->SetActive(false);
-  HudWavePanel = &panel;
+  // A not-enough message: what is missing, a close button and a way to the shop.
+  auto makeNotEnough = [this](const std::string& name,
+                              const std::string& text) -> class NotEnoughSoftMessage& {
+    auto& message = MakeTextMessage<class NotEnoughSoftMessage>(
+        name, glm::vec2(0, 0), glm::vec2(440, 210), GuiPalette::Message);
+    message.Text->Value = text;
+    message.Text->Object()->Layout =
+        Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -56), glm::vec2(400, 80));
+    SceneObject& object = *message.Object();
+    message.CloseButton = &MakeButton(object, name + "CloseButton", Strings::GetDefault("close"),
+                                      glm::vec2(0.5f, 0.0f), glm::vec2(-100, 52),
+                                      glm::vec2(170, 64), GuiPalette::Secondary);
+    message.GoToShopButton = &MakeButton(
+        object, name + "ShopButton", Strings::GetDefault("go_to_shop"), glm::vec2(0.5f, 0.0f),
+        glm::vec2(100, 52), glm::vec2(170, 64), GuiPalette::Action);
+    message.OpenShop = [this] { OpenShop(); };
+    return message;
+  };
+  HudWavePanel = &WavePanel::Build(*_root, _services.Tweens);
 
-  CommonMessage =
-      &MakeTextMessage("CommonMessage", glm::vec2(0, 120), glm::vec2(460, 96), GuiPalette::Message);
-  TextOnlyMessage =
-      &MakeTextMessage("TextOnlyMessage", glm::vec2(0, 220), glm::vec2(460, 72), glm::vec4(0.0f));
+  CommonMessage = &MakeTextMessage<class CommonMessage>("CommonMessage", glm::vec2(0, 120),
+                                                        glm::vec2(460, 96), GuiPalette::Message);
+  TextOnlyMessage = &MakeTextMessage<class CommonMessage>("TextOnlyMessage", glm::vec2(0, 220),
+                                                          glm::vec2(460, 72), glm::vec4(0.0f));
   NotEnoughSoftMessage =
-      &MakeTextMessage("NotEnoughSoftMessage", glm::vec2(0, 0), glm::vec2(440, 120), GuiPalette::Message);
+      &makeNotEnough("NotEnoughSoftMessage", Strings::GetDefault("not_enough_soft"));
   NotEnoughCoinsMessage =
-      &MakeTextMessage("NotEnoughCoinsMessage", glm::vec2(0, 0), glm::vec2(440, 120), GuiPalette::Message);
+      &makeNotEnough("NotEnoughCoinsMessage", Strings::GetDefault("not_enough_coins"));
   LevelUpPanel = &MakeTextMessage("LevelUpPanel", glm::vec2(0, 200), glm::vec2(400, 110),
                                   glm::vec4(0.20f, 0.45f, 0.25f, 0.95f));
-  WaveMessage =
-      &MakeTextMessage("WaveMessage", glm::vec2(0, 260), glm::vec2(420, 100), GuiPalette::Message);
-  DefeatHintPanel =
-      &MakeTextMessage("DefeatHintPanel", glm::vec2(0, -120), glm::vec2(460, 110), GuiPalette::Message);
-  VictoryPanel =
-      &MakeBackgroundPanel("VictoryPanel", "\u2605", glm::vec4(0.20f, 0.50f, 0.28f, 1.0f));
-  DefeatPanel = &MakeBackgroundPanel("DefeatPanel", "\u2716", glm::vec4(0.55f, 0.18f, 0.18f, 1.0f));
+  WaveMessage = &MakeTextMessage<class WaveMessage>("WaveMessage", glm::vec2(0, 260),
+                                                    glm::vec2(420, 100), GuiPalette::Message);
+  DefeatHintPanel = &MakeTextMessage("DefeatHintPanel", glm::vec2(0, -120), glm::vec2(460, 110),
+                                     GuiPalette::Message);
+  DebugBattleStatMessage = &MakeTextMessage<class DebugBattleStatMessage>(
+      "DebugBattleStatMessage", glm::vec2(0, 0), glm::vec2(480, 560), GuiPalette::Message);
+  DebugBattleStatMessage->Text->FontSize = 20.0f;
+  DebugBattleStatMessage->Text->Bold = false;
+  DebugBattleStatMessage->Text->Alignment = TextAlignment::UpperLeft;
+  DebugBattleStatMessage->Text->Object()->Layout =
+      Anchored(glm::vec2(0.5f), glm::vec2(0, 30), glm::vec2(440, 460));
+  DebugBattleStatMessage->CloseButton =
+      &MakeButton(*DebugBattleStatMessage->Object(), "DebugBattleStatMessageCloseButton", "X",
+                  glm::vec2(1.0f), glm::vec2(-40, -40), glm::vec2(56, 56), GuiPalette::Danger);
+  VictoryPanel = &MakeBackgroundPanel("VictoryPanel", Strings::GetDefault("victory"),
+                                      glm::vec4(0.20f, 0.50f, 0.28f, 1.0f));
+  DefeatPanel = &MakeBackgroundPanel("DefeatPanel", Strings::GetDefault("defeat"),
+                                     glm::vec4(0.55f, 0.18f, 0.18f, 1.0f));
 }
 
 void Gui::Open(WindowBehaviour& window, WindowPriority priority) {
@@ -372,6 +397,7 @@ void Gui::Open(WindowBehaviour& window, WindowPriority priority) {
 
 void Gui::OpenShop() {
   OpenWindow(WindowKind::ShopPanel, WindowPriority::OnTop, Entity{});
+  if (auto* shop = dynamic_cast<ShopPanel*>(Window(WindowKind::ShopPanel))) shop->Init();
 }
 
 GameWindow* Gui::Window(WindowKind kind) const {
@@ -409,12 +435,12 @@ void Gui::ShowTextOnlyMessage(const Text& text, float seconds) {
 
 void Gui::ShowNotEnoughSoft() {
   Record("NotEnoughSoftMessage");
-  NotEnoughSoftMessage->Show(Strings::GetDefault("not_enough_soft"), NotEnoughSeconds);
+  NotEnoughSoftMessage->Show();
 }
 
 void Gui::ShowNotEnoughCoins() {
   Record("NotEnoughCoinsMessage");
-  NotEnoughCoinsMessage->Show("\u2716", NotEnoughSeconds);
+  NotEnoughCoinsMessage->Show();
 }
 
 void Gui::OpenWindow(WindowKind kind, WindowPriority priority, Entity subject) {
@@ -431,7 +457,7 @@ bool Gui::IsWindowOpen(WindowKind kind) const {
 
 void Gui::ShowWaveMessage(int32_t wave) {
   Record("WaveMessage");
-  WaveMessage->Show(Strings::GetDefault("wave") + " " + std::to_string(wave), WaveMessageSeconds);
+  WaveMessage->Show(wave);
 }
 
 void Gui::ShowWavePanel(float seconds, int32_t wave, bool hasBoss) {
@@ -440,6 +466,10 @@ void Gui::ShowWavePanel(float seconds, int32_t wave, bool hasBoss) {
 
 void Gui::HideWavePanel() {
   HudWavePanel->Hide();
+}
+
+void Gui::ShowIncomeLabel(SceneObject* target, const std::string& resourceId, int64_t amount) {
+  _hud->ShowIncome(target, resourceId, amount);
 }
 
 void Gui::ShowVictoryPanel() {
@@ -465,7 +495,172 @@ void Gui::ShowDefeatPanel(std::function<void()> onHide) {
 
 void Gui::ShowDefeatHintPanel(float seconds) {
   Record("DefeatHintPanel");
-  DefeatHintPanel->Show("", seconds);
+  DefeatHintPanel->Show(Strings::GetDefault("defeat_hint"), seconds);
+}
+
+// --- The tutorial and the privacy panel
+
+// Built last so they draw over everything else: the privacy panel on top of all, since nothing
+// else is for the player before it is accepted.
+void Gui::BuildTutorialAndPrivacy() {
+  _dialog = &BuildCharacterDialog(_kit, *_root);
+  _dialog->Screen = _mainScreen;
+  _arrow = &BuildTutorialArrow(_kit, _canvas, *_root);
+  _gdprPanel = &BuildGdprPanel(_kit, *_root);
+}
+
+void Gui::SetUpPrivacyPanel(Preferences* prefs, PrivacyLinks links, UrlOpener opener) {
+  _gdprPanel->Initialize(prefs, std::move(links), std::move(opener));
+  _gdprPanel->ShowIfNotAccepted();
+}
+
+void Gui::ShowDialog(std::vector<DialogCharacterDescription> phrases,
+                     std::function<void()> onComplete) {
+  _dialog->Show(std::move(phrases), std::move(onComplete));
+}
+
+bool Gui::PointTutorialArrowAtGui(const std::string& name) {
+  return _arrow->PointAtGui(*_root, name);
+}
+
+void Gui::PointTutorialArrowAtTown(SceneObject* target) {
+  const Camera* camera = _game != nullptr ? _game->SceneData.MainCamera : nullptr;
+  if (target == nullptr || camera == nullptr) return;
+  _arrow->PointAtTown(*target, *camera);
+}
+
+void Gui::HideTutorialArrow() {
+  _arrow->Hide();
+}
+
+// --- Adverts and reward flights
+
+void Gui::BuildAdverts() {
+  // The post-battle offer: the Soft it pays and the two buttons.
+  std::shared_ptr<SceneObject> offer =
+      Element(*_root, "AdvertisingMessage",
+              Anchored(glm::vec2(0.5f), glm::vec2(0, 40), glm::vec2(440, 300)));
+  Fill(*offer, GuiPalette::Window, true, 26.0f);
+  AdvertisingOfferMessage& message = offer->AddBehaviour<AdvertisingOfferMessage>();
+  message.Tweens = _services.Tweens;
+  MakeLabel(*offer, "AdvertisingMessageTitle", Strings::GetDefault("advert_offer"), 26.0f,
+            Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -44), glm::vec2(400, 40)), true);
+  std::shared_ptr<SceneObject> coin =
+      Element(*offer, "AdvertisingMessageCoin",
+              Anchored(glm::vec2(0.5f), glm::vec2(-90, 22), glm::vec2(64)));
+  Fill(*coin, GuiPalette::Soft, false, 0.0f).Shape = ImageShape::Circle;
+  message.RewardText =
+      &MakeLabel(*offer, "AdvertisingMessageReward", "+0", 40.0f,
+                 Anchored(glm::vec2(0.5f), glm::vec2(40, 22), glm::vec2(200, 56)), true);
+  message.RewardText->Color = GuiPalette::Soft;
+  message.CloseButton = &MakeButton(*offer, "AdvertisingMessageCloseButton",
+                                    Strings::GetDefault("close"), glm::vec2(0.5f, 0.0f),
+                                    glm::vec2(-100, 54), glm::vec2(170, 66), GuiPalette::Secondary);
+  message.WatchButton = &MakeButton(*offer, "AdvertisingMessageWatchButton",
+                                    Strings::GetDefault("shop_watch"), glm::vec2(0.5f, 0.0f),
+                                    glm::vec2(100, 54), glm::vec2(170, 66), GuiPalette::Action);
+  message.Initialize();
+  AdvertisingOffer = &message;
+
+  // The video: it covers the whole screen and takes every tap but its close button's.
+  std::shared_ptr<SceneObject> panel = Element(*_root, "AdvertPanel", Stretched());
+  Fill(*panel, glm::vec4(0.02f, 0.02f, 0.04f, 0.97f), true, 0.0f);
+  AdvertisingPanel& advert = panel->AddBehaviour<AdvertisingPanel>();
+  advert.Scheduler = _services.Scheduler;
+  std::shared_ptr<SceneObject> screen =
+      Element(*panel, "AdvertPanelScreen",
+              Anchored(glm::vec2(0.5f), glm::vec2(0, 60), glm::vec2(480, 300)));
+  Fill(*screen, GuiPalette::Card, false, 18.0f);
+  MakeLabel(*screen, "AdvertPanelText", Strings::GetDefault("advert_playing"), 30.0f, Stretched(),
+            true);
+  std::shared_ptr<SceneObject> track =
+      Element(*panel, "AdvertPanelTrack",
+              Anchored(glm::vec2(0.5f), glm::vec2(0, -120), glm::vec2(480, 12)));
+  Fill(*track, glm::vec4(1.0f, 1.0f, 1.0f, 0.15f), false, 6.0f);
+  std::shared_ptr<SceneObject> bar = Element(*track, "AdvertPanelProgress", Stretched());
+  advert.Progress = &Fill(*bar, GuiPalette::Action, false, 6.0f);
+  advert.Countdown = &MakeLabel(*panel, "AdvertPanelCountdown", "", 24.0f,
+                                Anchored(glm::vec2(0.5f), glm::vec2(0, -160), glm::vec2(400, 40)));
+  advert.CloseButton = &MakeButton(*panel, "AdvertPanelCloseButton", "X", glm::vec2(1.0f),
+                                   glm::vec2(-44, -44), glm::vec2(60, 60), GuiPalette::Disabled);
+  advert.Initialize();
+  AdvertPanel = &advert;
+}
+
+void Gui::BuildDropProfit() {
+  // Last under the root: the icons fly over every window and message.
+  std::shared_ptr<SceneObject> object = Element(*_root, "DropProfit", Stretched());
+  class DropProfit& drop = object->AddBehaviour<class DropProfit>();
+  drop.Tweens = _services.Tweens;
+  drop.Scheduler = _services.Scheduler;
+  drop.ScreenSize = _canvas.ReferenceSize();
+  drop.Destination = [this](const std::string& resourceId) {
+    return ResourceDestination(resourceId);
+  };
+  DropProfit = &drop;
+  if (auto* shop = dynamic_cast<ShopPanel*>(Window(WindowKind::ShopPanel))) {
+    shop->Canvas = &_canvas;
+    shop->DropProfit = &drop;
+  }
+}
+
+void Gui::BindAdverts(Game& game) {
+  // Cosmetic randomness only: the game's own stream stays untouched by a flight.
+  DropProfit->Looks = &game.Platform().Random.Looks;
+  AdvertisingManager* advertising = AdvertisingManager::Instance();
+  if (advertising == nullptr || game.ResourceSystem == nullptr) return;
+  _advertisingOffer =
+      std::make_unique<class AdvertisingMessage>(*advertising, *game.ResourceSystem);
+  class DropProfit* drop = DropProfit;
+  Canvas* canvas = &_canvas;
+  _advertisingOffer->SpawnFlyingCoins = [drop, canvas](const std::string& resourceId,
+                                                       int64_t amount, SceneObject* origin) {
+    const int64_t shown = std::clamp<int64_t>(amount, 0, std::numeric_limits<int32_t>::max());
+    drop->FlyResource(
+        ItemCollectedEvent{resourceId, static_cast<int32_t>(shown), GuiPosition(*canvas, origin)});
+  };
+  // The battle end's pending pop-ups: a tutorial step that takes the screen cancels them.
+  _advertisingOffer->Disposable = &BattleEndSystem::AfterBattleDisposable;
+  AdvertisingOffer->Attach(*_advertisingOffer);
+}
+
+glm::vec3 Gui::ResourceDestination(const std::string& resourceId) const {
+  if (IsWindowOpen(WindowKind::ShopPanel)) {
+    if (auto* shop = dynamic_cast<ShopPanel*>(Window(WindowKind::ShopPanel)))
+      return shop->GetResourceDestination(resourceId);
+  }
+  SceneObject* screen = _mainScreen != nullptr ? _mainScreen->Object() : nullptr;
+  if (screen == nullptr) return glm::vec3(0.0f);
+  std::string counter;
+  if (resourceId == ResourceIds::Soft || resourceId == ResourceIds::Hard ||
+      resourceId == ResourceIds::Bolts) {
+    counter = resourceId + "Counter";
+  } else if (resourceId == ResourceIds::TalentPoint) {
+    counter = "TalentsButton";
+  } else {
+    return glm::vec3(0.0f);
+  }
+  return GuiPosition(_canvas, screen->FindInChildren(counter, true));
+}
+
+void Gui::ShowAdvertisingOffer(int32_t reward) {
+  if (_advertisingOffer == nullptr) return;
+  Record("AdvertisingMessage");
+  _advertisingOffer->Show(reward);
+}
+
+void Gui::ShowAdvertPanel(float seconds, std::function<void(bool)> onClosed) {
+  Record("AdvertPanel");
+  AdvertPanel->Show(seconds, std::move(onClosed));
+}
+
+void Gui::HideAdvertisingPanel() {
+  if (_advertisingOffer != nullptr) _advertisingOffer->ForceHide();
+}
+
+void Gui::ShowDebugBattleStat(const std::string& text) {
+  Record("DebugBattleStatMessage");
+  DebugBattleStatMessage->Show(text);
 }
 
 }  // namespace bulwark

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -11,22 +12,37 @@
 #include "platform/time/frame_loop.h"
 #include "platform/ui/canvas.h"
 #include "ui/game_windows.h"
+#include "ui/gdpr_panel.h"
 #include "ui/gui_kit.h"
 #include "ui/main_screen.h"
+#include "ui/common_message.h"
+#include "ui/debug_battle_stat_message.h"
 #include "ui/message_base.h"
+#include "ui/not_enough_soft_message.h"
 #include "ui/ports/gui_port.h"
+#include "ui/wave_message.h"
+#include "ui/wave_panel.h"
 #include "ui/window_behaviour.h"
 
 namespace bulwark {
 
+class AdvertisingMessage;
+class AdvertisingOfferMessage;
+class AdvertisingPanel;
+class CharacterDialog;
+class DropProfit;
 class Game;
 class GameButton;
 class Image;
 class ITapGate;
 class Label;
+class Preferences;
 class Scene;
 class Scheduler;
+class TutorialArrow;
 class TweenManager;
+
+class BattleHud;
 
 // A tutorial condition checked once per frame.
 class IGuiCondition {
@@ -35,17 +51,6 @@ class IGuiCondition {
   virtual void CheckState() = 0;
 };
 
-// The HUD's wave panel: a bar that fills over the wave's time, the level and a boss mark.
-class WavePanel : public SceneBehaviour {
- public:
-  TweenManager* Tweens = nullptr;
-  Image* ProgressBar = nullptr;
-  Label* WaveText = nullptr;
-  SceneObject* BossMarker = nullptr;
-  std::shared_ptr<SceneBehaviour> Clone() const override { return nullptr; }
-  void Show(float seconds, int32_t wave, bool hasBoss);
-  void Hide();
-};
 
 
 class Gui : public IGui {
@@ -99,16 +104,50 @@ class Gui : public IGui {
   void ShowWaveMessage(int32_t wave) override;
   void ShowWavePanel(float seconds, int32_t wave, bool hasBoss) override;
   void HideWavePanel() override;
+  void ShowIncomeLabel(SceneObject* target, const std::string& resourceId,
+                       int64_t amount) override;
+  BattleHud* GetBattleHud() override { return _hud.get(); }
   void ShowVictoryPanel() override;
   void ShowDefeatPanel(std::function<void()> onHide) override;
   void ShowDefeatHintPanel(float seconds) override;
+  void ShowAdvertisingOffer(int32_t reward) override;
+  void ShowAdvertPanel(float seconds, std::function<void(bool)> onClosed) override;
+  // Cancels a pending post-battle offer and hides a shown one (a tutorial step took the screen).
+  void HideAdvertisingPanel() override;
 
-  TextMessage* CommonMessage = nullptr;
-  TextMessage* TextOnlyMessage = nullptr;
-  TextMessage* NotEnoughSoftMessage = nullptr;
-  TextMessage* NotEnoughCoinsMessage = nullptr;
+  // The developer's battle statistics, until closed.
+  void ShowDebugBattleStat(const std::string& text);
+
+  // The tutorial's dialog and arrow.
+  void ShowDialog(std::vector<DialogCharacterDescription> phrases,
+                  std::function<void()> onComplete) override;
+  bool PointTutorialArrowAtGui(const std::string& name) override;
+  void PointTutorialArrowAtTown(SceneObject* target) override;
+  void HideTutorialArrow() override;
+  // Wires the privacy panel and shows it unless `prefs` says it was accepted; call once, right
+  // after the GUI is made. Without this call the panel stays hidden (tools, tests).
+  void SetUpPrivacyPanel(Preferences* prefs, PrivacyLinks links, UrlOpener opener);
+  CharacterDialog& Dialog() const { return *_dialog; }
+  TutorialArrow& Arrow() const { return *_arrow; }
+  GdprPanel& PrivacyPanel() const { return *_gdprPanel; }
+  // The post-battle offer's logic, made when the game is bound with an advertising manager;
+  // null otherwise. Its pending pop-ups are the battle end's.
+  class AdvertisingMessage* AdvertisingOfferLogic() const { return _advertisingOffer.get(); }
+  // Where a flying resource lands: the shop's counter while the shop is open, else the main
+  // screen's (canvas units; the zero vector for a resource without a counter).
+  glm::vec3 ResourceDestination(const std::string& resourceId) const;
+
+  class CommonMessage* CommonMessage = nullptr;
+  class CommonMessage* TextOnlyMessage = nullptr;
+  class NotEnoughSoftMessage* NotEnoughSoftMessage = nullptr;
+  class NotEnoughSoftMessage* NotEnoughCoinsMessage = nullptr;
   TextMessage* LevelUpPanel = nullptr;
-  TextMessage* WaveMessage = nullptr;
+  class WaveMessage* WaveMessage = nullptr;
+  class DebugBattleStatMessage* DebugBattleStatMessage = nullptr;
+  // The post-battle advert offer, the advert's full-screen panel and the reward flights.
+  AdvertisingOfferMessage* AdvertisingOffer = nullptr;
+  AdvertisingPanel* AdvertPanel = nullptr;
+  class DropProfit* DropProfit = nullptr;
   TextMessage* DefeatHintPanel = nullptr;
   MessageBackgroundPanel* VictoryPanel = nullptr;
   MessageBackgroundPanel* DefeatPanel = nullptr;
@@ -120,13 +159,18 @@ class Gui : public IGui {
   void BuildMessages();
   GameButton& MakeButton(SceneObject& parent, const std::string& name, const std::string& caption,
                          glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color);
-  TextMessage& MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 size,
+  template <class T = TextMessage>
+  T& MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 size,
                                glm::vec4 color);
   MessageBackgroundPanel& MakeBackgroundPanel(const std::string& name, const std::string& caption,
                                               glm::vec4 color);
   template <class T>
   T& MakeWindow(const std::string& title);
   void Record(const std::string& message) { _shownMessages.push_back(message); }
+  void BuildAdverts();
+  void BuildDropProfit();
+  void BindAdverts(Game& game);
+  void BuildTutorialAndPrivacy();
 
   Scene& _scene;
   GuiServices _services;
@@ -142,6 +186,13 @@ class Gui : public IGui {
   FrameLoop* _loop = nullptr;
   LoopHookId _fadeHook = 0;
   LoopHookId _stepHook = 0;
+  LoopHookId _widgetHook = 0;
+  std::unique_ptr<class AdvertisingMessage> _advertisingOffer;
+  CharacterDialog* _dialog = nullptr;
+  TutorialArrow* _arrow = nullptr;
+  GdprPanel* _gdprPanel = nullptr;
+  // Last, so it goes first: its pool lives in the GUI scene.
+  std::unique_ptr<BattleHud> _hud;
 };
 
 }  // namespace bulwark

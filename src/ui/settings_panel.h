@@ -1,10 +1,64 @@
-// The SettingsPanel: its contents are still to come; it opens and closes.
+// The settings: music, sound and shadows switched on and off and kept in the preferences. The
+// main screen stays visible behind it.
 #pragma once
+
+#include <string>
 
 #include "ui/game_window.h"
 
 namespace bulwark {
 
-class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {};
+struct EngineSettings;
+class GameButton;
+class Preferences;
+class SceneObject;
+class SoundController;
+
+class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
+ public:
+  static constexpr const char* MusicPreference = "Music";
+  static constexpr const char* SoundPreference = "Sound";
+  static constexpr const char* ShadowsPreference = "Shadows";
+
+  // Null: the panel stores the music and sound switches itself, as the controller would.
+  class SoundController* SoundController = nullptr;
+  GameButton* SoundButton = nullptr;
+  GameButton* MusicButton = nullptr;
+  GameButton* ShadowsButton = nullptr;
+  SceneObject* SoundOn = nullptr;
+  SceneObject* SoundOff = nullptr;
+  SceneObject* MusicOn = nullptr;
+  SceneObject* MusicOff = nullptr;
+  SceneObject* ShadowsOn = nullptr;
+  SceneObject* ShadowsOff = nullptr;
+
+  void Build(const GuiKit& kit, SceneObject& frame) override;
+  // Takes the game's preferences, its engine settings and the scene's sound controller.
+  void Bind(Game& game) override;
+  void Unbind() override;
+  // For a panel without a running game (tests, tools); either may be null.
+  void SetPreferences(Preferences* prefs, EngineSettings* engine);
+
+  void ToggleMusic();
+  void ToggleSound();
+  void ToggleShadows();
+
+  bool Music() const { return _music; }
+  bool Sound() const { return _sound; }
+  bool Shadows() const { return _shadows; }
+
+ protected:
+  // The states are read anew on every opening, so the panel always shows what is stored.
+  void OnOpen() override;
+
+ private:
+  void Refresh();
+
+  Preferences* _prefs = nullptr;
+  EngineSettings* _engine = nullptr;
+  bool _music = true;
+  bool _sound = true;
+  bool _shadows = true;
+};
 
 }  // namespace bulwark

@@ -130,8 +130,10 @@ TEST(AbilityTextTest, CooldownAndBuffDescriptionsTagTheirValues) {
   buff.PercentValuePerLevel = 5;
   buff.TimeInSeconds = 8;
   buff.TimeInSecondsPerLevel = 1;
-  EXPECT_EQ(buff.GetDescription("rage", 3, terms),
-            "+" + Tagged("20") + "% for " + Tagged("10") + " s");
+  // Appended, not prefixed: gcc 12 at -O3 takes "+" + a string for an overlapping copy.
+  EXPECT_EQ(
+      buff.GetDescription("rage", 3, terms),
+      std::string("+").append(Tagged("20")).append("% for ").append(Tagged("10")).append(" s"));
 }
 
 struct DamageTextCase {

@@ -112,6 +112,7 @@ TEST_F(PackAbilitiesTest, TheVolleysBulletIsLinkedOnceTheBulletsAreThere) {
   ASSERT_TRUE(missing);
   EXPECT_NE(missing->File.find("abilities.json"), std::string::npos);
   EXPECT_NE(missing->Expected.find("coolman_grenade_volley"), std::string::npos);
+  EXPECT_EQ(missing->Path, "/1/Blueprint");  // the volley is the second spell of the file
 
   BlueprintDictionary withBullets = _blueprints;
   BulletBlueprint::Fields slowing;

@@ -44,6 +44,27 @@ TEST_F(BuffAbilityTest, ALevelThreeAttackSpeedSpellSpeedsHeroesByAFifthForTenSec
   EXPECT_FLOAT_EQ(_buffs.GetBuffPercent(BuffType::AttackSpeed, BuffTarget::Heroes), 1.0f);
 }
 
+TEST_F(BuffAbilityTest, AnExpiredSpellBuffLeavesNoEntityBehind) {
+  const auto balance = BuffBalance(BuffType::AttackDamage, BuffTarget::Heroes, 10, 0, 2, 0);
+  const Entity hero = AddBuffer(*balance, 1);
+  Cast(hero, 10.0f);
+  Step();
+  Filter& groups = _world.GetFilter(Include<BuffTargetComponent>{});
+  const size_t withBuff = groups.Count();
+  const size_t entities = _world.EntityCount();
+
+  Step(StepsOf(2.5f));
+  ASSERT_FLOAT_EQ(_buffs.GetBuffPercent(BuffType::AttackDamage, BuffTarget::Heroes), 1.0f);
+  EXPECT_EQ(groups.Count(), withBuff - 1);
+  EXPECT_EQ(_world.EntityCount(), entities - 1);
+  // Casting again and again does not pile up spent buffs.
+  for (int i = 0; i < 3; ++i) {
+    Cast(hero, 10.0f);
+    Step(StepsOf(2.5f));
+  }
+  EXPECT_EQ(groups.Count(), withBuff - 1);
+}
+
 TEST_F(BuffAbilityTest, AnAbilityCooldownSpellTurnsTwoSecondsIntoOnePointSix) {
   const auto balance = BuffBalance(BuffType::AbilityCooldown, BuffTarget::Heroes, 25, 0, 8, 0);
   Cast(AddBuffer(*balance, 1), 10.0f);

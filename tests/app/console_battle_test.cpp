@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "battle/battle_rotate_system.h"
 #include "battle/battle_start_system.h"
 #include "battle/battle_target_system.h"
+#include "battle/battle_components.h"
 #include "battle/battle_wall_system.h"
 #include "battle/bullet_destroy_system.h"
 #include "battle/bullet_hit_system.h"
@@ -46,6 +48,9 @@
 #include "battle/weapon_shoot_system.h"
 #include "buffs/battle_buff_system.h"
 #include "frame/game.h"
+#include "ui/ability_cooldown_view_system.h"
+#include "ui/boss_hp_view_system.h"
+#include "ui/health_view_system.h"
 
 namespace bulwark {
 namespace {
@@ -109,6 +114,9 @@ TEST_F(ConsoleBattleTest, TheBattleGroupRunsItsSystemsInOrder) {
       Is<DamageOverTimeSystem>(),
       Is<HealthTakeDamageSystem>(),
       Is<BattleWallSystem>(),
+      Is<AbilityCooldownViewSystem>(),
+      Is<HealthViewSystem>(),
+      Is<BossHpViewSystem>(),
       Is<EntityWithZeroHealthDieSystem>(),
       Is<DisappearBodySystem>(),
       Is<ViewColorSystem>(),
@@ -162,6 +170,35 @@ TEST_F(ConsoleBattleTest, EnemiesComeAndTheEndBattleButtonCancels) {
   EXPECT_EQ(State()["mode"], "Battle");
 }
 
+TEST_F(ConsoleBattleTest, TheHeroShootsBulletsThatFlyToTheirTargetAndLand) {
+  Run("mode Battle");
+  World& world = _session->GetGame().GetWorld();
+  Filter& flying = world.GetFilter(Include<Bullet, MovementTarget, PrefabViewComponent>{});
+  Entity bullet;
+  for (int i = 0; i < 60 * 30 && bullet.IsNull(); ++i) {
+    Run("step");
+    for (Entity e : flying) {
+      bullet = e;
+      break;
+    }
+  }
+  ASSERT_FALSE(bullet.IsNull()) << "no shot within 30 s: " << State().dump();
+  SceneObject* view = world.Get<PrefabViewComponent>(bullet).ViewObject->Object();
+  const glm::vec3 aim = world.Get<MovementTarget>(bullet).Position;
+  const float start = glm::distance(view->WorldPosition(), aim);
+  Run("step");
+  ASSERT_TRUE(world.Has<MovementTarget>(bullet)) << "a shot across the field takes a while";
+  EXPECT_LT(glm::distance(view->WorldPosition(), aim), start);
+  // It lands within a few seconds, is spent, and ends after lingering.
+  for (int i = 0; i < 60 * 5 && world.Has<MovementTarget>(bullet); ++i)
+    Run("step");
+  EXPECT_FALSE(world.Has<MovementTarget>(bullet));
+  EXPECT_FALSE(_session->GetGame().DamageBySource.empty());
+  for (int i = 0; i < 60 * 3 && bullet.IsAlive(); ++i)
+    Run("step");
+  EXPECT_FALSE(bullet.IsAlive());
+}
+
 TEST_F(ConsoleBattleTest, ClearingTheFirstWaveWinsIt) {
   Run("mode Battle");
   Json state = StepUntil([](const Json& s) { return s["mode"] == "PrepareBattle"; }, 60 * 120);
@@ -196,6 +233,15 @@ struct BrokenContentCase {
   std::string File;
   std::string Text;
 };
+
+// A file of the built-in pack with the first `from` replaced by `to`.
+std::string PackFileWith(const std::string& file, const std::string& from, const std::string& to) {
+  std::ifstream in(fs::path(BULWARK_CONTENT_DIR) / file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
 
 class BrokenBattleContentTest : public ::testing::TestWithParam<BrokenContentCase> {};
 
@@ -233,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenContentCase{"wave_of_unknown_mob", "waves.json",
                           R"({"Waves": [{"Groups": [{"Mob": "nobody", "Amount": 1,
                               "Interval": 1, "Delay": 0}]}], "GenerationWaves": []})"},
+        BrokenContentCase{"bullets_not_json", "blueprints/bullets.json", "[{"},
+        BrokenContentCase{"bullet_without_view", "blueprints/bullets.json",
+                          R"([{"Id": "rifle_bullet", "View": "no_such_view", "Speed": 1}])"},
+        BrokenContentCase{
+            "tower_of_unknown_bullet", "blueprints/towers.json",
+            PackFileWith("blueprints/towers.json", "\"rifle_bullet\"", "\"no_such_bullet\"")},
         BrokenContentCase{"spell_of_unknown_kind", "blueprints/abilities.json",
                           R"([{"Kind": "Teleport", "Id": "x", "ManaCost": 1, "Cooldown": 1}])"}),
     [](const auto& info) { return info.param.Name; });

@@ -54,8 +54,10 @@ class ConsoleTapTest : public ::testing::Test {
     options.Seed = 7;
     options.LogToStderr = false;
     _session = GameSession::Create(options, &_error);
-    if (_session) _console = std::make_unique<Console>(*_session);
-    return _session != nullptr;
+    if (_session == nullptr) return false;
+    _console = std::make_unique<Console>(*_session);
+    // A fresh game's privacy panel and tutorial would take the taps these tests make.
+    return Run("tap GdprAcceptButton")["ok"] == true && Run("tutorial skip")["ok"] == true;
   }
 
   void TearDown() override {
@@ -165,14 +167,15 @@ TEST_F(ConsoleTapTest, TheCameraFollowsTheModeSoTheTownCanBeTapped) {
   EXPECT_FLOAT_EQ(_session->MainCamera().FieldOfView, scene.BattleCamera.FieldOfView);
 
   EXPECT_EQ(Run("mode Town")["ok"], true);
-  EXPECT_EQ(Run("step")["ok"], true);
+  // The camera glides there in half a second.
+  EXPECT_EQ(Run("wait 0.6")["ok"], true);
   EXPECT_EQ(_session->MainCamera().Position, scene.TownCamera.Position);
   EXPECT_EQ(Run("tap PubBuilding"), (Json{{"ok", true}, {"hit", "PubBuilding"}}));
   EXPECT_EQ(Run("tap Tent"), (Json{{"ok", true}, {"hit", "Tent"}}));
   EXPECT_EQ(Run("tap HeroSlot1")["ok"], false);
 
   EXPECT_EQ(Run("mode PrepareBattle")["ok"], true);
-  EXPECT_EQ(Run("step")["ok"], true);
+  EXPECT_EQ(Run("wait 0.6")["ok"], true);
   EXPECT_EQ(_session->MainCamera().Position, scene.BattleCamera.Position);
 }
 
@@ -224,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                           scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
                         },
                         "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
-                        "CharacterAnimation, PrefabView, PubBuilding, RestoreBubbleGui, "
-                        "RestoreBuildingView, TowerSlot, Weapon)"},
+                        "CharacterAnimation, EffectLifetime, NavMeshAgent, PrefabView, PubBuilding, "
+                        "RestoreBubbleGui, RestoreBuildingView, TowerSlot, Weapon)"},
         BrokenSceneCase{"UnknownTower",
                         [](nlohmann::json& scene) {
                           nlohmann::json& towers = Named(scene["Objects"], "PlayerTowersContainer");

@@ -18,7 +18,10 @@ class ConsoleSessionTest : public ::testing::Test {
  protected:
   using Json = nlohmann::ordered_json;
 
-  explicit ConsoleSessionTest(uint64_t seed) : _seed(seed) {}
+  // A fresh game shows the privacy panel and starts the tutorial, which lets only the object it
+  // points at be tapped; the tests of other things accept the one and skip the other first.
+  explicit ConsoleSessionTest(uint64_t seed, bool skipTutorial = true)
+      : _seed(seed), _skipTutorial(skipTutorial) {}
 
   void SetUp() override {
     std::string pattern =
@@ -34,6 +37,10 @@ class ConsoleSessionTest : public ::testing::Test {
     _session = GameSession::Create(options, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
     _console = std::make_unique<Console>(*_session);
+    ASSERT_EQ(Run("tap GdprAcceptButton")["ok"], true);
+    if (_skipTutorial) {
+      ASSERT_EQ(Run("tutorial skip")["ok"], true);
+    }
   }
 
   void TearDown() override {
@@ -52,6 +59,7 @@ class ConsoleSessionTest : public ::testing::Test {
 
  private:
   uint64_t _seed;
+  bool _skipTutorial;
 };
 
 }  // namespace bulwark::console_test

@@ -11,9 +11,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/console.h"
 #include "frame/singleton_components.h"
 #include "town/tower_slot_system.h"
 #include "town/town_components.h"
+#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 namespace {
@@ -71,6 +73,9 @@ class DesktopTest : public ::testing::Test {
     SessionError error;
     _session = GameSession::Create(options, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
+    // A fresh game's privacy panel and tutorial would take the clicks these tests make.
+    _session->GetGui().PrivacyPanel().Hide();
+    _session->GetGame().TutorialSystem->ForceSkipAll();
     _desktop = std::make_unique<Desktop>(*_session, *_window);
   }
   void TearDown() override {
@@ -170,21 +175,53 @@ TEST_F(DesktopTest, LosingFocusStopsPlayTimeAndRegainingItResumes) {
   EXPECT_GT(playTime(), focused + 0.5f);
 }
 
-TEST_F(DesktopTest, EscClosesTheTopWindowFirstAndThenTheGame) {
-  int open = 1;
-  _desktop->SetBackHandler([&] {
-    if (open == 0) return false;
-    --open;
-    return true;
-  });
+TEST_F(DesktopTest, EscClosesTheTopWindowAndWithNoneOpenLeavesTheGameRunning) {
+  Gui& gui = _session->GetGui();
+  gui.OpenWindow(WindowKind::TalentsWindow, WindowPriority::Low, Entity{});
+  gui.OpenWindow(WindowKind::ShopPanel, WindowPriority::OnTop, Entity{});
+  ASSERT_TRUE(_desktop->RunFrames(2));
+  ASSERT_TRUE(gui.IsWindowOpen(WindowKind::ShopPanel));
+  ASSERT_TRUE(gui.IsWindowOpen(WindowKind::TalentsWindow));
   SDL_Event esc{};
   esc.type = SDL_KEYDOWN;
   esc.key.keysym.sym = SDLK_ESCAPE;
   SDL_PushEvent(&esc);
-  EXPECT_TRUE(_desktop->RunFrames(1));
-  EXPECT_EQ(open, 0);
+  ASSERT_TRUE(_desktop->RunFrames(30));
+  EXPECT_FALSE(gui.IsWindowOpen(WindowKind::ShopPanel)) << "the last opened goes first";
+  EXPECT_TRUE(gui.IsWindowOpen(WindowKind::TalentsWindow));
   SDL_PushEvent(&esc);
-  EXPECT_FALSE(_desktop->RunFrames(1));
+  ASSERT_TRUE(_desktop->RunFrames(30));
+  EXPECT_FALSE(gui.IsWindowOpen(WindowKind::TalentsWindow));
+  SDL_PushEvent(&esc);
+  EXPECT_TRUE(_desktop->RunFrames(2)) << "with nothing to close, Esc does not end the game";
+  EXPECT_FALSE(_window->QuitRequested());
+}
+
+TEST_F(DesktopTest, AMouseClickOnThePlayButtonStartsABattle) {
+  // A player past the privacy notice and the tutorial, whose first step talks over the button.
+  _session->GetGui().PrivacyPanel().Hide();
+  Console console(*_session);
+  ASSERT_EQ(console.Execute("tutorial skip")["ok"], true);
+  ASSERT_TRUE(_desktop->RunFrames(60));
+  Canvas& canvas = _session->GetGui().GetCanvas();
+  SceneObject* play = canvas.Find("BattleButton");
+  ASSERT_NE(play, nullptr);
+  // The window is the GUI's reference size: its pixels are the canvas's, counted from the top.
+  const glm::vec2 centre = canvas.ScreenCenterOf(*play);
+  const glm::vec2 at(centre.x, GameSession::WindowHeight - centre.y);
+  Feed(SDL_MOUSEBUTTONDOWN, at);
+  Feed(SDL_MOUSEBUTTONUP, at);
+  ASSERT_TRUE(_desktop->RunFrames(2));
+  EXPECT_EQ(_session->GetGame().GameContext.ActiveMode(), GameActiveMode::Battle);
+  EXPECT_FALSE(_session->GetGame().GameContext.IsReplay);
+}
+
+TEST_F(DesktopTest, TheWindowPlaysThroughTheSilentDeviceWhenItHasNoSpeakers) {
+  // The session starts on the null device: the music runs on as the frames go by.
+  ASSERT_TRUE(_desktop->RunFrames(30));
+  EXPECT_TRUE(_session->AudioDevice().IsRunning());
+  const auto& device = dynamic_cast<const NullAudioDevice&>(_session->AudioDevice());
+  EXPECT_GT(device.FramesMixed(), 0u);
 }
 
 TEST_F(DesktopTest, EveryFrameIsDrawnWorldFirstThenTheGui) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_behaviours.h"
 #include "battle/unit_blueprint.h"
 #include "battle/wave_description.h"
 #include "frame/behaviour_registry.h"
@@ -16,6 +17,8 @@
 #include "frame/scene_loader.h"
 #include "frame/view_library.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation_system.h"
 
 namespace bulwark {
 namespace {
@@ -27,6 +30,7 @@ class PackTest : public ::testing::Test {
   void SetUp() override {
     Log::StartCapture();
     RegisterFrameBehaviours(_behaviours);
+    RegisterBattleBehaviours(_behaviours, _navigation);
     auto error = ParseViewsFile("views/units.json");
     ASSERT_FALSE(error) << error->Message();
     error = LoadUnitBlueprints(kContent, &_views, _blueprints);
@@ -51,6 +55,7 @@ class PackTest : public ::testing::Test {
     return units;
   }
 
+  NavigationSystem _navigation;
   BehaviourRegistry _behaviours;
   ViewLibrary _views;
   BlueprintDictionary _blueprints;
@@ -144,10 +149,26 @@ TEST_F(PackTest, TheSpitterShootsOnceTheBulletsAreLoaded) {
   auto error = ResolveUnitBullets(kContent, _blueprints);
   ASSERT_TRUE(error);  // no bullet blueprints in this dictionary
   EXPECT_NE(error->Expected.find("\"spit\""), std::string::npos);
+  EXPECT_EQ(error->Path, "/3/Bullet");  // the spitter is the fourth unit of the file
 
   ASSERT_TRUE(_blueprints.Add(std::make_shared<BulletBlueprint>("spit")));
   EXPECT_FALSE(ResolveUnitBullets(kContent, _blueprints));
   EXPECT_EQ(spitter->GetBullet(), _blueprints.FindAs<BulletBlueprint>("spit"));
+}
+
+TEST_F(PackTest, EveryUnitLookWalksWithAnAgentAsWideAsItsBody) {
+  for (const UnitBlueprint* unit : Units()) {
+    for (size_t i = 0; i < unit->Prefab().size(); ++i) {
+      const SceneObject* look = unit->Prefab()[i];
+      const auto* agent = look->GetBehaviourInChildren<NavMeshAgent>(/*includeInactive=*/true);
+      ASSERT_NE(agent, nullptr) << unit->PrefabIds()[i];
+      EXPECT_EQ(agent->System(), &_navigation) << unit->PrefabIds()[i];
+      // Agents keep their radii apart; one much smaller than the body lets bodies overlap.
+      ASSERT_TRUE(look->Collider) << unit->PrefabIds()[i];
+      const float halfWidth = 0.5f * std::max(look->Collider->Size.x, look->Collider->Size.z);
+      EXPECT_NEAR(agent->Radius, halfWidth, 0.01f) << unit->PrefabIds()[i];
+    }
+  }
 }
 
 // A unit entry with every required field but Hp and Reward; `fields` adds to it.
@@ -190,6 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         "AttackCooldown": 0, "Range": 2, "Views": [],
                                         "Experience": 1, "Reward": 1}])",
                       "/0/AttackCooldown"},
+        UnitErrorCase{"WalkerWithoutAnAgent",
+                      R"([{"Id": "w", "Speed": 2, "Hp": 3, "Damage": 5,
+                                        "AttackCooldown": 1, "Range": 2, "Views": ["mob_walker"],
+                                        "Experience": 1, "Reward": 1}])",
+                      "/0/Views/0"},
         UnitErrorCase{"UnknownTeam", Unit(R"(, "Hp": 3, "Reward": 1, "Team": "Zombies")"),
                       "/0/Team"},
         UnitErrorCase{"UnknownView",

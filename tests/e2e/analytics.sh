@@ -7,8 +7,9 @@ data="$WORK/data"
 log="$data/analytics.jsonl"
 
 # A battle starts, is left after ten seconds of kills, and the first minute of play passes in
-# the town.
-out="$(printf 'state\nmode Battle\nstep 600\nend-battle\nstep\nstep 3700\nstate\n' \
+# the town. First the privacy panel is accepted and the tutorial skipped, whose steps would
+# report themselves (tutorial.sh looks at those).
+out="$(printf 'tap GdprAcceptButton\ntutorial skip\nstate\nmode Battle\nstep 600\nend-battle\nstep\nstep 3700\nstate\n' \
   | run_console "$data" --seed 7)"
 while IFS= read -r line; do
   expect_json "$line" '.ok == true' "every answer is ok"
@@ -51,8 +52,8 @@ check '[.[] | select(.name == "timer")] | length == 2' "one minute, one pair of 
 
 # The kills' gains are batched: one event per resource for the wave, sent after the progress
 # events, and together they are what the purse gained.
-soft_before="$(sed -n 1p <<<"$out" | jq .resources.Soft.amount)"
-soft_gained=$(( $(sed -n 7p <<<"$out" | jq .resources.Soft.amount) - soft_before ))
+soft_before="$(sed -n 3p <<<"$out" | jq .resources.Soft.amount)"
+soft_gained=$(( $(sed -n 9p <<<"$out" | jq .resources.Soft.amount) - soft_before ))
 [ "$soft_gained" -gt 0 ] || fail "ten seconds of battle earned no soft: $out"
 check '[.[] | select(.type == "resource" and .currency == "Soft" and .itemType == "Battle")]
        | length == 1 and .[0].flow == "Source" and .[0].itemId == "wave_1"' \
@@ -81,11 +82,11 @@ tail -n 1 "$log" | jq -e '.type == "progression" and .status == "Start"' >/dev/n
 # A folder where the log should be: the game plays on and says so once.
 broken="$WORK/broken"
 mkdir -p "$broken/analytics.jsonl"
-out="$(printf 'mode Battle\nstep 60\nend-battle\nstep 3700\nstate\n' \
+out="$(printf 'tap GdprAcceptButton\nmode Battle\nstep 60\nend-battle\nstep 3700\nstate\n' \
   | "$BULWARK" console --data-dir "$broken" --seed 7 2>"$WORK/broken.err")" \
   || fail "the game stopped over an unwritable analytics log"
-[ "$(wc -l <<<"$out")" -eq 5 ] || fail "expected five answers, got: $out"
-expect_json "$(sed -n 5p <<<"$out")" '.ok == true and .playtime >= 60' "the game went on"
+[ "$(wc -l <<<"$out")" -eq 6 ] || fail "expected six answers, got: $out"
+expect_json "$(sed -n 6p <<<"$out")" '.ok == true and .playtime >= 60' "the game went on"
 [ "$(grep -c 'Analytics events cannot be written' "$WORK/broken.err")" -eq 1 ] \
   || fail "the unwritable log should be reported exactly once: $(cat "$WORK/broken.err")"
 

@@ -2,13 +2,15 @@
 # The console answers one JSON line per command; stdout carries nothing else.
 source "$(dirname "$0")/lib.sh"
 
-out="$(printf 'state\nmode Battle\nstep\nstate\n' | run_console "$WORK/data")"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 4 ] || fail "expected four answers, got: $out"
+# The fresh game's privacy panel is accepted and its tutorial skipped after the first look.
+out="$(printf 'state\ntap GdprAcceptButton\ntutorial skip\nmode Battle\nstep\nstate\n' \
+  | run_console "$WORK/data")"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 6 ] || fail "expected six answers, got: $out"
 while IFS= read -r line; do
   expect_json "$line" '.ok == true' "every answer is ok"
 done <<<"$out"
 expect_json "$(sed -n 1p <<<"$out")" '.mode == "PrepareBattle" and .wave == 1 and .step == 0' "fresh start"
-expect_json "$(sed -n 4p <<<"$out")" '.mode == "Battle" and .step == 1' "battle after one step"
+expect_json "$(sed -n 6p <<<"$out")" '.mode == "Battle" and .step == 1' "battle after one step"
 
 # Bad commands answer ok:false and the session goes on.
 out="$(printf 'bogus\nstep x\nmode Nowhere\nmode Battle\nmode Town\nstate\n' | run_console "$WORK/data")"

@@ -5,7 +5,10 @@
 source "$(dirname "$0")/lib.sh"
 
 data="$WORK/data"
-commands='state
+# A fresh game: the privacy panel is accepted and the tutorial skipped (tutorial.sh follows it).
+commands='tap GdprAcceptButton
+tutorial skip
+state
 tap TalentsButton
 state
 tap TalentsWindowCloseButton
@@ -21,7 +24,8 @@ step
 state
 '
 out="$(printf '%s' "$commands" | run_console "$data" --seed 7)"
-line() { sed -n "$1p" <<<"$out"; }
+# The answers after the two set-up commands, counted from 1.
+line() { sed -n "$(($1 + 2))p" <<<"$out"; }
 while IFS= read -r answer; do
   expect_json "$answer" '.ok == true' "every command is carried out"
 done <<<"$out"

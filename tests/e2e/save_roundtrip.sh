@@ -42,7 +42,7 @@ ls "$data" | grep -q '^Save.json.corrupt-' || fail "the broken save was not kept
 grep -l '{ broken' "$data"/Save.json.corrupt-* >/dev/null || fail "the kept file lost its bytes"
 
 # A fresh folder starts silently and the first step writes a save.
-out="$(printf 'state\nstep\n' | run_console "$WORK/fresh")"
+out="$(printf 'state\ntap GdprAcceptButton\nstep\n' | run_console "$WORK/fresh")"
 expect_json "$(sed -n 1p <<<"$out")" '.wave == 1 and .level == 1 and .castle == 1' "fresh start"
 ls "$WORK/fresh" | grep -q corrupt && fail "a fresh start moved something aside"
 echo "save round trip ok"

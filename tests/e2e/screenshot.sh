@@ -25,6 +25,59 @@ colours="$(distinct_colours "$WORK/shot.png")"
 [ -s "$WORK/battle/Save.json" ] || fail "two seconds of play wrote no save"
 cmp -s "$WORK/shot.png" "$WORK/battle.png" && fail "a battle looks exactly like the town screen"
 
+# The three screens a player sees first, each with the layout of its frame: the controls a player
+# needs are there, inside the window, and the ones of other modes are not.
+# has_control LAYOUT NAME -> true when a shown element NAME lies wholly inside the window
+has_control() {
+  jq -e --arg n "$2" '.window as [$w, $h] | any(.objects[]; .name == $n and .x >= 0 and .y >= 0
+    and .x + .w <= $w and .y + .h <= $h and .w > 0 and .h > 0)' "$1" >/dev/null
+}
+absent() { ! jq -e --arg n "$2" 'any(.objects[]; .name == $n)' "$1" >/dev/null; }
+# A player past the privacy notice and the tutorial, whose screens are not covered by either.
+printf 'tap GdprAcceptButton\ntutorial skip\nstep 5\nsave\nstep 2\n' | run_console "$WORK/played" \
+  | jq -se 'all(.ok)' >/dev/null || fail "the console could not prepare a played game"
+shoot() {  # NAME FRAMES [flags...]
+  local name="$1" frames="$2"
+  shift 2
+  cp -r "$WORK/played" "$WORK/$name"
+  "$BULWARK" --data-dir "$WORK/$name" --seed 3 --software-renderer "$@" \
+    --screenshot "$WORK/$name.png" --dump-layout "$WORK/$name.json" --frames "$frames" \
+    2>>"$WORK/stderr.log" || fail "the $name screenshot run failed: $(tail -3 "$WORK/stderr.log")"
+  [ "$(distinct_colours "$WORK/$name.png")" -gt 16 ] || fail "the $name screenshot looks blank"
+  jq -e . "$WORK/$name.json" >/dev/null || fail "the $name layout is not JSON"
+}
+
+shoot prepare 30
+jq -e '.mode == "PrepareBattle"' "$WORK/prepare.json" >/dev/null || fail "not in PrepareBattle"
+for control in BattleButton UpgradeCastleButton UpgradeDefendersButton TownButton ShopButton \
+  TalentsButton SettingsButton; do
+  has_control "$WORK/prepare.json" "$control" || fail "PrepareBattle shows no $control"
+done
+absent "$WORK/prepare.json" EndBattleButton || fail "PrepareBattle shows the end-battle button"
+
+shoot town 60 --town
+jq -e '.mode == "Town"' "$WORK/town.json" >/dev/null || fail "--town did not reach the town"
+for control in TownButton BattleButton ShopButton TalentsButton; do
+  has_control "$WORK/town.json" "$control" || fail "the town shows no $control"
+done
+jq -e 'any(.objects[]; .name == "TownText" and .text == "Barricades")' "$WORK/town.json" \
+  >/dev/null || fail "the town button does not lead back to the barricades"
+absent "$WORK/town.json" UpgradeCastleButton || fail "the town shows the castle upgrade"
+cmp -s "$WORK/prepare.png" "$WORK/town.png" && fail "the town looks exactly like the barricades"
+
+shoot fight 600 --battle
+jq -e '.mode == "Battle"' "$WORK/fight.json" >/dev/null || fail "--battle did not start a battle"
+has_control "$WORK/fight.json" EndBattleButton || fail "the battle shows no end-battle button"
+absent "$WORK/fight.json" BattleButton || fail "the battle still shows the play button"
+
+# Kept for a person to look at, when asked.
+if [ -n "${BULWARK_SHOTS_DIR:-}" ]; then
+  mkdir -p "$BULWARK_SHOTS_DIR"
+  cp "$WORK/prepare.png" "$BULWARK_SHOTS_DIR/screen_prepare_battle.png"
+  cp "$WORK/town.png" "$BULWARK_SHOTS_DIR/screen_town.png"
+  cp "$WORK/fight.png" "$BULWARK_SHOTS_DIR/screen_battle.png"
+fi
+
 # Bad requests fail cleanly.
 set +e
 "$BULWARK" --data-dir "$WORK/data" --screenshot "$WORK/no-such-folder/shot.png" --frames 1 \

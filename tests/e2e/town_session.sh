@@ -23,7 +23,10 @@ income="$(jq '(.IncomePeriod * .IncomePerMinute[0] / 60) | floor' "$pub")"
 [ "$income" -gt 0 ] || fail "the pack's first pub level pays nothing"
 
 data="$WORK/data"
-commands='state
+# A fresh game: the privacy panel is accepted and the tutorial skipped (tutorial.sh follows it).
+commands='tap GdprAcceptButton
+tutorial skip
+state
 buy pub
 state
 step
@@ -47,7 +50,8 @@ state
 '
 out="$(printf '%s' "$commands" | run_console "$data" --content "$content")"
 [ "$(wc -l <<<"$out")" -eq "$(printf '%s' "$commands" | wc -l)" ] || fail "one answer per command: $out"
-line() { sed -n "$1p" <<<"$out"; }
+# The answers after the two set-up commands, counted from 1.
+line() { sed -n "$(($1 + 2))p" <<<"$out"; }
 while IFS= read -r answer; do
   expect_json "$answer" '.ok == true' "every command is carried out"
 done <<<"$out"

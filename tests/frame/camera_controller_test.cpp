@@ -86,7 +86,7 @@ class CameraGlideTest : public ::testing::Test {
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i)
-      tweens.Update(TimeBase::Scaled, 0.05f);
+      tweens.Update(TimeBase::Unscaled, 0.05f);
   }
 
   Camera camera;

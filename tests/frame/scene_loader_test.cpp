@@ -43,10 +43,13 @@ BehaviourRegistry FrameRegistry() {
   return registry;
 }
 
-// The frame's behaviours and stand-ins for the town's, which the built-in scene names.
+// The frame's behaviours and stand-ins for the town's and the battle's, which the built-in scene
+// names.
 BehaviourRegistry PackRegistry() {
   BehaviourRegistry registry = FrameRegistry();
-  for (const char* name : {"TowerSlot", "PubBuilding", "RestoreBuildingView", "RestoreBubbleGui"})
+  for (const char* name :
+       {"TowerSlot", "PubBuilding", "RestoreBuildingView", "RestoreBubbleGui", "NavMeshAgent",
+        "EffectLifetime"})
     RegisterStub(registry, name);
   return registry;
 }

@@ -236,6 +236,38 @@ TYPED_TEST(PermanentBuffTest, NegativeLengthIsNeverCountedDownNorRemoved) {
   EXPECT_EQ(buff.Percent, 25.0f);
 }
 
+template <class T>
+class TimedBuffTest : public TimerTickTest {};
+TYPED_TEST_SUITE(TimedBuffTest, TickedBuffTypes);
+
+TYPED_TEST(TimedBuffTest, ARunOutBuffEndsItsEntity) {
+  // A buff entity as the buff spells make it: the buff and the group it is for, nothing else.
+  Entity buff = this->world.NewEntity();
+  this->world.template Get<TypeParam>(buff).Initialize(0.5f, 25.0f, 0.0f);
+  this->world.template Get<BuffTargetComponent>(buff).Target = BuffTarget::Heroes;
+  const size_t before = this->world.EntityCount();
+
+  for (int step = 0; step < 60; ++step)
+    this->system.Run();
+
+  EXPECT_FALSE(buff.IsAlive());
+  EXPECT_EQ(this->world.EntityCount(), before - 1);
+}
+
+TYPED_TEST(TimedBuffTest, ARunOutBuffLeavesTheGroupOfAnEntityThatCarriesMore) {
+  // A tower names its group as well; losing a buff must not take that from it.
+  Entity tower = this->NewEntity();
+  this->world.template Get<TypeParam>(tower).Initialize(0.5f, 25.0f, 0.0f);
+  this->world.template Get<BuffTargetComponent>(tower).Target = BuffTarget::StaticTowers;
+
+  for (int step = 0; step < 60; ++step)
+    this->system.Run();
+
+  ASSERT_TRUE(tower.IsAlive());
+  EXPECT_FALSE(this->world.template Has<TypeParam>(tower));
+  EXPECT_TRUE(this->world.template Has<BuffTargetComponent>(tower));
+}
+
 // --- The death timer ---------------------------------------------------------
 
 TEST_F(TimerTickTest, DeathTimerRunningIsTickedWithoutRequest) {

@@ -70,6 +70,23 @@ TEST_F(AdvertisingTest, AFailedShowPaysNothingAndTheNextShowReplacesItsReward) {
   EXPECT_EQ(second, 1);
 }
 
+TEST_F(AdvertisingTest, AnOfferTappedWhileAVideoPlaysLeavesThatVideosRewardAlone) {
+  int first = 0;
+  int second = 0;
+  Manager().ShowRewarded([&] { ++first; }, AdvPlacement::MainScreenOffer);
+  Manager().ShowRewarded([&] { ++second; }, AdvPlacement::ShopBolts);
+  EXPECT_EQ(_client.Shows.size(), 1u);
+  _client.Complete();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(_analytics.Ads,
+            (std::vector<RecordingAnalytics::AdCall>{{"MainScreenOffer", PlayMinutes}}));
+  // Once it is over the next offer shows as usual.
+  Manager().ShowRewarded([&] { ++second; }, AdvPlacement::MainScreenOffer);
+  _client.Complete();
+  EXPECT_EQ(second, 1);
+}
+
 TEST_F(AdvertisingTest, AnalyticsNamesThePlacementOfTheShow) {
   Manager().ShowRewarded([] {}, AdvPlacement::ShopBolts);
   _client.Complete();

@@ -28,6 +28,13 @@ BehaviourRegistry Registry() {
   BehaviourRegistry registry;
   RegisterFrameBehaviours(registry);
   RegisterTownBehaviours(registry);
+  // The battle's behaviours, which the unit and effect views name; their fields are the battle's
+  // business.
+  for (const char* name : {"NavMeshAgent", "EffectLifetime"}) {
+    registry.Register(name, [](BehaviourContext& context) {
+      context.Fields().ForEachField([](const std::string&, const ContentValue&) {});
+    });
+  }
   return registry;
 }
 

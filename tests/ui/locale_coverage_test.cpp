@@ -61,7 +61,11 @@ std::string StripComments(const std::string& code) {
       // A raw string: R"delim( ... )delim".
       const size_t open = code.find('(', i + 2);
       if (open != std::string::npos) {
-        const std::string close = ")" + code.substr(i + 2, open - i - 2) + "\"";
+        // Appended, not prefixed: gcc 12 at -O3 takes a literal plus a string for an
+        // overlapping copy (-Wrestrict).
+        std::string close = ")";
+        close += code.substr(i + 2, open - i - 2);
+        close += '"';
         const size_t end = code.find(close, open);
         const size_t stop = end == std::string::npos ? code.size() : end + close.size();
         out.append(code, i, stop - i);

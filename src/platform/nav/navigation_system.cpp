@@ -3,6 +3,7 @@
 #include "platform/nav/navigation_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,10 @@ namespace bulwark {
 namespace {
 
 constexpr uint32_t kNoCell = std::numeric_limits<uint32_t>::max();
+// Parents an update keeps frames for (a crowd has a handful); agents under
+// any further parent, or under one nested deeper, ask the scene directly.
+constexpr size_t kMaxParentFrames = 16;
+constexpr uint32_t kMaxFrameDepth = 8;
 
 float NonNegative(float v) {
   return std::isfinite(v) && v > 0.0f ? v : 0.0f;
@@ -54,23 +59,6 @@ glm::vec2 PartingDirection(size_t self, size_t other) {
   const float angle = 2.3999632f * static_cast<float>((lo * 31 + hi) % 4096);
   const glm::vec2 dir(std::cos(angle), std::sin(angle));
   return self == lo ? dir : -dir;
-}
-
-void TurnTowards(SceneObject& object, const glm::vec2& walk, float degreesPerSecond, float delta) {
-  const glm::quat current = object.WorldRotation();
-  // Walking straight on: already facing the way, nothing to write.
-  const glm::vec3 forward = current * glm::vec3(0, 0, 1);
-  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > 1.0f - 1e-7f)
-    return;
-  const glm::quat target = LookRotation(glm::vec3(walk.x, 0.0f, walk.y));
-  const float cosHalf = std::min(1.0f, std::fabs(glm::dot(current, target)));
-  const float angle = 2.0f * std::acos(cosHalf);
-  const float maxStep = glm::radians(NonNegative(degreesPerSecond)) * delta;
-  if (angle <= maxStep || angle < 1e-6f) {
-    object.SetWorldRotation(target);
-  } else if (maxStep > 0.0f) {
-    object.SetWorldRotation(glm::normalize(glm::slerp(current, target, maxStep / angle)));
-  }
 }
 
 }  // namespace
@@ -114,13 +102,26 @@ void NavigationSystem::Update(float delta) {
     v->assign(n, 0.0f);
   }
   s.Walking.assign(n, 0);
+  s.Objects.assign(n, nullptr);
+  s.FrameIndex.assign(n, -1);
+  s.ParentFrames.clear();
+  s.ChainMatrices.clear();
+  s.ChainRotations.clear();
 
   // Walking and knock-back, each agent on its own.
   float maxRadius = 0.0f;
   for (size_t i = 0; i < n; ++i) {
     NavMeshAgent& a = *_agents[i];
+    // Nothing in an update destroys objects: one look at each is enough.
+    SceneObject* o = a.Object();
+    if (o != nullptr && !o->IsDestroyed()) {
+      s.Objects[i] = o;
+      s.FrameIndex[i] = FrameOf(*o);
+    }
     if (a._updatePosition) {
-      const glm::vec3 p = a.ObjectPosition();
+      const glm::vec3 p = o != nullptr && !o->IsDestroyed()
+                              ? WorldPosition(*o, Frame(s.FrameIndex[i]))
+                              : glm::vec3(a._position.x, a._height, a._position.y);
       a._position = {p.x, p.z};
       a._height = p.y;
     }
@@ -163,12 +164,121 @@ void NavigationSystem::Update(float delta) {
     const glm::vec2 moved = pos - glm::vec2(s.StartX[i], s.StartZ[i]);
     a._velocity = glm::vec3(moved.x, 0.0f, moved.y) / delta;
     a._position = pos;
-    if (a._updatePosition) a.MoveObjectTo(pos);
-    const glm::vec2 walk(s.WalkX[i], s.WalkZ[i]);
-    if (a.UpdateRotation && walk != glm::vec2(0.0f)) {
-      SceneObject* o = a.Object();
-      if (o != nullptr && !o->IsDestroyed()) TurnTowards(*o, walk, a.AngularSpeed, delta);
+    SceneObject* o = s.Objects[i];
+    if (o == nullptr) continue;
+    const ParentFrame* frame = Frame(s.FrameIndex[i]);
+    if (a._updatePosition) {
+      const glm::vec3 current = WorldPosition(*o, frame);
+      SetWorldPosition(*o, frame, {pos.x, current.y, pos.y});
     }
+    const glm::vec2 walk(s.WalkX[i], s.WalkZ[i]);
+    if (a.UpdateRotation && walk != glm::vec2(0.0f))
+      TurnTowards(*o, frame, walk, a.AngularSpeed, delta);
+  }
+}
+
+int32_t NavigationSystem::FrameOf(const SceneObject& object) {
+  const SceneObject* parent = object.Parent();
+  Scratch& s = _scratch;
+  for (size_t f = 0; f < s.ParentFrames.size(); ++f) {
+    if (s.ParentFrames[f].Parent == parent) {
+      return s.ParentFrames[f].Usable ? static_cast<int32_t>(f) : -1;
+    }
+  }
+  if (s.ParentFrames.size() >= kMaxParentFrames) return -1;
+  ParentFrame frame;
+  frame.Parent = parent;
+  frame.First = static_cast<uint32_t>(s.ChainMatrices.size());
+  frame.Usable = true;
+  for (const SceneObject* p = parent; p != nullptr; p = p->Parent()) {
+    // An agent up the chain moves while the agents below it are written.
+    if (frame.Depth == kMaxFrameDepth || p->GetBehaviour<NavMeshAgent>() != nullptr) {
+      frame.Usable = false;
+      break;
+    }
+    s.ChainMatrices.push_back(p->Local.Matrix());
+    s.ChainRotations.push_back(p->Local.Rotation);
+    ++frame.Depth;
+  }
+  if (frame.Usable && parent != nullptr) {
+    frame.WorldToLocal = parent->WorldToLocal();
+    frame.InverseWorldRotation = glm::inverse(parent->WorldRotation());
+  }
+  if (!frame.Usable) {
+    s.ChainMatrices.resize(frame.First);
+    s.ChainRotations.resize(frame.First);
+    frame.Depth = 0;
+  }
+  s.ParentFrames.push_back(frame);
+  return frame.Usable ? static_cast<int32_t>(s.ParentFrames.size() - 1) : -1;
+}
+
+const NavigationSystem::ParentFrame* NavigationSystem::Frame(int32_t index) const {
+  return index < 0 ? nullptr : &_scratch.ParentFrames[static_cast<size_t>(index)];
+}
+
+// The four below give, bit for bit, what the object's own world-space
+// accessors give: the same products, in the same order, from the same
+// matrices (the scene multiplies each parent's matrix onto the child's, and
+// a position depends only on the last column).
+glm::vec3 NavigationSystem::WorldPosition(const SceneObject& object,
+                                          const ParentFrame* frame) const {
+  if (frame == nullptr) return object.WorldPosition();
+  glm::vec4 v(object.Local.Position, 1.0f);
+  for (uint32_t k = 0; k < frame->Depth; ++k) {
+    const glm::mat4& m = _scratch.ChainMatrices[frame->First + k];
+    v = m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3] * v[3];
+  }
+  return glm::vec3(v);
+}
+
+glm::quat NavigationSystem::WorldRotation(const SceneObject& object,
+                                          const ParentFrame* frame) const {
+  if (frame == nullptr) return object.WorldRotation();
+  glm::quat q = object.Local.Rotation;
+  for (uint32_t k = 0; k < frame->Depth; ++k)
+    q = _scratch.ChainRotations[frame->First + k] * q;
+  return q;
+}
+
+void NavigationSystem::SetWorldPosition(SceneObject& object, const ParentFrame* frame,
+                                        const glm::vec3& position) const {
+  if (frame == nullptr) {
+    object.SetWorldPosition(position);
+  } else if (frame->Parent == nullptr) {
+    object.Local.Position = position;
+  } else {
+    object.Local.Position = glm::vec3(frame->WorldToLocal * glm::vec4(position, 1.0f));
+  }
+}
+
+void NavigationSystem::SetWorldRotation(SceneObject& object, const ParentFrame* frame,
+                                        const glm::quat& rotation) const {
+  if (frame == nullptr) {
+    object.SetWorldRotation(rotation);
+  } else if (frame->Parent == nullptr) {
+    object.Local.Rotation = rotation;
+  } else {
+    object.Local.Rotation = glm::normalize(frame->InverseWorldRotation * rotation);
+  }
+}
+
+void NavigationSystem::TurnTowards(SceneObject& object, const ParentFrame* frame,
+                                   const glm::vec2& walk, float degreesPerSecond,
+                                   float delta) const {
+  const glm::quat current = WorldRotation(object, frame);
+  // Walking straight on: already facing the way, nothing to write.
+  const glm::vec3 forward = current * glm::vec3(0, 0, 1);
+  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > 1.0f - 1e-7f)
+    return;
+  const glm::quat target = LookRotation(glm::vec3(walk.x, 0.0f, walk.y));
+  const float cosHalf = std::min(1.0f, std::fabs(glm::dot(current, target)));
+  const float angle = 2.0f * std::acos(cosHalf);
+  const float maxStep = glm::radians(NonNegative(degreesPerSecond)) * delta;
+  if (angle <= maxStep || angle < 1e-6f) {
+    SetWorldRotation(object, frame, target);
+  } else if (maxStep > 0.0f) {
+    SetWorldRotation(object, frame, glm::normalize(glm::slerp(current, target, maxStep / angle)));
   }
 }
 
@@ -221,44 +331,83 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     s.CellItems[s.Cursor[s.CellOf[i]]++] = static_cast<uint32_t>(i);
   }
 
-  // The agents in cell order, packed so the pair loops walk memory in order.
-  s.Packed.resize(s.CellItems.size());
-  for (size_t k = 0; k < s.CellItems.size(); ++k) {
+  // The agents in cell order, so the pair loops walk memory in order.
+  const size_t packed = s.CellItems.size();
+  s.PackedX.resize(packed);
+  s.PackedZ.resize(packed);
+  s.PackedRadius.resize(packed);
+  s.PackedIndex.resize(packed);
+  s.PackedWalking.resize(packed);
+  for (size_t k = 0; k < packed; ++k) {
     const uint32_t i = s.CellItems[k];
-    s.Packed[k] = {s.X[i], s.Z[i], s.Radius[i], i, s.Walking[i]};
+    s.PackedX[k] = s.X[i];
+    s.PackedZ[k] = s.Z[i];
+    s.PackedRadius[k] = s.Radius[i];
+    s.PackedIndex[k] = i;
+    s.PackedWalking[k] = s.Walking[i];
   }
-  s.PushX.assign(s.Packed.size(), 0.0f);
-  s.PushZ.assign(s.Packed.size(), 0.0f);
-  const Scratch::Agent* agents = s.Packed.data();
+  s.PushX.assign(packed, 0.0f);
+  s.PushZ.assign(packed, 0.0f);
+  const float* px = s.PackedX.data();
+  const float* pz = s.PackedZ.data();
+  const float* pr = s.PackedRadius.data();
+  const uint32_t* index = s.PackedIndex.data();
+  const uint8_t* walking = s.PackedWalking.data();
   float* pushX = s.PushX.data();
   float* pushZ = s.PushZ.data();
   // Every push is worked out from the same positions before any is
   // applied, so the result does not depend on which agent goes first.
+  // Each agent's pushes are summed in one fixed order of its pairs (see
+  // below), which keeps every run, and every speed-up, to the same sums.
   bool overlapped = false;
-  const auto pair = [&](uint32_t k, uint32_t m) {
-    const Scratch::Agent& a = agents[k];
-    const Scratch::Agent& b = agents[m];
-    const float reach = a.Radius + b.Radius;
-    const float dx = a.X - b.X;
-    const float dz = a.Z - b.Z;
+  // Agent k's own sum is carried in (kx, kz) while k's pairs are visited.
+  const auto pair = [&](uint32_t k, uint32_t m, float& kx, float& kz) {
+    const float reach = pr[k] + pr[m];
+    const float dx = px[k] - px[m];
+    const float dz = pz[k] - pz[m];
     const float d2 = dx * dx + dz * dz;
     if (!(d2 < reach * reach)) return;
     const float dist = std::sqrt(d2);
     const glm::vec2 dir =
-        dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(a.Index, b.Index);
+        dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(index[k], index[m]);
     const float overlap = reach - dist;
     overlapped = true;
     // A walker gives way to one that stands (it is at its goal or held
     // there, like a mob at the wall): the walker slides around it instead
     // of shoving it along. Equals share the way out.
-    const float shareA = a.Walking == b.Walking ? 0.5f : (a.Walking ? 1.0f : 0.0f);
-    const float shareB = a.Walking == b.Walking ? 0.5f : 1.0f - shareA;
-    pushX[k] += dir.x * overlap * shareA;
-    pushZ[k] += dir.y * overlap * shareA;
+    const float shareA = walking[k] == walking[m] ? 0.5f : (walking[k] ? 1.0f : 0.0f);
+    const float shareB = walking[k] == walking[m] ? 0.5f : 1.0f - shareA;
+    kx += dir.x * overlap * shareA;
+    kz += dir.y * overlap * shareA;
     pushX[m] -= dir.x * overlap * shareB;
     pushZ[m] -= dir.y * overlap * shareB;
   };
-  // Each pair once: within a cell, and with the four neighbours ahead of it.
+  // Agent k against agents [from, to): the overlap test runs over a batch
+  // without branching, and only the overlapping pairs, in order, push.
+  const auto scan = [&](uint32_t k, uint32_t from, uint32_t to, float& kx, float& kz) {
+    const float ax = px[k];
+    const float az = pz[k];
+    const float ar = pr[k];
+    for (uint32_t base = from; base < to; base += 32) {
+      const uint32_t count = std::min<uint32_t>(32, to - base);
+      uint32_t hits = 0;
+      for (uint32_t j = 0; j < count; ++j) {
+        const float reach = ar + pr[base + j];
+        const float dx = ax - px[base + j];
+        const float dz = az - pz[base + j];
+        hits |= static_cast<uint32_t>(dx * dx + dz * dz < reach * reach) << j;
+      }
+      while (hits != 0) {
+        const auto j = static_cast<uint32_t>(std::countr_zero(hits));
+        hits &= hits - 1;
+        pair(k, base + j, kx, kz);
+      }
+    }
+  };
+  // Each pair once: within a cell, and with the four neighbours ahead of it,
+  // cells in row order. An agent's sum thus takes, in this order: its pairs
+  // from the cells behind it, those within its own cell (by cell position),
+  // then those with each neighbour ahead in turn.
   constexpr int64_t kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   for (int64_t cz = 0; cz < height; ++cz) {
     for (int64_t cx = 0; cx < width; ++cx) {
@@ -266,30 +415,34 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
       const uint32_t from = s.CellStart[c];
       const uint32_t to = s.CellStart[c + 1];
       if (from == to) continue;
-      for (uint32_t k = from; k < to; ++k) {
-        for (uint32_t m = k + 1; m < to; ++m)
-          pair(k, m);
-      }
-      for (const auto& ahead : kAhead) {
-        const int64_t nx = cx + ahead[0];
-        const int64_t nz = cz + ahead[1];
+      size_t ahead[4];
+      int aheadCount = 0;
+      for (const auto& offset : kAhead) {
+        const int64_t nx = cx + offset[0];
+        const int64_t nz = cz + offset[1];
         if (nx < 0 || nx >= width || nz >= height) continue;
         const size_t n2 = static_cast<size_t>(nz * width + nx);
-        for (uint32_t k = from; k < to; ++k) {
-          for (uint32_t m = s.CellStart[n2]; m < s.CellStart[n2 + 1]; ++m)
-            pair(k, m);
-        }
+        if (s.CellStart[n2] != s.CellStart[n2 + 1]) ahead[aheadCount++] = n2;
+      }
+      for (uint32_t k = from; k < to; ++k) {
+        float kx = pushX[k];
+        float kz = pushZ[k];
+        scan(k, k + 1, to, kx, kz);
+        for (int a = 0; a < aheadCount; ++a)
+          scan(k, s.CellStart[ahead[a]], s.CellStart[ahead[a] + 1], kx, kz);
+        pushX[k] = kx;
+        pushZ[k] = kz;
       }
     }
   }
-  for (size_t k = 0; k < s.Packed.size(); ++k) {
+  for (size_t k = 0; k < packed; ++k) {
     glm::vec2 push(pushX[k], pushZ[k]);
-    const float radius = agents[k].Radius;
+    const float radius = pr[k];
     // A packed crowd must not fling anyone further than its own size.
     const float length = glm::length(push);
     if (length > radius) push *= radius / length;
-    s.X[agents[k].Index] += push.x * strength;
-    s.Z[agents[k].Index] += push.y * strength;
+    s.X[index[k]] += push.x * strength;
+    s.Z[index[k]] += push.y * strength;
   }
   return overlapped;
 }

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/time/frame_loop.h"
 
 namespace bulwark {
 
 class NavMeshAgent;
+class SceneObject;
 
 // Agents join in the order they are enabled and are moved in that order;
 // nothing depends on addresses, hashing or randomness, so the same inputs
@@ -51,6 +55,32 @@ class NavigationSystem {
   // positions; false when no two agents overlapped.
   bool Separate(float strength, float maxRadius);
 
+  // The placement of the parent an agent's object hangs under, taken once per
+  // update for all the agents under it (a crowd shares one container), so
+  // reading and writing world positions does not walk the hierarchy each
+  // time. Usable only while no agent's object lies on the parent's chain:
+  // then nothing this update writes can change it.
+  struct ParentFrame {
+    const SceneObject* Parent = nullptr;
+    bool Usable = false;
+    uint32_t First = 0;  // the chain's local matrices and rotations, parent first
+    uint32_t Depth = 0;
+    glm::mat4 WorldToLocal{1.0f};
+    glm::quat InverseWorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  // The index of the frame of the object's parent in this update's frames, or
+  // -1 when positions have to be asked of the scene itself.
+  int32_t FrameOf(const SceneObject& object);
+  const ParentFrame* Frame(int32_t index) const;
+  glm::vec3 WorldPosition(const SceneObject& object, const ParentFrame* frame) const;
+  glm::quat WorldRotation(const SceneObject& object, const ParentFrame* frame) const;
+  void SetWorldPosition(SceneObject& object, const ParentFrame* frame,
+                        const glm::vec3& position) const;
+  void SetWorldRotation(SceneObject& object, const ParentFrame* frame,
+                        const glm::quat& rotation) const;
+  void TurnTowards(SceneObject& object, const ParentFrame* frame, const glm::vec2& walk,
+                   float degreesPerSecond, float delta) const;
+
   std::vector<NavMeshAgent*> _agents;
   FrameLoop* _loop = nullptr;
   LoopHookId _hook = 0;
@@ -60,12 +90,16 @@ class NavigationSystem {
     std::vector<float> X, Z, StartX, StartZ, WalkX, WalkZ, Radius, PushX, PushZ;
     std::vector<uint32_t> CellStart, CellItems, CellOf, Cursor;
     std::vector<uint8_t> Walking;
-    struct Agent {
-      float X, Z, Radius;
-      uint32_t Index;
-      uint8_t Walking;
-    };
-    std::vector<Agent> Packed;
+    // Each agent's live object (null for none) and its parent's frame.
+    std::vector<SceneObject*> Objects;
+    std::vector<int32_t> FrameIndex;
+    std::vector<ParentFrame> ParentFrames;
+    std::vector<glm::mat4> ChainMatrices;
+    std::vector<glm::quat> ChainRotations;
+    // The agents in cell order, one array per field so the pair tests run over plain floats.
+    std::vector<float> PackedX, PackedZ, PackedRadius;
+    std::vector<uint32_t> PackedIndex;
+    std::vector<uint8_t> PackedWalking;
   } _scratch;
 };
 

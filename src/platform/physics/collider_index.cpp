@@ -294,9 +294,16 @@ std::vector<OverlapHit> ColliderIndex::OverlapSphere(const glm::vec3& center, fl
 
 size_t ColliderIndex::OverlapSphereCount(const glm::vec3& center, float radius,
                                          const ColliderFilter& filter) const {
-  std::vector<Candidate> found;
-  Collect(center, radius, filter, found);
-  return found.size();
+  // Asked around every enemy in turn: counts without collecting anything.
+  if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
+  size_t count = 0;
+  ForEachNear(center - glm::vec3(radius), center + glm::vec3(radius), [&](uint32_t i) {
+    if (DistanceToCollider(_entries[i].Shape, center) <= radius &&
+        Usable(_entries[i], filter) != nullptr) {
+      ++count;
+    }
+  });
+  return count;
 }
 
 std::vector<OverlapHit> ColliderIndex::OverlapSphereBruteForce(const glm::vec3& center,

@@ -35,25 +35,30 @@ struct PaintCommand {
   float FontSize = 20.0f;  // pixel height of the font in reference pixels
   bool Bold = false;
   DrawAlign Align = DrawAlign::Left;
+  // Rect and RoundedRect: turned about the rectangle's centre, degrees counter-clockwise as seen.
+  float Rotation = 0.0f;
 };
 
 class DrawList {
  public:
   void Clear() { Commands.clear(); }
 
-  void Rect(const DrawRect& rect, const glm::vec4& color) {
+  void Rect(const DrawRect& rect, const glm::vec4& color, float rotation = 0.0f) {
     PaintCommand c;
     c.Type = PaintCommand::Kind::Rect;
     c.Rect = rect;
     c.Color = color;
+    c.Rotation = rotation;
     Commands.push_back(std::move(c));
   }
-  void RoundedRect(const DrawRect& rect, float radius, const glm::vec4& color) {
+  void RoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
+                   float rotation = 0.0f) {
     PaintCommand c;
     c.Type = PaintCommand::Kind::RoundedRect;
     c.Rect = rect;
     c.Radius = radius;
     c.Color = color;
+    c.Rotation = rotation;
     Commands.push_back(std::move(c));
   }
   void Circle(const glm::vec2& centre, float radius, const glm::vec4& color) {

@@ -130,14 +130,22 @@ void GuiRenderer::FillPolygon(const std::vector<glm::vec2>& points, const glm::v
   for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
     indices.insert(indices.end(), {0, i, i + 1});
   }
+  // An opaque shape needs no blending, which the software renderer does much faster.
+  const bool opaque = c.a == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                      indices.data(), static_cast<int>(indices.size()));
+  if (opaque) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void GuiRenderer::FillRoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
-                                  const GuiTransform& transform) {
+                                  const GuiTransform& transform, float rotation) {
   if (!(rect.Width > 0.0f && rect.Height > 0.0f)) return;
   radius = std::clamp(radius, 0.0f, std::min(rect.Width, rect.Height) * 0.5f);
+  if (rotation == 0.0f || !std::isfinite(rotation)) {
+    FillUprightRoundedRect(rect, radius, color, transform);
+    return;
+  }
   std::vector<glm::vec2> points;
   if (radius <= 0.0f) {
     points = {{rect.X, rect.Y},
@@ -158,9 +166,55 @@ void GuiRenderer::FillRoundedRect(const DrawRect& rect, float radius, const glm:
       }
     }
   }
+  if (rotation != 0.0f && std::isfinite(rotation)) {
+    // Counter-clockwise as seen is clockwise in these y-down coordinates.
+    const float a = -rotation * kPi / 180.0f;
+    const float cs = std::cos(a);
+    const float sn = std::sin(a);
+    const glm::vec2 centre(rect.X + rect.Width * 0.5f, rect.Y + rect.Height * 0.5f);
+    for (glm::vec2& p : points) {
+      const glm::vec2 d = p - centre;
+      p = centre + glm::vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+    }
+  }
   for (glm::vec2& p : points)
     p = transform.Apply(p);
   FillPolygon(points, color);
+}
+
+void GuiRenderer::FillUprightRoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
+                                         const GuiTransform& transform) {
+  // Whole pixels, one rectangle per row of the rounded ends and one for the middle: rows never
+  // overlap, so a translucent panel has no doubly blended seam, and rectangles are filled
+  // straight into the frame (a blended triangle as large as a panel costs the software renderer
+  // a scratch surface of its size).
+  const glm::vec2 topLeft = transform.Apply(glm::vec2(rect.X, rect.Y));
+  const glm::vec2 bottomRight =
+      transform.Apply(glm::vec2(rect.X + rect.Width, rect.Y + rect.Height));
+  const float x0 = std::round(topLeft.x);
+  const float y0 = std::round(topLeft.y);
+  const float x1 = std::round(bottomRight.x);
+  const float y1 = std::round(bottomRight.y);
+  if (!(x1 > x0 && y1 > y0)) return;
+  const float r = std::clamp(std::round(radius * transform.Scale), 0.0f,
+                             std::floor(std::min(x1 - x0, y1 - y0) * 0.5f));
+  const int rows = static_cast<int>(r);
+  std::vector<SDL_FRect> rects;
+  rects.reserve(static_cast<size_t>(rows) * 2 + 1);
+  for (int j = 0; j < rows; ++j) {
+    const float dy = r - static_cast<float>(j) - 0.5f;
+    const float inset = std::round(r - std::sqrt(std::max(0.0f, r * r - dy * dy)));
+    const float width = x1 - x0 - 2.0f * inset;
+    if (!(width > 0.0f)) continue;
+    rects.push_back({x0 + inset, y0 + static_cast<float>(j), width, 1.0f});
+    rects.push_back({x0 + inset, y1 - 1.0f - static_cast<float>(j), width, 1.0f});
+  }
+  if (y1 - y0 - 2.0f * r > 0.0f) rects.push_back({x0, y0 + r, x1 - x0, y1 - y0 - 2.0f * r});
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectsF(_renderer, rects.data(), static_cast<int>(rects.size()));
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void GuiRenderer::DrawText(const PaintCommand& command, const GuiTransform& transform) {
@@ -217,10 +271,10 @@ void GuiRenderer::Draw(const DrawList& list, const GuiTransform& transform) {
   for (const PaintCommand& command : list.Commands) {
     switch (command.Type) {
       case PaintCommand::Kind::Rect:
-        FillRoundedRect(command.Rect, 0.0f, command.Color, transform);
+        FillRoundedRect(command.Rect, 0.0f, command.Color, transform, command.Rotation);
         break;
       case PaintCommand::Kind::RoundedRect:
-        FillRoundedRect(command.Rect, command.Radius, command.Color, transform);
+        FillRoundedRect(command.Rect, command.Radius, command.Color, transform, command.Rotation);
         break;
       case PaintCommand::Kind::Circle: {
         const float radius = std::min(command.Rect.Width, command.Rect.Height) * 0.5f;

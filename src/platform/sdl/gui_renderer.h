@@ -75,7 +75,9 @@ class GuiRenderer {
 
   void FillPolygon(const std::vector<glm::vec2>& points, const glm::vec4& color);
   void FillRoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
-                       const GuiTransform& transform);
+                       const GuiTransform& transform, float rotation = 0.0f);
+  void FillUprightRoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
+                              const GuiTransform& transform);
   void DrawText(const PaintCommand& command, const GuiTransform& transform);
   TTF_Font* Font(int pixelSize, bool bold);
   void DropUnusedTexts();

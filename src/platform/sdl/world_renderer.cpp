@@ -267,8 +267,11 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
       }
     } else if (shape.Type != Shape::Kind::Quad) {
       for (const Ellipsoid& part : RoundParts(shape, m)) {
-        for (int k = 0; k < 12; ++k) {
-          const float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
+        // Eight directions keep a shadow round enough; each side more is another blended
+        // triangle, the dearest thing the software renderer draws.
+        constexpr int kShadowDirections = 8;
+        for (int k = 0; k < kShadowDirections; ++k) {
+          const float a = 2.0f * kPi * static_cast<float>(k) / kShadowDirections;
           for (float lift : {-0.7f, 0.0f, 0.7f}) {
             const float ring = std::sqrt(1.0f - lift * lift);
             points.push_back(part.Centre +
@@ -383,7 +386,14 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   }
   middle /= static_cast<float>(ellipses.size());
 
-  const int segments = std::max(8, _options.OutlineSegments);
+  // As many outline points as the shape's size on screen needs, one about every 8 pixels: a
+  // crowd of distant mobs would otherwise be thousands of invisible slivers to rasterise.
+  float radius = 0.0f;
+  for (const ScreenEllipse& e : ellipses)
+    radius = std::max(radius, std::sqrt(std::max(0.0f, e.Spread[0][0] + e.Spread[1][1])));
+  constexpr float kPixelsPerSegment = 8.0f;
+  const int wanted = static_cast<int>(std::ceil(2.0f * kPi * radius / kPixelsPerSegment));
+  const int segments = std::clamp(wanted, 8, std::max(8, _options.OutlineSegments));
   const glm::vec4 base = ClampColor(shape.Color * shape.Tint);
   const glm::vec3 towardCamera = -view.Forward;
   const float innerLift = std::sqrt(1.0f - kInnerRing * kInnerRing);
@@ -424,12 +434,20 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   item.Sequence = static_cast<uint32_t>(_items.size());
   item.FirstIndex = static_cast<uint32_t>(_indices.size());
   const int base0 = static_cast<int>(first);
+  // A shape only a few pixels across shows no inner ring: a fan from the lit middle to the rim
+  // shades it as well with a third of the triangles.
+  constexpr float kRingMinRadius = 14.0f;
+  const bool ring = radius >= kRingMinRadius;
   for (int k = 0; k < segments; ++k) {
     const int next = (k + 1) % segments;
     const int inner = base0 + 1 + 2 * k;
     const int outer = inner + 1;
     const int innerNext = base0 + 1 + 2 * next;
     const int outerNext = innerNext + 1;
+    if (!ring) {
+      _indices.insert(_indices.end(), {base0, outer, outerNext});
+      continue;
+    }
     _indices.insert(_indices.end(), {base0, inner, innerNext});
     _indices.insert(_indices.end(), {inner, outer, outerNext});
     _indices.insert(_indices.end(), {inner, outerNext, innerNext});
@@ -466,16 +484,35 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
   std::vector<SDL_Vertex> vertices(_vertices.size());
   for (size_t i = 0; i < _vertices.size(); ++i) {
     glm::vec4 c = _vertices[i].Color;
-    for (int k = 0; k < 4; ++k) c[k] = std::isfinite(c[k]) ? std::clamp(c[k], 0.0f, 1.0f) : 0.0f;
+    for (int k = 0; k < 4; ++k)
+      c[k] = std::isfinite(c[k]) ? std::clamp(c[k], 0.0f, 1.0f) : 0.0f;
     c = c * 255.0f + 0.5f;
     vertices[i].position = {_vertices[i].Position.x, _vertices[i].Position.y};
     vertices[i].color = {static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
                          static_cast<Uint8>(c.a)};
     vertices[i].tex_coord = {0.0f, 0.0f};
   }
+  // Runs of opaque triangles are drawn without blending. The result is the same, but the
+  // software renderer fills an unblended one-colour triangle straight into the frame, while a
+  // blended one goes through a scratch surface of its own: that alone was most of a frame.
+  auto opaque = [&](size_t first) {
+    return vertices[static_cast<size_t>(_sortedIndices[first])].color.a == 255 &&
+           vertices[static_cast<size_t>(_sortedIndices[first + 1])].color.a == 255 &&
+           vertices[static_cast<size_t>(_sortedIndices[first + 2])].color.a == 255;
+  };
+  const size_t count = _sortedIndices.size() - _sortedIndices.size() % 3;
+  size_t start = 0;
+  while (start < count) {
+    const bool runOpaque = opaque(start);
+    size_t end = start + 3;
+    while (end < count && opaque(end) == runOpaque)
+      end += 3;
+    SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       _sortedIndices.data() + start, static_cast<int>(end - start));
+    start = end;
+  }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                     _sortedIndices.data(), static_cast<int>(_sortedIndices.size()));
 }
 
 }  // namespace bulwark

@@ -94,8 +94,10 @@ struct Walker {
                 const std::optional<GuiRect>& clip) {
     if (!label.Visible || !Finite(p.Rect) || !(label.FontSize > 0.0f)) return;
     std::vector<TextRun> runs = label.Runs();
-    const float fontPixels = label.FontSize * p.PixelScale.y;
+    float fontPixels = label.FontSize * p.PixelScale.y;
     if (runs.empty() || !(fontPixels > 0.0f)) return;
+    fontPixels = FitFontSize(runs, fontPixels, label.MinFontSize * p.PixelScale.y, label.WordWrap,
+                             p.Rect, measurer);
     const float radians = glm::radians(p.Rotation);
     const float cs = std::cos(radians);
     const float sn = std::sin(radians);

@@ -2,6 +2,7 @@
 #include "platform/ui/label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/utf8.h"
 
@@ -149,6 +150,49 @@ glm::vec2 Label::PreferredSize(const ITextMeasurer& measurer, float maxWidth) co
     width = std::max(width, w);
   }
   return {width, measurer.LineHeight(FontSize) * static_cast<float>(lines.size())};
+}
+
+namespace {
+
+bool Fits(const std::vector<TextRun>& runs, float fontSize, bool wordWrap, const GuiRect& box,
+          const ITextMeasurer& measurer) {
+  // Half a pixel of slack: measured widths are rounded by the fonts.
+  constexpr float kSlack = 0.5f;
+  const std::vector<Line> lines = BreakLines(runs, fontSize, wordWrap, box.Width(), measurer);
+  if (measurer.LineHeight(fontSize) * static_cast<float>(lines.size()) > box.Height() + kSlack)
+    return false;
+  for (const Line& line : lines) {
+    float width = 0.0f;
+    for (const Piece& p : line)
+      width += measurer.Width(p.Text, fontSize, runs[p.Run].Bold);
+    if (width > box.Width() + kSlack) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+float FitFontSize(const std::vector<TextRun>& runs, float fontSize, float minFontSize,
+                  bool wordWrap, const GuiRect& box, const ITextMeasurer& measurer) {
+  if (runs.empty() || !(minFontSize > 0.0f) || !(minFontSize < fontSize) ||
+      !std::isfinite(fontSize) || box.IsEmpty()) {
+    return fontSize;
+  }
+  if (Fits(runs, fontSize, wordWrap, box, measurer)) return fontSize;
+  if (!Fits(runs, minFontSize, wordWrap, box, measurer)) return minFontSize;
+  // Fitting is not monotonic in general (a smaller size may break lines differently), but it is
+  // close enough that a bisection between a fitting and an overflowing size finds a good one.
+  float fits = minFontSize;
+  float overflows = fontSize;
+  while (overflows - fits > 0.25f) {
+    const float middle = 0.5f * (fits + overflows);
+    if (Fits(runs, middle, wordWrap, box, measurer)) {
+      fits = middle;
+    } else {
+      overflows = middle;
+    }
+  }
+  return fits;
 }
 
 std::vector<PlacedTextRun> LayoutText(const std::vector<TextRun>& runs, float fontSize,

@@ -32,6 +32,10 @@ class Label : public ClonableBehaviour<Label>, public IGuiRaycastTarget {
  public:
   std::string Value;
   float FontSize = 24.0f;  // reference pixels
+  // Shrink to fit: text that would overflow its rectangle at FontSize is drawn at the largest
+  // size down to this one at which it fits (and at this one if it never does). 0, or a value at
+  // or above FontSize, never shrinks.
+  float MinFontSize = 14.0f;
   glm::vec4 Color{1.0f};
   TextAlignment Alignment = TextAlignment::MiddleCenter;
   bool Bold = false;
@@ -51,6 +55,12 @@ class Label : public ClonableBehaviour<Label>, public IGuiRaycastTarget {
                           float maxWidth = std::numeric_limits<float>::infinity()) const;
   bool IsRaycastTarget() const override { return Visible && RaycastTarget; }
 };
+
+// The largest font size in [minFontSize, fontSize] at which `runs`, broken into lines as
+// LayoutText breaks them, fit inside `box` (every line as wide as the box at most, the block as
+// tall); minFontSize when none fits, fontSize when it fits already or shrinking is off.
+float FitFontSize(const std::vector<TextRun>& runs, float fontSize, float minFontSize,
+                  bool wordWrap, const GuiRect& box, const ITextMeasurer& measurer);
 
 struct PlacedTextRun {
   std::string Text;

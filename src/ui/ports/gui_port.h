@@ -15,6 +15,7 @@
 
 namespace bulwark {
 
+class BattleHud;
 class SceneObject;
 
 enum class CameraView { Battle, Town };
@@ -94,6 +95,9 @@ class IGui {
   // A floating label over `target` telling what a kill paid (the pooled IncomeGui).
   virtual void ShowIncomeLabel(SceneObject* /*target*/, const std::string& /*resourceId*/,
                                int64_t /*amount*/) {}
+  // The battle's HUD (spell buttons, health bars, boss bar) for the battle's view systems; null
+  // without a screen, and the views then do nothing.
+  virtual BattleHud* GetBattleHud() { return nullptr; }
   // --- The tutorial. They do nothing until a screen shows them.
   // The character dialog: one phrase at a time, the next on each tap of its button (the object
   // "DialogNextButton"); `onComplete` runs once, when the last phrase is dismissed. Its tweens run

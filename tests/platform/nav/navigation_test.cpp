@@ -10,6 +10,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 #include "platform/time/frame_loop.h"
 
 namespace bulwark {
@@ -419,6 +420,62 @@ TEST_F(NavigationTest, ChildObjectsAreMovedInWorldSpace) {
   agent.SetDestination({10, 0, 100});
   nav.Update(1.0f);
   EXPECT_TRUE(Near(child->WorldPosition(), {10, 0, 3.5f}));
+}
+
+// A crowd under a turned, unevenly scaled, nested container: walking, turning,
+// pushed apart and knocked back. With `agentOnChain` the container carries an
+// agent of no system, which makes the system read and write every position
+// through the objects' own accessors instead of its per-update copy of the
+// container's placement; the two must agree to the last bit.
+struct CrowdRun {
+  std::vector<glm::vec3> Positions;
+  std::vector<glm::quat> Rotations;
+};
+
+CrowdRun RunCrowdUnderContainers(bool agentOnChain) {
+  Scene scene;
+  NavigationSystem nav;
+  auto outer = scene.CreateObject("outer");
+  outer->Local.Position = {3.0f, 0.5f, -2.0f};
+  outer->Local.Rotation = EulerDegrees({0.0f, 33.0f, 0.0f});
+  outer->Local.Scale = {1.5f, 1.0f, 0.75f};
+  auto inner = scene.CreateObject("inner", outer.get());
+  inner->Local.Position = {-1.25f, 0.0f, 4.0f};
+  inner->Local.Rotation = EulerDegrees({0.0f, -71.0f, 0.0f});
+  if (agentOnChain) inner->AddBehaviour<NavMeshAgent>();
+  std::vector<std::shared_ptr<SceneObject>> units;
+  for (int i = 0; i < 24; ++i) {
+    auto unit = scene.CreateObject("unit", i % 3 == 0 ? outer.get() : inner.get());
+    unit->Local.Position = {0.37f * static_cast<float>(i % 5), 0.0f, 0.29f * static_cast<float>(i)};
+    NavMeshAgent& agent = unit->AddBehaviour<NavMeshAgent>(nav);
+    agent.Radius = 0.6f;
+    agent.StoppingDistance = 0.5f;
+    agent.AngularSpeed = 120.0f;
+    agent.SetDestination({static_cast<float>(i % 4), 0.0f, -6.0f});
+    if (i % 7 == 0) agent.SetVelocity({2.0f, 0.0f, 1.0f});
+    units.push_back(unit);
+  }
+  for (int step = 0; step < 180; ++step)
+    nav.Update(kStep);
+  CrowdRun run;
+  for (const auto& unit : units) {
+    run.Positions.push_back(unit->Local.Position);
+    run.Rotations.push_back(unit->Local.Rotation);
+  }
+  return run;
+}
+
+TEST(NavigationPlacementTest, AgentsUnderContainersMoveExactlyAsTheirObjectsWouldPlaceThem) {
+  const CrowdRun copied = RunCrowdUnderContainers(false);
+  const CrowdRun direct = RunCrowdUnderContainers(true);
+  ASSERT_EQ(copied.Positions.size(), direct.Positions.size());
+  for (size_t i = 0; i < copied.Positions.size(); ++i) {
+    EXPECT_EQ(copied.Positions[i], direct.Positions[i]) << "unit " << i;
+    EXPECT_EQ(copied.Rotations[i], direct.Rotations[i]) << "unit " << i;
+  }
+  // The crowd did walk, turn and spread, so the comparison covers all of it.
+  EXPECT_NE(copied.Positions.front(), glm::vec3(0.0f));
+  EXPECT_NE(copied.Rotations.front(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

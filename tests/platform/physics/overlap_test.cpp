@@ -39,6 +39,14 @@ std::shared_ptr<SceneObject> AddBox(Scene& scene, const std::string& name, glm::
   return o;
 }
 
+// "s12": appended rather than a literal plus a number, which gcc 12 at -O3 takes for an
+// overlapping copy (-Wrestrict).
+std::string Numbered(const char* prefix, int number) {
+  std::string name = prefix;
+  name += std::to_string(number);
+  return name;
+}
+
 std::vector<std::string> Names(const std::vector<OverlapHit>& hits) {
   std::vector<std::string> names;
   for (const OverlapHit& h : hits)
@@ -286,8 +294,8 @@ TEST_P(GridAgainstScanTest, GivesTheSameHitsInTheSameOrder) {
                        random.Range(-c.Spread, c.Spread)};
     std::shared_ptr<SceneObject> o =
         random.Chance(0.5f)
-            ? AddSphere(scene, "s" + std::to_string(i), at, random.Range(0.1f, 2.0f), parent)
-            : AddBox(scene, "b" + std::to_string(i), at,
+            ? AddSphere(scene, Numbered("s", i), at, random.Range(0.1f, 2.0f), parent)
+            : AddBox(scene, Numbered("b", i), at,
                      {random.Range(0.1f, 4.0f), random.Range(0.1f, 4.0f), random.Range(0.1f, 4.0f)},
                      parent);
     o->Local.Rotation = EulerDegrees(

@@ -1,0 +1,133 @@
+// Cost of drawing one battle frame in the window (world and GUI) with SDL's software renderer on
+// the dummy video driver: a crowd of mobs, their health bars and the HUD, without the game's step.
+// The budget is a 60 Hz frame (16.7 ms) shared with the step; drawing must stay far inside it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop.h"
+#include "app/game_session.h"
+#include "battle/battle_components.h"
+#include "battle/unit_blueprint.h"
+#include "frame/game.h"
+#include "platform/random/random.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/world_renderer.h"
+
+namespace bulwark {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kEndless = 1.0e9f;
+
+class DrawBench {
+ public:
+  explicit DrawBench(int mobs) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string pattern = (fs::temp_directory_path() / "bulwark-drawbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    _folder = pattern;
+    WindowOptions windowOptions;
+    windowOptions.Software = true;
+    windowOptions.VSync = false;
+    WindowError windowError;
+    _window = SdlWindow::Create(windowOptions, &windowError);
+    if (!_window) return;
+    SessionOptions options;
+    options.DataDir = _folder;
+    options.ContentDir = BULWARK_CONTENT_DIR;
+    options.Seed = 1;
+    options.LogToStderr = false;
+    SessionError error;
+    _session = GameSession::Create(options, &error);
+    if (!_session) return;
+    Game& game = _session->GetGame();
+    game.ChangeGameMode(GameActiveMode::Battle);
+    _session->Step(1);
+    World& world = game.GetWorld();
+    for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}))
+      world.Get<HealthCurrentComponent>(wall).Value = kEndless;
+    std::vector<const UnitBlueprint*> kinds;
+    for (const auto& blueprint : game.Blueprints.InLoadOrder()) {
+      const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
+      if (unit != nullptr && unit->Team() == TeamId::Enemy && !unit->IsBoss())
+        kinds.push_back(unit);
+    }
+    Random random(7);
+    for (int i = 0; i < mobs && !kinds.empty(); ++i) {
+      Entity request = world.NewEntity();
+      UnitSpawnEvent& spawn = world.Get<UnitSpawnEvent>(request);
+      spawn.MobToSpawn = kinds[static_cast<size_t>(i) % kinds.size()];
+      spawn.Position = {random.Range(-20.0f, 20.0f), 0.0f, random.Range(8.0f, 60.0f)};
+      world.Get<ReplaceHealthStats>(request).Hp = kEndless;
+    }
+    // The front rows reach the wall and get hit, so health bars show.
+    _session->Step(300);
+    _mobs = world.GetFilter(Include<EnemyTag, HealthCurrentComponent>{}).Count();
+    // The window joins once the crowd stands: setting up draws nothing.
+    _desktop = std::make_unique<Desktop>(*_session, *_window);
+    _ready = game.GameContext.ActiveMode() == GameActiveMode::Battle;
+  }
+
+  ~DrawBench() {
+    _desktop.reset();
+    _session.reset();
+    _window.reset();
+    std::error_code ec;
+    if (!_folder.empty()) fs::remove_all(_folder, ec);
+  }
+
+  bool Ready() const { return _ready; }
+  size_t Mobs() const { return _mobs; }
+  Desktop& Window() { return *_desktop; }
+  SdlWindow& Sdl() { return *_window; }
+  GameSession& Session() { return *_session; }
+
+ private:
+  fs::path _folder;
+  std::unique_ptr<SdlWindow> _window;
+  std::unique_ptr<GameSession> _session;
+  std::unique_ptr<Desktop> _desktop;
+  size_t _mobs = 0;
+  bool _ready = false;
+};
+
+void BM_DrawBattleFrame(benchmark::State& state) {
+  DrawBench bench(static_cast<int>(state.range(0)));
+  if (!bench.Ready()) {
+    state.SkipWithError("the battle could not be set up");
+    return;
+  }
+  for (auto _ : state) {
+    bench.Window().DrawFrame();
+    bench.Sdl().Present();
+  }
+  state.counters["mobs"] = static_cast<double>(bench.Mobs());
+}
+
+// The world's share of the frame alone: the scene's shapes through the camera.
+void BM_DrawBattleWorld(benchmark::State& state) {
+  DrawBench bench(static_cast<int>(state.range(0)));
+  if (!bench.Ready()) {
+    state.SkipWithError("the battle could not be set up");
+    return;
+  }
+  WorldRenderer world;
+  for (auto _ : state) {
+    world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
+    bench.Sdl().Present();
+  }
+  state.counters["triangles"] = static_cast<double>(world.Indices().size() / 3);
+}
+
+BENCHMARK(BM_DrawBattleWorld)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK(BM_DrawBattleFrame)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace bulwark

@@ -1,0 +1,148 @@
+// The pub window: what the pub pays and what its next level costs, bought through the town's pub
+// purchase.
+#include "ui/pub_window.h"
+
+#include <cmath>
+#include <string>
+
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "frame/game.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/label.h"
+#include "town/game_service_pub.h"
+#include "town/pub_meta_system.h"
+#include "ui/game_button.h"
+#include "ui/gui_kit.h"
+#include "ui/strings.h"
+#include "ui/town_window_parts.h"
+
+namespace bulwark {
+
+namespace {
+
+// Income per minute from the income of one period, truncated; nothing for a period that is not
+// positive (a broken balance must not divide by zero).
+int64_t IncomePerMinute(int64_t income, float period) {
+  if (!(period > 0.0f)) return 0;
+  const double perMinute = static_cast<double>(income) * 60.0 / static_cast<double>(period);
+  if (!std::isfinite(perMinute)) return 0;
+  return static_cast<int64_t>(perMinute);
+}
+
+}  // namespace
+
+void PubWindow::Build(const GuiKit& kit, SceneObject& frame) {
+  if (Label* title = FrameTitle(frame)) title->Value = Strings::GetDefault("pub_window_title");
+
+  SceneObject& info = MakeCard(frame, "PubWindowInfoCard", glm::vec2(0, -186), glm::vec2(420, 200));
+  CurrentLevelText =
+      &MakeLabel(info, "PubWindowLevel", "", 30.0f,
+                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -36), glm::vec2(380, 40)), true);
+  IncomeValue =
+      &MakeLabel(info, "PubWindowIncome", "", 26.0f,
+                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -78), glm::vec2(380, 34)), true);
+  IncomeValue->Color = GuiPalette::Soft;
+  Description = &MakeLabel(info, "PubWindowDescription", "", 22.0f,
+                           Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 50), glm::vec2(380, 76)));
+  Description->Color = GuiPalette::MutedText;
+
+  // Both prices of the next level side by side: coins and bolts.
+  SceneObject& price =
+      MakeCard(frame, "PubWindowPriceCard", glm::vec2(0, -382), glm::vec2(420, 136));
+  Label& priceTitle =
+      MakeLabel(price, "PubWindowPriceTitle", Strings::GetDefault("pub_window_price"), 22.0f,
+                Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -28), glm::vec2(380, 30)));
+  priceTitle.Color = GuiPalette::MutedText;
+  UpgradeCost =
+      &MakePriceRow(price, "PubWindowSoftCost", GuiPalette::Soft, glm::vec2(-88, -20), 170, 30);
+  BoltsRequired =
+      &MakePriceRow(price, "PubWindowBolts", GuiPalette::Bolts, glm::vec2(104, -20), 150, 30, true);
+
+  UpgradeButton =
+      &kit.Button(frame, UpgradeButtonName, Strings::GetDefault("pub_window_upgrade"),
+                  glm::vec2(0.5f, 0.0f), glm::vec2(0, 96), glm::vec2(320, 92), GuiPalette::Action);
+  if (SceneObject* caption =
+          UpgradeButton->Object()->FindChild(std::string(UpgradeButtonName) + "Caption")) {
+    UpgradeCaption = caption->GetBehaviour<Label>();
+    if (UpgradeCaption != nullptr) UpgradeCaption->Bold = true;
+  }
+}
+
+void PubWindow::Bind(Game& game) {
+  Unbind();
+  _game = &game;
+}
+
+void PubWindow::Unbind() {
+  _refreshes.Clear();
+  _game = nullptr;
+}
+
+void PubWindow::Show() {
+  if (UpgradeButton != nullptr) {
+    UpgradeButton->OnClick.RemoveAllListeners();
+    UpgradeButton->OnClick.AddListener([this] { Upgrade(); });
+  }
+  UpdateContent();
+}
+
+void PubWindow::UpdateContent() {
+  const bool buildStage =
+      _game == nullptr || _game->PubMetaSystem == nullptr || _game->PubMetaSystem->IsBuildStage();
+  if (CurrentLevelText != nullptr) CurrentLevelText->Object()->SetActive(!buildStage);
+  if (IncomeValue != nullptr) IncomeValue->Object()->SetActive(!buildStage);
+  // Alone on the card, the site's text takes its middle.
+  if (Description != nullptr) {
+    Description->Object()->Layout =
+        buildStage ? Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(380, 150))
+                   : Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 50), glm::vec2(380, 76));
+  }
+
+  const int64_t boltsPrice = GameService::GetPubBoltsUpgradeCost();
+  const int64_t softPrice = GameService::GetPubSoftUpgradeCost();
+  int64_t bolts = 0;
+  int64_t soft = 0;
+  if (_game != nullptr && _game->ResourceSystem != nullptr) {
+    bolts = _game->ResourceSystem->GetResource(ResourceIds::Bolts).Amount;
+    soft = _game->ResourceSystem->GetResource(ResourceIds::Soft).Amount;
+  }
+  if (BoltsRequired != nullptr) {
+    BoltsRequired->Value = std::to_string(bolts) + "/" + std::to_string(boltsPrice);
+    BoltsRequired->Color = bolts < boltsPrice ? TownWindowColors::Red : TownWindowColors::Green;
+  }
+  if (UpgradeCost != nullptr) {
+    UpgradeCost->Value = std::to_string(softPrice);
+    // The player sees at a glance which of the two prices is missing.
+    UpgradeCost->Color = soft < softPrice ? TownWindowColors::Red : GuiPalette::Text;
+  }
+  if (CurrentLevelText != nullptr) {
+    CurrentLevelText->Value =
+        Strings::GetDefault("pub_window_level") + " " + std::to_string(GameService::GetPubLevel());
+  }
+  const int64_t income = GameService::GetPubIncome();
+  const float period = GameService::GetPubPeriod();
+  if (IncomeValue != nullptr) {
+    IncomeValue->Value =
+        Strings::Get(Text{"pub_window_income", {std::to_string(IncomePerMinute(income, period))}});
+  }
+  if (Description != nullptr) {
+    Description->Value = buildStage
+                             ? Strings::Get(Text{"pub_window_build_stage", {}})
+                             : Strings::Get(Text{"pub_window_description",
+                                                 {std::to_string(income), FormatNumber(period)}});
+  }
+  if (UpgradeCaption != nullptr) {
+    UpgradeCaption->Value = buildStage ? Strings::GetDefault("pub_window_build")
+                                       : Strings::GetDefault("pub_window_upgrade");
+  }
+}
+
+void PubWindow::Upgrade() {
+  if (!GameService::UpgradePub()) return;
+  if (_game == nullptr) return;
+  RefreshAfterPurchase(_game->Platform().Reactive, _refreshes, LateRefreshSeconds,
+                       [this] { UpdateContent(); });
+}
+
+}  // namespace bulwark

@@ -1,0 +1,244 @@
+// The shop window: its counters, the three advert offers and the drifting backdrop.
+#include "ui/shop_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "economy/resource.h"
+#include "frame/game.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "services/advertising_manager.h"
+#include "services/shop_ad_offers.h"
+#include "ui/drop_profit.h"
+#include "ui/game_button.h"
+#include "ui/gui_kit.h"
+#include "ui/main_screen.h"
+#include "ui/strings.h"
+
+namespace bulwark {
+
+namespace {
+
+constexpr float kDotSize = 12.0f;
+constexpr float kDotMargin = 10.0f;
+
+// A counter pill of the shop's bar; its coin is where that resource's flights land.
+SceneObject* MakeCounter(SceneObject& parent, const std::string& resourceId,
+                         const std::string& targetName, float x, float y) {
+  std::shared_ptr<SceneObject> pill =
+      Element(parent, "Shop" + resourceId + "Counter",
+              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(x, y), glm::vec2(106.0f, 48.0f)));
+  Fill(*pill, GuiPalette::Card, false, 24.0f);
+  std::shared_ptr<SceneObject> target = Element(
+      *pill, targetName, Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(32.0f)));
+  Fill(*target, ResourceColor(resourceId), false, 0.0f).Shape = ImageShape::Circle;
+  MakeLabel(*target, targetName + "Glyph", ResourceGlyph(resourceId), 18.0f, Stretched(), true)
+      .Color = glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+  ResourceGuiView& view = pill->AddBehaviour<ResourceGuiView>();
+  view.ResourceId = resourceId;
+  view.Amount =
+      &MakeLabel(*pill, "Shop" + resourceId + "Amount", "0", 22.0f,
+                 Anchored(glm::vec2(0.5f), glm::vec2(18.0f, 0.0f), glm::vec2(64.0f, 40.0f)), true);
+  return target.get();
+}
+
+// One offer: the resource's coin, what it pays, and the watch button.
+GameButton& MakeOffer(const GuiKit& kit, SceneObject& parent, const std::string& name,
+                      const std::string& resourceId, const std::string& description, float y,
+                      Label*& amount) {
+  std::shared_ptr<SceneObject> card =
+      Element(parent, name + "Card",
+              Anchored(glm::vec2(0.5f), glm::vec2(0.0f, y), glm::vec2(440.0f, 124.0f)));
+  Fill(*card, GuiPalette::Card, false, 22.0f);
+  std::shared_ptr<SceneObject> coin =
+      Element(*card, name + "Icon",
+              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(62.0f, 0.0f), glm::vec2(76.0f)));
+  Fill(*coin, glm::vec4(0.05f, 0.06f, 0.10f, 0.55f), false, 0.0f).Shape = ImageShape::Circle;
+  std::shared_ptr<SceneObject> face = Element(
+      *coin, name + "IconFace", Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(62.0f)));
+  Fill(*face, ResourceColor(resourceId), false, 0.0f).Shape = ImageShape::Circle;
+  MakeLabel(*face, name + "IconGlyph", ResourceGlyph(resourceId), 34.0f, Stretched(), true).Color =
+      glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+  amount = &MakeLabel(
+      *card, name + "RewardAmount", "+1", 30.0f,
+      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(196.0f, 16.0f), glm::vec2(150.0f, 40.0f)), true);
+  amount->Alignment = TextAlignment::MiddleLeft;
+  Label& text = MakeLabel(
+      *card, name + "Description", description, 20.0f,
+      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(196.0f, -22.0f), glm::vec2(150.0f, 30.0f)));
+  text.Alignment = TextAlignment::MiddleLeft;
+  text.Color = GuiPalette::MutedText;
+  return kit.Button(*card, name + "Button", Strings::GetDefault("shop_watch"),
+                    glm::vec2(1.0f, 0.5f), glm::vec2(-80.0f, 0.0f), glm::vec2(136.0f, 64.0f),
+                    GuiPalette::Action);
+}
+
+}  // namespace
+
+ShopPanel::ShopPanel() = default;
+ShopPanel::~ShopPanel() = default;
+
+void ShopPanel::Build(const GuiKit& kit, SceneObject& frame) {
+  _frameSize = frame.Layout ? frame.Layout->Size : glm::vec2(480.0f, 660.0f);
+  if (SceneObject* title =
+          frame.FindChild(frame.Name().substr(0, frame.Name().size() - 5) + "Title")) {
+    if (Label* label = title->GetBehaviour<Label>(); label != nullptr && label->Value.empty())
+      label->Value = Strings::GetDefault("shop");
+  }
+
+  // The backdrop goes under everything else in the frame, the title included.
+  std::shared_ptr<SceneObject> background = Element(frame, "ShopBackground", Stretched());
+  background->SetSiblingIndex(0);
+  Background = background.get();
+  // A lattice that the drift maps onto itself, so every loop starts where the last one ended.
+  const glm::vec2 a = -_backgroundMove * 0.5f;
+  const glm::vec2 b(a.x, -a.y);
+  const glm::vec2 half = _frameSize * 0.5f;
+  for (int i = -8; i <= 8; ++i) {
+    for (int j = -8; j <= 8; ++j) {
+      const glm::vec2 p = static_cast<float>(i) * a + static_cast<float>(j) * b;
+      if (std::fabs(p.x) > half.x + a.x * 4.0f || std::fabs(p.y) > half.y + a.y * 4.0f) continue;
+      std::shared_ptr<SceneObject> dot = Element(*background, "ShopBackgroundDot",
+                                                 Anchored(glm::vec2(0.5f), p, glm::vec2(kDotSize)));
+      Image& image = Fill(*dot, glm::vec4(1.0f, 1.0f, 1.0f, 0.09f), false, 0.0f);
+      image.Shape = ImageShape::Circle;
+      _dots.emplace_back(dot.get(), p);
+    }
+  }
+  CullBackdrop();
+
+  const float top = -112.0f;
+  SoftTarget = MakeCounter(frame, ResourceIds::Soft, "SoftTarget", -171.0f, top);
+  HardTarget = MakeCounter(frame, ResourceIds::Hard, "HardTarget", -57.0f, top);
+  BoltsTarget = MakeCounter(frame, ResourceIds::Bolts, "BoltsTarget", 57.0f, top);
+  TalentsTarget = MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget", 171.0f, top);
+
+  Label* boltsAmount = nullptr;
+  Label* talentsAmount = nullptr;
+  CupsAdsButton = &MakeOffer(kit, frame, "CupsAds", ResourceIds::Soft,
+                             Strings::GetDefault("shop_offer_soft"), 100.0f, AdsCupsRewardAmount);
+  BoltsAdsButton = &MakeOffer(kit, frame, "BoltsAds", ResourceIds::Bolts,
+                              Strings::GetDefault("shop_offer_bolts"), -40.0f, boltsAmount);
+  TalentsAdsButton = &MakeOffer(kit, frame, "TalentsAds", ResourceIds::TalentPoint,
+                                Strings::GetDefault("shop_offer_talent"), -180.0f, talentsAmount);
+  AdsCupsRewardAmount->Value = "+0";
+  Label& hint =
+      MakeLabel(frame, "ShopHint", Strings::GetDefault("shop_hint"), 20.0f,
+                Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 46.0f), glm::vec2(420.0f, 30.0f)));
+  hint.Color = GuiPalette::MutedText;
+
+  std::weak_ptr<SceneBehaviour> self = weak_from_this();
+  auto wire = [this, self](GameButton* button, void (ShopPanel::*handler)()) {
+    button->OnClick.AddListener([this, self, handler] {
+      if (self.lock()) (this->*handler)();
+    });
+  };
+  wire(CupsAdsButton, &ShopPanel::OnCupsAdsClick);
+  wire(BoltsAdsButton, &ShopPanel::OnBoltsAdsClick);
+  wire(TalentsAdsButton, &ShopPanel::OnTalentsAdsClick);
+  StartBackdropDrift();
+}
+
+void ShopPanel::StartBackdropDrift() {
+  TweenManager* tweens = Services.Tweens;
+  if (tweens == nullptr || Background == nullptr) return;
+  std::weak_ptr<SceneObject> weak = Background->weak_from_this();
+  std::weak_ptr<SceneBehaviour> self = weak_from_this();
+  tweens
+      ->To(
+          [weak] {
+            auto o = weak.lock();
+            return o && o->Layout ? o->Layout->AnchoredPosition : glm::vec2(0.0f);
+          },
+          [weak](glm::vec2 v) {
+            if (auto o = weak.lock(); o && o->Layout) o->Layout->AnchoredPosition = v;
+          },
+          _backgroundMove, 3.0f)
+      .SetRelative()
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, LoopType::Restart)
+      .SetTarget(Background)
+      .OnUpdate([this, self] {
+        if (self.lock()) CullBackdrop();
+      });
+}
+
+// The GUI draws without clipping, so dots that drift past the frame's edge are hidden instead.
+void ShopPanel::CullBackdrop() {
+  if (Background == nullptr) return;
+  const glm::vec2 offset =
+      Background->Layout ? Background->Layout->AnchoredPosition : glm::vec2(0.0f);
+  const glm::vec2 limit = _frameSize * 0.5f - glm::vec2(kDotMargin + kDotSize * 0.5f);
+  for (const auto& [dot, position] : _dots) {
+    const glm::vec2 p = position + offset;
+    dot->SetActive(std::fabs(p.x) <= limit.x && std::fabs(p.y) <= limit.y);
+  }
+}
+
+void ShopPanel::Bind(Game& game) {
+  Unbind();
+  AdvertisingManager* advertising = AdvertisingManager::Instance();
+  if (advertising == nullptr || game.ResourceSystem == nullptr) return;
+  _offers = std::make_unique<ShopAdOffers>(*advertising, *game.ResourceSystem, game.GetWorld(),
+                                           game.SingletonEntity, _cupsAdsMultiplier);
+  _offers->CupsAdsButton = CupsAdsButton != nullptr ? CupsAdsButton->Object() : nullptr;
+  _offers->BoltsAdsButton = BoltsAdsButton != nullptr ? BoltsAdsButton->Object() : nullptr;
+  _offers->TalentsAdsButton = TalentsAdsButton != nullptr ? TalentsAdsButton->Object() : nullptr;
+  std::weak_ptr<SceneBehaviour> self = weak_from_this();
+  _offers->Fly = [this, self](const std::string& resourceId, int64_t amount, SceneObject* origin) {
+    if (!self.lock() || DropProfit == nullptr || Canvas == nullptr) return;
+    const int64_t shown = std::clamp<int64_t>(amount, 0, std::numeric_limits<int32_t>::max());
+    DropProfit->FlyResource(
+        ItemCollectedEvent{resourceId, static_cast<int32_t>(shown), GuiPosition(*Canvas, origin)});
+  };
+  Init();
+}
+
+void ShopPanel::Unbind() {
+  _offers.reset();
+}
+
+void ShopPanel::Init() {
+  if (AdsCupsRewardAmount == nullptr) return;
+  AdsCupsRewardAmount->Value = _offers != nullptr ? _offers->CupsRewardText() : "+0";
+}
+
+glm::vec3 ShopPanel::GetResourceDestination(const std::string& resourceId) const {
+  if (Canvas == nullptr) return glm::vec3(0.0f);
+  const SceneObject* target = nullptr;
+  if (resourceId == ResourceIds::Soft) target = SoftTarget;
+  if (resourceId == ResourceIds::Bolts) target = BoltsTarget;
+  if (resourceId == ResourceIds::TalentPoint) target = TalentsTarget;
+  if (resourceId == ResourceIds::Hard) target = HardTarget;
+  return target != nullptr ? GuiPosition(*Canvas, target) : glm::vec3(0.0f);
+}
+
+void ShopPanel::OnCupsAdsClick() {
+  if (_offers != nullptr) _offers->OnCupsAdsClick();
+}
+
+void ShopPanel::OnBoltsAdsClick() {
+  if (_offers != nullptr) _offers->OnBoltsAdsClick();
+}
+
+void ShopPanel::OnTalentsAdsClick() {
+  if (_offers != nullptr) _offers->OnTalentsAdsClick();
+}
+
+void ShopPanel::OnOpen() {
+  _isActive = true;
+  // Opened from the queue some time after the request, it still shows the amount of now.
+  Init();
+}
+
+void ShopPanel::OnClosing() {
+  _isActive = false;
+}
+
+}  // namespace bulwark

@@ -1,0 +1,202 @@
+// The talents window: the grid built once, its levels and texts read at every opening.
+#include "ui/talents_window.h"
+
+#include <string>
+
+#include "buffs/buff_balances.h"
+#include "buffs/talent_balance.h"
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "frame/game.h"
+#include "frame/game_configuration.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "town/game_service_talent.h"
+#include "ui/game_button.h"
+#include "ui/gui_kit.h"
+#include "ui/strings.h"
+#include "ui/talent_button.h"
+#include "ui/town_window_parts.h"
+
+namespace bulwark {
+
+namespace {
+
+constexpr int GridColumns = 5;
+constexpr float TileSize = 76.0f;
+constexpr float TileSpacing = 88.0f;
+constexpr glm::vec4 TalentPointColor{0.76f, 0.56f, 1.0f, 1.0f};
+
+}  // namespace
+
+void TalentsWindow::Build(const GuiKit& kit, SceneObject& frame) {
+  _scheduler = kit.Services().Scheduler;
+  if (Label* title = FrameTitle(frame)) title->Value = Strings::GetDefault("talents/title");
+  PointsAvailable = &MakeLabel(
+      frame, "TalentsWindowPoints", "", 24.0f,
+      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -94.0f), glm::vec2(420.0f, 34.0f)), true);
+  PointsAvailable->Color = TalentPointColor;
+
+  const int rows = (static_cast<int>(AllTalentTypes.size()) + GridColumns - 1) / GridColumns;
+  std::shared_ptr<SceneObject> grid =
+      Element(frame, "TalentsWindowGrid",
+              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -128.0f - TileSpacing * rows * 0.5f),
+                       glm::vec2(TileSpacing * GridColumns, TileSpacing * rows)));
+  Grid = grid.get();
+  // First under the grid, so it is drawn behind the tiles it frames.
+  std::shared_ptr<SceneObject> selection =
+      Element(*grid, "TalentsWindowSelection",
+              Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(TileSize + 12.0f)));
+  Fill(*selection, GuiPalette::Action, false, 20.0f);
+  SelectionFrame = selection.get();
+  selection->SetActive(false);
+  for (size_t i = 0; i < AllTalentTypes.size(); ++i) {
+    const int column = static_cast<int>(i) % GridColumns;
+    const int row = static_cast<int>(i) / GridColumns;
+    const glm::vec2 position(TileSpacing * (column - (GridColumns - 1) * 0.5f),
+                             TileSpacing * ((rows - 1) * 0.5f - row));
+    TalentButton::Make(kit, *grid, AllTalentTypes[i], position, TileSize);
+  }
+  for (GameButton* button : grid->GetBehavioursInChildren<GameButton>(true)) {
+    button->OnClick.AddListener([this, button] { OnTalentClicked(*button); });
+  }
+
+  SceneObject& info =
+      MakeCard(frame, "TalentsWindowInfo", glm::vec2(0.0f, -434.0f), glm::vec2(440.0f, 196.0f));
+  TalentTitle = &MakeLabel(
+      info, "TalentsWindowTalentTitle", "", 28.0f,
+      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -34.0f), glm::vec2(400.0f, 40.0f)), true);
+  TalentDescription = &MakeLabel(
+      info, "TalentsWindowTalentDescription", "", 22.0f,
+      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -94.0f), glm::vec2(400.0f, 70.0f)));
+  BoostAmount = &MakeLabel(
+      info, "TalentsWindowBoost", "", 32.0f,
+      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 32.0f), glm::vec2(400.0f, 44.0f)), true);
+  BoostAmount->Color = TownWindowColors::Green;
+
+  LevelUpButton = &kit.Button(frame, "TalentsWindowLevelUpButton", "", glm::vec2(0.5f, 0.0f),
+                              glm::vec2(0.0f, 64.0f), glm::vec2(240.0f, 88.0f), GuiPalette::Action);
+  SceneObject& learn = *LevelUpButton->Object();
+  LevelUpText =
+      &MakeLabel(learn, "TalentsWindowLevelUpCaption", Strings::GetDefault("talents/learn"), 26.0f,
+                 Anchored(glm::vec2(0.5f), glm::vec2(0.0f, 16.0f), glm::vec2(220.0f, 36.0f)), true);
+  Label& cost = MakePriceRow(learn, "TalentsWindowLevelUpPrice", TalentPointColor,
+                             glm::vec2(0.0f, -18.0f), 60.0f, 22.0f);
+  cost.Value = "1";
+  LevelUpButton->OnClick.AddListener([this] { LevelUp(); });
+  learn.SetActive(false);
+}
+
+void TalentsWindow::Bind(Game& game) {
+  _game = &game;
+}
+
+void TalentsWindow::Unbind() {
+  _pending.Clear();
+  _game = nullptr;
+}
+
+std::vector<TalentButton*> TalentsWindow::Buttons() const {
+  return Grid != nullptr ? Grid->GetBehavioursInChildren<TalentButton>(true)
+                         : std::vector<TalentButton*>{};
+}
+
+Talents TalentsWindow::CurrentTalents() const {
+  if (_game == nullptr) return {};
+  World& world = _game->GetWorld();
+  if (!world.IsAlive(_game->SingletonEntity)) return {};
+  const Talents* talents = world.TryGet<Talents>(_game->SingletonEntity);
+  return talents != nullptr ? *talents : Talents{};
+}
+
+void TalentsWindow::OnOpen() {
+  UpdatePoints();
+  if (_selectedTalent) {
+    ShowDescription(*_selectedTalent);
+  } else {
+    if (TalentDescription != nullptr)
+      TalentDescription->Value = Strings::GetDefault("talents/select_talent");
+    if (TalentTitle != nullptr) TalentTitle->Object()->SetActive(false);
+    if (BoostAmount != nullptr) BoostAmount->Object()->SetActive(false);
+  }
+  UpdateButtons();
+}
+
+void TalentsWindow::UpdatePoints() {
+  if (PointsAvailable == nullptr) return;
+  int64_t points = 0;
+  if (_game != nullptr && _game->ResourceSystem != nullptr)
+    points = _game->ResourceSystem->GetResource(ResourceIds::TalentPoint).Amount;
+  PointsAvailable->Value = Strings::GetDefault("points_available") + std::to_string(points);
+}
+
+void TalentsWindow::UpdateButtons() {
+  const Talents talents = CurrentTalents();
+  const std::vector<TalentButton*> buttons = Buttons();
+  for (TalentButton* button : buttons)
+    button->Refresh(talents.GetLevel(button->Talent));
+  if (_selectedTalent || buttons.empty()) return;
+  // The first opening chooses the first talent, a moment after the window has come up.
+  TalentButton* first = buttons.front();
+  _selectedTalent = first->Talent;
+  GameButton* press = first->Object()->GetBehaviour<GameButton>();
+  if (press == nullptr) return;
+  std::weak_ptr<TalentsWindow> self = WeakRef(this);
+  auto click = [self, press] {
+    if (std::shared_ptr<TalentsWindow> window = self.lock()) {
+      if (window->IsOpen()) window->OnTalentClicked(*press);
+    }
+  };
+  if (_scheduler == nullptr) {
+    click();
+    return;
+  }
+  _pending.Add(_scheduler->After(FirstSelectionSeconds, click));
+}
+
+void TalentsWindow::OnTalentClicked(GameButton& button) {
+  SceneObject* tile = button.Object();
+  if (tile == nullptr) return;
+  if (SelectionFrame != nullptr && SelectionFrame->Layout && tile->Layout) {
+    SelectionFrame->Layout->AnchoredPosition = tile->Layout->AnchoredPosition;
+    SelectionFrame->SetActive(true);
+  }
+  if (LevelUpButton != nullptr) LevelUpButton->Object()->SetActive(true);
+  if (const TalentButton* talent = tile->GetBehaviour<TalentButton>()) {
+    _selectedTalent = talent->Talent;
+    ShowDescription(talent->Talent);
+  }
+}
+
+void TalentsWindow::ShowDescription(TalentType talent) {
+  const std::string key = "talents/" + Strings::ToLower(ToString(talent));
+  if (TalentDescription != nullptr) TalentDescription->Value = Strings::GetDefault(key);
+  if (TalentTitle != nullptr) {
+    TalentTitle->Value = Strings::GetDefault(key + "_title");
+    TalentTitle->Object()->SetActive(true);
+  }
+  if (BoostAmount == nullptr) return;
+  float next = 0.0f;
+  if (_game != nullptr) {
+    next = TalentsHelper::GetNextTalentValue(
+        _game->gameConfiguration.BalanceContainer.TalentsBalance, CurrentTalents(), talent);
+  }
+  BoostAmount->Value = (next > 0.0f ? "+" : "") + FormatOneDecimal(next) + "%";
+  BoostAmount->Object()->SetActive(true);
+}
+
+void TalentsWindow::LevelUp() {
+  if (!_selectedTalent) {
+    if (_game != nullptr && _game->SceneData.Gui != nullptr)
+      _game->SceneData.Gui->ShowCommonMessage(Text{"talents/select_talent", {}}, SelectHintSeconds);
+    return;
+  }
+  // The service shows its own message when no point is left.
+  if (!GameService::UpgradeTalent(*_selectedTalent)) return;
+  UpdateButtons();
+  ShowDescription(*_selectedTalent);
+  UpdatePoints();
+}
+
+}  // namespace bulwark
