@@ -118,6 +118,18 @@ void BM_DrawBattleWorld(benchmark::State& state) {
     return;
   }
   WorldRenderer world;
+  // A picture of what is measured, to compare the look before and after a change.
+  if (const char* shot = std::getenv("BULWARK_DRAW_BENCH_SHOT"); shot != nullptr && *shot != '\0') {
+    // A few frames first, so what is cached from frame to frame is in the picture too.
+    for (int i = 0; i < 3; ++i) {
+      bench.Sdl().Present();
+      world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
+    }
+    std::string error;
+    const std::string file = std::string(shot) + "-" + std::to_string(state.range(0)) + ".png";
+    if (!bench.Sdl().SaveScreenshot(file, &error)) state.SkipWithError(error.c_str());
+    bench.Sdl().Present();
+  }
   for (auto _ : state) {
     world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
     bench.Sdl().Present();
@@ -125,7 +137,28 @@ void BM_DrawBattleWorld(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(world.Indices().size() / 3);
 }
 
+// The same while the crowd walks and fights between frames (the steps are not timed): looks
+// cached for one frame must serve the next ones too.
+void BM_DrawBattleWorldMarching(benchmark::State& state) {
+  DrawBench bench(static_cast<int>(state.range(0)));
+  if (!bench.Ready()) {
+    state.SkipWithError("the battle could not be set up");
+    return;
+  }
+  WorldRenderer world;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Session().Step(1);
+    state.ResumeTiming();
+    world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
+    bench.Sdl().Present();
+  }
+  state.counters["triangles"] = static_cast<double>(world.Indices().size() / 3);
+}
+
 BENCHMARK(BM_DrawBattleWorld)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK(BM_DrawBattleWorldMarching)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK(BM_DrawBattleFrame)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -44,30 +44,51 @@ void BattleTargetSystem::Run() {
 
   for (Entity entity : _activeTargetFilter) {
     const Entity target = _world.Get<BattleTarget>(entity).TargetEntity;
-    if (_world.Has<HealthCurrentComponent>(target)) {
-      SetTarget(entity, target);
-    } else {
+    if (!_world.Has<HealthCurrentComponent>(target)) {
       _world.Del<BattleTarget>(entity);
+      continue;
     }
+    // A fighter that takes an opponent below anyway would have this refresh overwritten; it
+    // only keeps the refresh's complaint about a target that cannot be aimed at.
+    glm::vec3 from;
+    if (_noTargetFiler.Contains(entity) && StepViewPosition(entity, from) &&
+        !ChosenTarget(entity, from).IsNull()) {
+      glm::vec3 to;
+      const Targetable* targetable = _world.TryGet<Targetable>(target);
+      if (targetable == nullptr || !StepAimPosition(target, to)) {
+        Log::Debug().info("enemyView null");
+      }
+      continue;
+    }
+    SetTarget(entity, target);
   }
 
   for (Entity entity : _noTargetFiler) {
     glm::vec3 from;
     // A fighter whose view is gone cannot tell which opponent is near; it keeps what it has.
     if (!StepViewPosition(entity, from)) continue;
-    Entity candidate;
-    if (_world.Has<PlayerTag>(entity)) {
-      candidate = ClosestSpot(from, _enemySpots);
-    }
-    if (_world.Has<EnemyTag>(entity)) {
-      if (_world.Has<IsBossComponent>(entity) && !_battleWall.Empty()) {
-        candidate = _battleWall.First();
-      } else {
-        candidate = ClosestSpot(from, _playerSpots);
-      }
-    }
+    const Entity candidate = ChosenTarget(entity, from);
     if (!candidate.IsNull()) SetTarget(entity, candidate);
   }
+}
+
+Entity BattleTargetSystem::ChosenTarget(Entity fighter, const glm::vec3& from) {
+  Measured& measured = MeasuredOf(fighter);
+  if (measured.ChoiceStep == _step) return measured.Choice;
+  Entity candidate;
+  if (_world.Has<PlayerTag>(fighter)) {
+    candidate = ClosestSpot(from, _enemySpots);
+  }
+  if (_world.Has<EnemyTag>(fighter)) {
+    if (_world.Has<IsBossComponent>(fighter) && !_battleWall.Empty()) {
+      candidate = _battleWall.First();
+    } else {
+      candidate = ClosestSpot(from, _playerSpots);
+    }
+  }
+  measured.ChoiceStep = _step;
+  measured.Choice = candidate;
+  return candidate;
 }
 
 void BattleTargetSystem::CollectSpots(Filter& filter, Spots& spots) {

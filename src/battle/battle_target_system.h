@@ -45,12 +45,14 @@ class BattleTargetSystem : public ISystem {
   struct Measured {
     uint32_t ViewStep = 0;
     uint32_t AimStep = 0;
+    uint32_t ChoiceStep = 0;
     uint32_t Generation = 0;
     bool HasView = false;
     bool HasAim = false;
     const SceneObject* ViewObject = nullptr;
     glm::vec3 View{0.0f};
     glm::vec3 Aim{0.0f};
+    Entity Choice;
   };
 
   // The position of the entity's view, if it has one (and the view's object, when asked).
@@ -63,6 +65,9 @@ class BattleTargetSystem : public ISystem {
   void CollectSpots(Filter& filter, Spots& spots);
   // GetClosestEntity over spots collected this step.
   static Entity ClosestSpot(const glm::vec3& from, const Spots& spots);
+  // The opponent a fighter standing at `from` takes this step (the nearest, or the wall for a
+  // boss), or null; chosen once per step.
+  Entity ChosenTarget(Entity fighter, const glm::vec3& from);
   // UpdateTargetData with this step's positions.
   void SetTarget(Entity entity, Entity target);
 

@@ -15,6 +15,13 @@ Game::Game(std::string objectName, const GameConfiguration& configuration, GameP
       _assembly(assembly ? std::move(assembly) : std::make_unique<IGameAssembly>()) {}
 
 Game::~Game() {
+  // A save asked for in the last step (the console's `save` right before the end, a purchase
+  // just before the window closed) would be lost with the game: the post-update group that
+  // writes it runs once more first, as it ends every frame.
+  if (_started && _world && _postUpdateSystems && !_world->GetFilter(Include<NeedSave>{}).Empty()) {
+    Log::Engine().info("Writing the save asked for before the game ended");
+    _postUpdateSystems->Run();
+  }
   if (_battleSystems) _battleSystems->Destroy();
   _battleSystems.reset();
   if (_metaSystems) _metaSystems->Destroy();

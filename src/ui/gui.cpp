@@ -261,6 +261,18 @@ void Gui::BuildMainScreen() {
   main.EndBattleButton =
       &MakeButton(*battleBottom, "EndBattleButton", Strings::GetDefault("end_battle"),
                   glm::vec2(1.0f, 0.5f), glm::vec2(-80, 0), glm::vec2(128, 64), GuiPalette::Danger);
+  // The battle's mana, above the retreat button: what the spell buttons' prices are paid from.
+  std::shared_ptr<SceneObject> mana =
+      Element(*battleBottom, "ManaCounter",
+              Anchored(glm::vec2(1.0f, 1.0f), glm::vec2(-80, 26), glm::vec2(128, 44)));
+  Fill(*mana, GuiPalette::Panel, false, 22.0f);
+  std::shared_ptr<SceneObject> manaIcon =
+      Element(*mana, "ManaIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(22, 0), glm::vec2(26, 26)));
+  Fill(*manaIcon, glm::vec4(0.45f, 0.55f, 1.0f, 1.0f), false, 13.0f);
+  ResourceGuiView& manaView = mana->AddBehaviour<ResourceGuiView>();
+  manaView.ResourceId = ResourceIds::Mana;
+  manaView.Amount = &MakeLabel(*mana, "ManaAmount", "0", 24.0f,
+                               Anchored(glm::vec2(0.5f), glm::vec2(14, 0), glm::vec2(84, 44)), true);
   battleBottom->SetActive(false);
 
   MainScreenActions actions;

@@ -1,6 +1,9 @@
 // The income label's flight.
 #include "ui/income_gui.h"
 
+#include <string>
+#include <utility>
+
 #include "economy/resource.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween_manager.h"
@@ -39,7 +42,10 @@ void IncomeGui::Initialize(std::weak_ptr<SceneObject> target, glm::vec3 offset,
   }
   SceneObject* text = Value != nullptr ? Value->Object() : nullptr;
   if (Value != nullptr) {
-    Value->Value = "+" + std::to_string(value);
+    // Appended, not prefixed: gcc 12 at -O3 takes a prefixing insert for an overlapping copy.
+    std::string text = "+";
+    text += std::to_string(value);
+    Value->Value = std::move(text);
     Value->Color = color;
   }
   if (Target != nullptr) Target->SetTarget(std::move(target), offset);

@@ -83,7 +83,9 @@ void TalentsWindow::Build(const GuiKit& kit, SceneObject& frame) {
                  Anchored(glm::vec2(0.5f), glm::vec2(0.0f, 16.0f), glm::vec2(220.0f, 36.0f)), true);
   Label& cost = MakePriceRow(learn, "TalentsWindowLevelUpPrice", TalentPointColor,
                              glm::vec2(0.0f, -18.0f), 60.0f, 22.0f);
-  cost.Value = "1";
+  // A learn costs one talent point, whatever the talent.
+  constexpr int32_t PointsPerLearn = 1;
+  cost.Value = std::to_string(PointsPerLearn);
   LevelUpButton->OnClick.AddListener([this] { LevelUp(); });
   learn.SetActive(false);
 }
@@ -182,7 +184,11 @@ void TalentsWindow::ShowDescription(TalentType talent) {
     next = TalentsHelper::GetNextTalentValue(
         _game->gameConfiguration.BalanceContainer.TalentsBalance, CurrentTalents(), talent);
   }
-  BoostAmount->Value = (next > 0.0f ? "+" : "") + FormatOneDecimal(next) + "%";
+  // Appended, not prefixed: gcc 12 at -O3 takes a prefixing insert for an overlapping copy.
+  std::string boost = next > 0.0f ? "+" : "";
+  boost += FormatOneDecimal(next);
+  boost += "%";
+  BoostAmount->Value = std::move(boost);
   BoostAmount->Object()->SetActive(true);
 }
 

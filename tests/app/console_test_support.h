@@ -14,6 +14,18 @@
 
 namespace bulwark::console_test {
 
+// A game over the built-in content in `folder`/data, quiet on stderr; null with `error` filled
+// when it cannot start.
+inline std::unique_ptr<GameSession> StartSession(const std::filesystem::path& folder,
+                                                 uint64_t seed, SessionError* error) {
+  SessionOptions options;
+  options.DataDir = folder / "data";
+  options.ContentDir = BULWARK_CONTENT_DIR;
+  options.Seed = seed;
+  options.LogToStderr = false;
+  return GameSession::Create(options, error);
+}
+
 class ConsoleSessionTest : public ::testing::Test {
  protected:
   using Json = nlohmann::ordered_json;
@@ -28,13 +40,8 @@ class ConsoleSessionTest : public ::testing::Test {
         (std::filesystem::temp_directory_path() / "bulwark-console-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = _seed;
-    options.LogToStderr = false;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = StartSession(_folder, _seed, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
     _console = std::make_unique<Console>(*_session);
     ASSERT_EQ(Run("tap GdprAcceptButton")["ok"], true);

@@ -16,6 +16,7 @@
 #include "town/tower_slot_system.h"
 #include "town/town_components.h"
 #include "tutorial/tutorial_system.h"
+#include "console_test_support.h"
 
 namespace bulwark {
 namespace {
@@ -65,13 +66,8 @@ class DesktopTest : public ::testing::Test {
     WindowError windowError;
     _window = SdlWindow::Create(WindowOptions{}, &windowError);
     ASSERT_NE(_window, nullptr) << windowError.Message;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 11;
-    options.LogToStderr = false;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = console_test::StartSession(_folder, 11, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
     // A fresh game's privacy panel and tutorial would take the clicks these tests make.
     _session->GetGui().PrivacyPanel().Hide();

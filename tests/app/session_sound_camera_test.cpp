@@ -14,6 +14,7 @@
 #include "app/console.h"
 #include "app/game_session.h"
 #include "platform/storage/preferences.h"
+#include "console_test_support.h"
 
 namespace bulwark {
 namespace {
@@ -34,13 +35,8 @@ class SessionSoundTest : public ::testing::Test {
     fs::remove_all(_folder, ec);
   }
   void Start() {
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 4;
-    options.LogToStderr = false;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = console_test::StartSession(_folder, 4, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
   }
   // A player past the tutorial, which slows the game while it talks.

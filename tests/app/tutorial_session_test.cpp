@@ -51,13 +51,8 @@ class TutorialSessionTest : public console_test::ConsoleSessionTest {
   void Restart() {
     _console.reset();
     _session.reset();
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 17;
-    options.LogToStderr = false;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = console_test::StartSession(_folder, 17, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
     _console = std::make_unique<Console>(*_session);
   }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -330,9 +331,21 @@ std::string Turret(const std::string& id, const std::string& bullet = "") {
                         "HeroPromotion1": {"Damage": 1, "View": "v"}}})";
 }
 
+// A JSON array of the given items. (Built by appending: gcc 12 at -O3 takes a prefixing insert
+// for an overlapping copy.)
+std::string Array(std::initializer_list<std::string> items) {
+  std::string text = "[";
+  for (const std::string& item : items) {
+    if (text.size() > 1) text += ",";
+    text += item;
+  }
+  text += "]";
+  return text;
+}
+
 TEST_F(LinkTest, ATowerNamingNoBulletIsAnErrorAtItsBulletField) {
   Write(ContentFiles::TowerBlueprints,
-        "[" + Turret("first", "shell") + "," + Turret("second", "missing") + "]");
+        Array({Turret("first", "shell"), Turret("second", "missing")}));
   auto read = LoadTowerBlueprints(_folder, _blueprints);
   ASSERT_FALSE(read) << "the towers file itself is sound: " << read->Message();
   ASSERT_TRUE(_blueprints.Add(std::make_shared<BulletBlueprint>("shell")));
@@ -345,7 +358,7 @@ TEST_F(LinkTest, ATowerNamingNoBulletIsAnErrorAtItsBulletField) {
 }
 
 TEST_F(LinkTest, TowersAreLinkedToTheirBulletsAndTowersWithoutOneStrikeDirectly) {
-  Write(ContentFiles::TowerBlueprints, "[" + Turret("gun", "shell") + "," + Turret("fist") + "]");
+  Write(ContentFiles::TowerBlueprints, Array({Turret("gun", "shell"), Turret("fist")}));
   ASSERT_FALSE(LoadTowerBlueprints(_folder, _blueprints));
   ASSERT_TRUE(_blueprints.Add(std::make_shared<BulletBlueprint>("shell")));
 

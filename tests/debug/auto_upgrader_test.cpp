@@ -20,6 +20,7 @@
 #include "town/tower_settings_system.h"
 #include "town/tower_slot_system.h"
 #include "town/town_components.h"
+#include "../app/console_test_support.h"
 
 namespace bulwark {
 namespace {
@@ -33,13 +34,8 @@ class AutoUpgraderTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "bulwark-upgrader-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 5;
-    options.LogToStderr = false;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = console_test::StartSession(_folder, 5, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
     _session->Step(1);
     _upgrader = std::make_unique<AutoUpgrader>(_session->GetGame());

@@ -21,6 +21,9 @@ constexpr uint32_t kNoCell = std::numeric_limits<uint32_t>::max();
 // any further parent, or under one nested deeper, ask the scene directly.
 constexpr size_t kMaxParentFrames = 16;
 constexpr uint32_t kMaxFrameDepth = 8;
+// [a walks][b walks]: a's share of their way out. A walker gives way to one
+// that stands; equals share.
+constexpr float kShareOfFirst[2][2] = {{0.5f, 0.0f}, {1.0f, 0.5f}};
 
 float NonNegative(float v) {
   return std::isfinite(v) && v > 0.0f ? v : 0.0f;
@@ -375,8 +378,8 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     // A walker gives way to one that stands (it is at its goal or held
     // there, like a mob at the wall): the walker slides around it instead
     // of shoving it along. Equals share the way out.
-    const float shareA = walking[k] == walking[m] ? 0.5f : (walking[k] ? 1.0f : 0.0f);
-    const float shareB = walking[k] == walking[m] ? 0.5f : 1.0f - shareA;
+    const float shareA = kShareOfFirst[walking[k] != 0][walking[m] != 0];
+    const float shareB = kShareOfFirst[walking[m] != 0][walking[k] != 0];
     kx += dir.x * overlap * shareA;
     kz += dir.y * overlap * shareA;
     pushX[m] -= dir.x * overlap * shareB;

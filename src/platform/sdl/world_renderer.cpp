@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include <SDL.h>
 
@@ -16,12 +18,23 @@ struct WorldRenderer::View {
   glm::vec3 Up;
   glm::vec3 Forward;
   glm::vec3 Light;
+  // The camera's projection taken apart once rather than for every point.
+  glm::quat ToCamera;
+  glm::vec2 HalfExtents;
+  float PixelsPerUnit;  // screen pixels per world unit at depth 1
 
   float Depth(const glm::vec3& world) const { return glm::dot(world - Position, Forward); }
   // Screen pixels with y down, as SDL draws.
+  // Screen pixels with y down, as SDL draws; the camera's own sums in the same order.
   glm::vec2 Project(const glm::vec3& world) const {
-    const glm::vec3 s = Cam.WorldToScreenPoint(world, Size);
-    return glm::vec2(s.x, Size.y - s.y);
+    const glm::vec3 local = ToCamera * (world - Position);
+    float depth = local.z;
+    if (std::fabs(depth) < 1e-6f) depth = depth < 0.0f ? -1e-6f : 1e-6f;
+    const glm::vec2 v(0.5f + 0.5f * local.x / (depth * HalfExtents.x),
+                      0.5f + 0.5f * local.y / (depth * HalfExtents.y));
+    // A zero or negative screen size would turn every point into NaN.
+    const glm::vec2 size(Size.x > 0.0f ? Size.x : 1.0f, Size.y > 0.0f ? Size.y : 1.0f);
+    return glm::vec2(v.x * size.x, Size.y - v.y * size.y);
   }
   // Whether a set of screen points can touch the screen at all.
   bool OnScreen(const glm::vec2& min, const glm::vec2& max) const {
@@ -111,6 +124,27 @@ std::vector<Ellipsoid> RoundParts(const Shape& shape, const glm::mat4& m) {
   return parts;
 }
 
+constexpr int kMaxShadowSides = 16;
+
+// Point k of n evenly round the unit circle from angle 0, from tables for the usual counts:
+// every round outline of every frame needs them.
+glm::vec2 UnitCircle(int k, int n) {
+  constexpr int kTabled = 64;
+  static const std::vector<std::vector<glm::vec2>> tables = [] {
+    std::vector<std::vector<glm::vec2>> t(kTabled + 1);
+    for (int count = 1; count <= kTabled; ++count) {
+      for (int i = 0; i < count; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
+        t[count].push_back(glm::vec2(std::cos(a), std::sin(a)));
+      }
+    }
+    return t;
+  }();
+  if (n >= 1 && n <= kTabled && k >= 0 && k < n) return tables[n][k];
+  const float a = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(n);
+  return glm::vec2(std::cos(a), std::sin(a));
+}
+
 // Counter-clockwise convex hull of points in a plane (Andrew's monotone chain).
 std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> points) {
   std::sort(points.begin(), points.end(), [](const glm::vec2& a, const glm::vec2& b) {
@@ -156,7 +190,13 @@ void WorldRenderer::Build(const Scene& scene, const Camera& camera, glm::vec2 sc
             camera.Rotation * glm::vec3(1, 0, 0),
             camera.Rotation * glm::vec3(0, 1, 0),
             camera.Rotation * glm::vec3(0, 0, 1),
-            _light};
+            _light,
+            glm::inverse(camera.Rotation),
+            glm::vec2(0.0f),
+            0.0f};
+  const float halfHeight = std::tan(glm::radians(camera.FieldOfView) * 0.5f);
+  view.HalfExtents = glm::vec2(halfHeight * camera.Aspect, halfHeight);
+  view.PixelsPerUnit = halfHeight > 0.0f ? screenSize.y * 0.5f / halfHeight : 0.0f;
   scene.ForEach([&](SceneObject& object) {
     if (!object.Shapes.empty()) AddObject(object, view);
     return true;
@@ -255,7 +295,18 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
   const float ground = _options.GroundHeight;
   // Shadows fall away from the light; a light at the horizon would cast them to infinity.
   if (!(view.Light.y > 0.1f)) return;
-  std::vector<glm::vec3> points;
+  const glm::vec2 slant(view.Light.x / view.Light.y, view.Light.z / view.Light.y);
+  // Along the light onto the ground; what lies below the ground casts from the ground.
+  auto cast = [&](const glm::vec3& p) {
+    const float height = std::max(0.0f, p.y - ground);
+    return glm::vec2(p.x, p.z) - slant * height;
+  };
+  // Corners of boxes, and round parts as the ellipses their shadows are: the shadow is the
+  // outline of their union, found as the farthest of them in each of a few directions.
+  std::vector<glm::vec2>& corners = _shadowCorners;
+  corners.clear();
+  std::vector<ScreenEllipse> ellipses;
+  bool above = false;
   for (const Shape& shape : object.Shapes) {
     if (shape.Color.a * shape.Tint.a <= 0.0f) continue;
     if (shape.Type == Shape::Kind::Box) {
@@ -263,49 +314,82 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
       for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
                                i & 4 ? half.z : -half.z);
-        points.push_back(glm::vec3(m * glm::vec4(shape.Offset + corner, 1.0f)));
+        const glm::vec3 p = glm::vec3(m * glm::vec4(shape.Offset + corner, 1.0f));
+        above = above || p.y > ground;
+        corners.push_back(cast(p));
       }
     } else if (shape.Type != Shape::Kind::Quad) {
       for (const Ellipsoid& part : RoundParts(shape, m)) {
-        // Eight directions keep a shadow round enough; each side more is another blended
-        // triangle, the dearest thing the software renderer draws.
-        constexpr int kShadowDirections = 8;
-        for (int k = 0; k < kShadowDirections; ++k) {
-          const float a = 2.0f * kPi * static_cast<float>(k) / kShadowDirections;
-          for (float lift : {-0.7f, 0.0f, 0.7f}) {
-            const float ring = std::sqrt(1.0f - lift * lift);
-            points.push_back(part.Centre +
-                             ring * (std::cos(a) * part.Axes[0] + std::sin(a) * part.Axes[2]) +
-                             lift * part.Axes[1]);
-          }
+        ScreenEllipse e{cast(part.Centre), glm::mat2(0.0f)};
+        float top = part.Centre.y;
+        for (const glm::vec3& axis : part.Axes) {
+          const glm::vec2 v = glm::vec2(axis.x, axis.z) - slant * axis.y;
+          e.Spread += glm::outerProduct(v, v);
+          top += std::fabs(axis.y);
         }
-        points.push_back(part.Centre + part.Axes[1]);
-        points.push_back(part.Centre - part.Axes[1]);
+        if (!Finite(e.Centre) || !Finite(e.Spread[0]) || !Finite(e.Spread[1])) continue;
+        above = above || top > ground;
+        ellipses.push_back(e);
       }
     }
   }
-  if (points.empty()) return;
-  std::vector<glm::vec2> footprint;
-  footprint.reserve(points.size());
-  bool above = false;
-  for (const glm::vec3& p : points) {
-    const float height = std::max(0.0f, p.y - ground);
-    above = above || height > 0.0f;
-    const glm::vec3 q = p - view.Light * (height / view.Light.y);
-    footprint.push_back(glm::vec2(q.x, q.z));
+  if (!above || (corners.empty() && ellipses.empty())) return;
+  // Enough directions for the shadow's size on screen, about one every 10 pixels of its soft
+  // edge: each side is another triangle.
+  glm::vec2 lo(INFINITY);
+  glm::vec2 hi(-INFINITY);
+  for (const glm::vec2& c : corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
   }
-  if (!above) return;
-  const std::vector<glm::vec2> hull = ConvexHull(std::move(footprint));
-  if (hull.size() < 3) return;
-  std::vector<glm::vec3> corners;
-  corners.reserve(hull.size());
+  for (const ScreenEllipse& e : ellipses) {
+    const glm::vec2 reach(std::sqrt(std::max(0.0f, e.Spread[0][0])),
+                          std::sqrt(std::max(0.0f, e.Spread[1][1])));
+    lo = glm::min(lo, e.Centre - reach);
+    hi = glm::max(hi, e.Centre + reach);
+  }
+  const glm::vec2 middle = (lo + hi) * 0.5f;
+  const glm::vec3 centreWorld(middle.x, ground, middle.y);
+  const float depth = view.Depth(centreWorld);
+  const float worldRadius = (hi.x - lo.x + hi.y - lo.y) * 0.25f;
+  const float pixelRadius =
+      depth > view.Cam.Near ? worldRadius * view.PixelsPerUnit / depth : INFINITY;
+  const float wanted = 2.0f * kPi * pixelRadius / 10.0f;
+  const int sides = wanted < static_cast<float>(kMaxShadowSides)
+                        ? std::max(8, static_cast<int>(std::ceil(wanted)))
+                        : kMaxShadowSides;
+  std::vector<glm::vec3>& outline = _shadowOutline;
+  outline.clear();
+  if (!corners.empty()) {
+    // Boxes: a corner can be the farthest in none of a few directions, so the exact hull.
+    for (const ScreenEllipse& e : ellipses) {
+      for (int k = 0; k < sides; ++k)
+        corners.push_back(e.Support(UnitCircle(k, sides)));
+    }
+    for (const glm::vec2& p : ConvexHull(corners))
+      outline.push_back(glm::vec3(p.x, ground, p.y));
+  }
+  for (int k = 0; k < sides && corners.empty(); ++k) {
+    const glm::vec2 direction = UnitCircle(k, sides);
+    glm::vec2 best = ellipses[0].Support(direction);
+    for (size_t i = 1; i < ellipses.size(); ++i) {
+      const glm::vec2 p = ellipses[i].Support(direction);
+      if (glm::dot(direction, p) > glm::dot(direction, best)) best = p;
+    }
+    const glm::vec3 point(best.x, ground, best.y);
+    // A point that is farthest in several directions is one point of the outline.
+    if (outline.empty() || glm::any(glm::notEqual(outline.back(), point))) outline.push_back(point);
+  }
+  while (outline.size() > 1 && glm::all(glm::equal(outline.front(), outline.back())))
+    outline.pop_back();
+  if (outline.size() < 3) return;
   float area = 0.0f;
-  for (size_t i = 0; i < hull.size(); ++i) {
-    corners.push_back(glm::vec3(hull[i].x, ground, hull[i].y));
-    const glm::vec2& next = hull[(i + 1) % hull.size()];
-    area += hull[i].x * next.y - next.x * hull[i].y;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const glm::vec3& a = outline[i];
+    const glm::vec3& b = outline[(i + 1) % outline.size()];
+    area += a.x * b.z - b.x * a.z;
   }
-  AddPolygon(object, corners, _options.ShadowColor, DrawLayer::Shadow, std::fabs(area) * 0.5f,
+  AddPolygon(object, outline, _options.ShadowColor, DrawLayer::Shadow, std::fabs(area) * 0.5f,
              view);
 }
 
@@ -403,8 +487,7 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   glm::vec2 hi(-INFINITY);
   // Inner ring at first + 1 + 2k, outline at first + 2 + 2k.
   for (int k = 0; k < segments; ++k) {
-    const float angle = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(segments);
-    const glm::vec2 direction(std::cos(angle), std::sin(angle));
+    const glm::vec2 direction = UnitCircle(k, segments);
     glm::vec2 outline = ellipses[0].Support(direction);
     glm::vec2 owner = ellipses[0].Centre;
     for (size_t e = 1; e < ellipses.size(); ++e) {
@@ -475,6 +558,328 @@ void WorldRenderer::Finish() {
   }
 }
 
+namespace {
+
+uint64_t Mix(uint64_t hash, uint64_t value) {
+  // FNV-1a over the value's bytes, mixed once more so nearby integers spread.
+  for (int i = 0; i < 8; ++i) {
+    hash ^= (value >> (8 * i)) & 0xffu;
+    hash *= 0x100000001b3ull;
+  }
+  return hash ^ (hash >> 29);
+}
+
+uint64_t MixFloat(uint64_t hash, float value) {
+  uint32_t bits = 0;
+  static_assert(sizeof(bits) == sizeof(value));
+  std::memcpy(&bits, &value, sizeof(bits));
+  return Mix(hash, bits);
+}
+
+int64_t Step(float value, float quantum) {
+  const float q = std::floor(value / quantum);
+  return std::isfinite(q) ? static_cast<int64_t>(std::clamp(q, -1e9f, 1e9f)) : 0;
+}
+
+}  // namespace
+
+WorldRenderer::~WorldRenderer() {
+  if (_shadowMask != nullptr) SDL_DestroyTexture(_shadowMask);
+  if (_groundCache != nullptr) SDL_DestroyTexture(_groundCache);
+  ClearSprites();
+}
+
+void WorldRenderer::ClearSprites() {
+  for (auto& [key, sprite] : _sprites)
+    SDL_DestroyTexture(sprite.Texture);
+  _sprites.clear();
+}
+
+void WorldRenderer::DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                             const int* indices, size_t count) const {
+  // Runs of opaque triangles are drawn without blending. The result is the same, but the
+  // software renderer fills an unblended one-colour triangle straight into the frame, while a
+  // blended one goes through a scratch surface of its own: that alone was most of a frame.
+  auto opaque = [&](size_t first) {
+    return vertices[static_cast<size_t>(indices[first])].color.a == 255 &&
+           vertices[static_cast<size_t>(indices[first + 1])].color.a == 255 &&
+           vertices[static_cast<size_t>(indices[first + 2])].color.a == 255;
+  };
+  count -= count % 3;
+  size_t start = 0;
+  while (start < count) {
+    const bool runOpaque = opaque(start);
+    size_t stop = start + 3;
+    while (stop < count && opaque(stop) == runOpaque)
+      stop += 3;
+    SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       indices + start, static_cast<int>(stop - start));
+    start = stop;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+bool WorldRenderer::DrawShadowMask(SDL_Renderer* renderer, std::vector<SDL_Vertex>& vertices,
+                                   size_t begin, size_t end, glm::ivec2 size) {
+  if (_shadowMask != nullptr && (_maskOwner != renderer || _maskSize != size)) {
+    SDL_DestroyTexture(_shadowMask);
+    _shadowMask = nullptr;
+  }
+  if (_shadowMask == nullptr) {
+    _shadowMask = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    size.x, size.y);
+    if (_shadowMask == nullptr) return false;
+    _maskOwner = renderer;
+    _maskSize = size;
+    SDL_SetTextureBlendMode(_shadowMask, SDL_BLENDMODE_BLEND);
+  }
+  // Only the part of the screen the shadows cover is cleared and laid over the frame.
+  glm::vec2 lo(INFINITY);
+  glm::vec2 hi(-INFINITY);
+  for (size_t i = begin; i < end; ++i) {
+    const SDL_FPoint& p = vertices[static_cast<size_t>(_sortedIndices[i])].position;
+    lo = glm::min(lo, glm::vec2(p.x, p.y));
+    hi = glm::max(hi, glm::vec2(p.x, p.y));
+  }
+  const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(0), size);
+  const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(hi)) + 1, glm::ivec2(0), size);
+  if (to.x <= from.x || to.y <= from.y) return true;
+  const SDL_Rect area{from.x, from.y, to.x - from.x, to.y - from.y};
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, _shadowMask) != 0) return false;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer, &area);
+  // Unblended into the mask, so each pixel is shaded once however many shadows overlap there.
+  SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                     _sortedIndices.data() + begin, static_cast<int>(end - begin));
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer, _shadowMask, &area, &area);
+  return true;
+}
+
+uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 anchor, float depth) const {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const Shape& shape : object.Shapes) {
+    hash = Mix(hash, static_cast<uint64_t>(shape.Type));
+    for (int i = 0; i < 4; ++i)
+      hash = MixFloat(hash, shape.Color[i] * shape.Tint[i]);
+    for (int i = 0; i < 3; ++i) {
+      hash = MixFloat(hash, shape.Size[i]);
+      hash = MixFloat(hash, shape.Offset[i]);
+    }
+  }
+  // Turned, stretched and placed on the screen alike, within what a few pixels can show.
+  const glm::mat4 m = object.LocalToWorld();
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r)
+      hash = Mix(hash, static_cast<uint64_t>(Step(m[c][r], kSpriteTurn)));
+  }
+  hash = Mix(hash, static_cast<uint64_t>(Step(anchor.x, kSpriteCell)));
+  hash = Mix(hash, static_cast<uint64_t>(Step(anchor.y, kSpriteCell)));
+  hash = Mix(hash, static_cast<uint64_t>(Step(std::log(std::max(depth, 1e-3f)), kSpriteDepth)));
+  return hash;
+}
+
+void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Scene& scene, const Camera& camera,
+                               const std::vector<SDL_Vertex>& vertices, size_t firstItem,
+                               glm::ivec2 size) {
+  (void)scene;
+  // Sprites stand for looks seen from this camera with this light: a turned camera or another
+  // screen sees them differently.
+  if (renderer != _spriteOwner || size != _spriteScreen || camera.Rotation != _spriteTurn ||
+      camera.FieldOfView != _spriteFieldOfView) {
+    ClearSprites();
+    _spriteOwner = renderer;
+    _spriteScreen = size;
+    _spriteTurn = camera.Rotation;
+    _spriteFieldOfView = camera.FieldOfView;
+  }
+  ++_spriteFrame;
+  const bool sprites = _options.Sprites && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
+
+  // Each object's solid items: small opaque ones are painted as one cached picture, where the
+  // nearest of its items would be painted.
+  struct Group {
+    size_t First = 0;
+    size_t Last = 0;
+    glm::vec2 Lo{INFINITY};
+    glm::vec2 Hi{-INFINITY};
+    bool Opaque = true;
+  };
+  std::unordered_map<const SceneObject*, Group> groups;
+  // The object's next item after each one, in painting order.
+  std::vector<size_t>& next = _nextOfObject;
+  next.assign(_items.size(), _items.size());
+  if (sprites) {
+    groups.reserve(_items.size() - firstItem);
+    for (size_t i = firstItem; i < _items.size(); ++i) {
+      const WorldDrawItem& item = _items[i];
+      auto [entry, added] = groups.try_emplace(item.Object);
+      Group& g = entry->second;
+      if (added) {
+        g.First = i;
+      } else {
+        next[g.Last] = i;
+      }
+      g.Last = i;
+      for (uint32_t k = item.FirstIndex; k < item.FirstIndex + item.IndexCount; ++k) {
+        const SDL_Vertex& v = vertices[static_cast<size_t>(_sortedIndices[k])];
+        g.Lo = glm::min(g.Lo, glm::vec2(v.position.x, v.position.y));
+        g.Hi = glm::max(g.Hi, glm::vec2(v.position.x, v.position.y));
+        g.Opaque = g.Opaque && v.color.a == 255;
+      }
+    }
+  }
+  auto small = [&](const Group& g) {
+    const glm::vec2 extent = g.Hi - g.Lo;
+    return g.Opaque && extent.x <= kSpritePixels && extent.y <= kSpritePixels && g.Lo.x >= 0.0f &&
+           g.Lo.y >= 0.0f && g.Hi.x <= static_cast<float>(size.x) &&
+           g.Hi.y <= static_cast<float>(size.y);
+  };
+
+  const glm::vec2 screen(size);
+  std::vector<int> pending;
+  pending.reserve(_sortedIndices.size());
+  std::vector<int> own;
+  std::vector<SDL_Vertex> local;
+  for (size_t i = firstItem; i < _items.size(); ++i) {
+    const WorldDrawItem& item = _items[i];
+    auto found = sprites ? groups.find(item.Object) : groups.end();
+    if (found == groups.end() || !small(found->second)) {
+      pending.insert(pending.end(), _sortedIndices.begin() + item.FirstIndex,
+                     _sortedIndices.begin() + item.FirstIndex + item.IndexCount);
+      continue;
+    }
+    if (found->second.Last != i) continue;
+    const Group& g = found->second;
+    const glm::vec3 origin = item.Object->WorldPosition();
+    const glm::vec3 s = camera.WorldToScreenPoint(origin, screen);
+    const glm::vec2 anchor(s.x, screen.y - s.y);
+    const uint64_t key = SpriteKey(*item.Object, anchor, s.z);
+    auto sprite = _sprites.find(key);
+    if (sprite == _sprites.end()) {
+      // First seen: this object's own triangles, in their order, into a picture of their size.
+      const glm::ivec2 corner = glm::ivec2(glm::floor(g.Lo));
+      const glm::ivec2 extent = glm::ivec2(glm::ceil(g.Hi)) - corner + 1;
+      const glm::vec2 shift(corner);
+      own.clear();
+      local.clear();
+      for (size_t j = g.First; j < _items.size(); j = next[j]) {
+        const WorldDrawItem& part = _items[j];
+        for (uint32_t k = part.FirstIndex; k < part.FirstIndex + part.IndexCount; ++k) {
+          SDL_Vertex v = vertices[static_cast<size_t>(_sortedIndices[k])];
+          v.position = {v.position.x - shift.x, v.position.y - shift.y};
+          own.push_back(static_cast<int>(local.size()));
+          local.push_back(v);
+        }
+      }
+      Sprite made;
+      made.Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, extent.x, extent.y);
+      SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+      if (made.Texture == nullptr || SDL_SetRenderTarget(renderer, made.Texture) != 0) {
+        if (made.Texture != nullptr) SDL_DestroyTexture(made.Texture);
+        // Painted as triangles after all, where its nearest item would have been.
+        DrawRuns(renderer, vertices, pending.data(), pending.size());
+        pending.clear();
+        for (size_t j = g.First; j < _items.size(); j = next[j]) {
+          DrawRuns(renderer, vertices, _sortedIndices.data() + _items[j].FirstIndex,
+                   _items[j].IndexCount);
+        }
+        continue;
+      }
+      SDL_SetTextureBlendMode(made.Texture, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+      SDL_RenderClear(renderer);
+      DrawRuns(renderer, local, own.data(), own.size());
+      SDL_SetRenderTarget(renderer, previous);
+      made.Size = extent;
+      made.Offset = glm::vec2(corner) - anchor;
+      sprite = _sprites.emplace(key, made).first;
+    }
+    sprite->second.LastUsed = _spriteFrame;
+    DrawRuns(renderer, vertices, pending.data(), pending.size());
+    pending.clear();
+    const glm::ivec2 at = glm::ivec2(glm::round(anchor + sprite->second.Offset));
+    const SDL_Rect target{at.x, at.y, sprite->second.Size.x, sprite->second.Size.y};
+    SDL_RenderCopy(renderer, sprite->second.Texture, nullptr, &target);
+  }
+  DrawRuns(renderer, vertices, pending.data(), pending.size());
+
+  // Looks not seen for a while (the crowd moved on) are let go, all of them if there are too many.
+  if (_spriteFrame % 30 == 0 || _sprites.size() > kMaxSprites) {
+    for (auto it = _sprites.begin(); it != _sprites.end();) {
+      if (_spriteFrame - it->second.LastUsed > kSpriteKeepDraws || _sprites.size() > kMaxSprites) {
+        SDL_DestroyTexture(it->second.Texture);
+        it = _sprites.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                                     size_t count, glm::ivec2 size) {
+  // The ground rarely changes while the camera stands still, yet its few triangles cover the
+  // whole screen: painting it is a copy of the last picture of it while it stays the same.
+  uint64_t hash = Mix(0xcbf29ce484222325ull, count);
+  hash = Mix(Mix(Mix(hash, reinterpret_cast<uintptr_t>(renderer)), static_cast<uint32_t>(size.x)),
+             static_cast<uint32_t>(size.y));
+  bool opaque = true;
+  for (size_t i = 0; i < count; ++i) {
+    const SDL_Vertex& v = vertices[static_cast<size_t>(_sortedIndices[i])];
+    hash = MixFloat(MixFloat(hash, v.position.x), v.position.y);
+    uint32_t color = 0;
+    std::memcpy(&color, &v.color, sizeof(color));
+    hash = Mix(hash, color);
+    opaque = opaque && v.color.a == 255;
+  }
+  const bool same = hash == _groundHash && renderer == _groundOwner && size == _groundSize;
+  const bool steady = same || hash == _groundSeen;
+  _groundSeen = hash;
+  if (same && _groundReady) {
+    SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
+    return true;
+  }
+  // Only once it stood still for a frame, and only a ground with no see-through part that covers
+  // the whole screen: the copy replaces what is behind it.
+  if (!steady || !opaque || count == 0 || (same && !_groundReady)) return false;
+  if (_groundCache != nullptr && (_groundOwner != renderer || _groundSize != size)) {
+    SDL_DestroyTexture(_groundCache);
+    _groundCache = nullptr;
+  }
+  _groundOwner = renderer;
+  _groundSize = size;
+  _groundHash = hash;
+  _groundReady = false;
+  if (_groundCache == nullptr) {
+    _groundCache = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     size.x, size.y);
+    if (_groundCache == nullptr) return false;
+    SDL_SetTextureBlendMode(_groundCache, SDL_BLENDMODE_NONE);
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, _groundCache) != 0) return false;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  DrawRuns(renderer, vertices, _sortedIndices.data(), count);
+  std::vector<uint32_t> pixels(static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
+  const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                         size.x * 4) == 0;
+  SDL_SetRenderTarget(renderer, previous);
+  _groundReady = read && std::all_of(pixels.begin(), pixels.end(),
+                                     [](uint32_t p) { return (p >> 24) == 0xffu; });
+  if (!_groundReady) return false;
+  SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
+  return true;
+}
+
 void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camera& camera) {
   int w = 0;
   int h = 0;
@@ -492,27 +897,31 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
                          static_cast<Uint8>(c.a)};
     vertices[i].tex_coord = {0.0f, 0.0f};
   }
-  // Runs of opaque triangles are drawn without blending. The result is the same, but the
-  // software renderer fills an unblended one-colour triangle straight into the frame, while a
-  // blended one goes through a scratch surface of its own: that alone was most of a frame.
-  auto opaque = [&](size_t first) {
-    return vertices[static_cast<size_t>(_sortedIndices[first])].color.a == 255 &&
-           vertices[static_cast<size_t>(_sortedIndices[first + 1])].color.a == 255 &&
-           vertices[static_cast<size_t>(_sortedIndices[first + 2])].color.a == 255;
-  };
-  const size_t count = _sortedIndices.size() - _sortedIndices.size() % 3;
-  size_t start = 0;
-  while (start < count) {
-    const bool runOpaque = opaque(start);
-    size_t end = start + 3;
-    while (end < count && opaque(end) == runOpaque)
-      end += 3;
-    SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                       _sortedIndices.data() + start, static_cast<int>(end - start));
-    start = end;
+  // Layer boundaries in the sorted indices.
+  size_t shadowsBegin = _sortedIndices.size();
+  size_t shadowsEnd = _sortedIndices.size();
+  size_t firstSolid = _items.size();
+  for (size_t i = 0; i < _items.size(); ++i) {
+    const WorldDrawItem& item = _items[i];
+    if (item.Layer == DrawLayer::Shadow) {
+      shadowsBegin = std::min<size_t>(shadowsBegin, item.FirstIndex);
+    } else if (item.Layer == DrawLayer::Solid) {
+      shadowsEnd = item.FirstIndex;
+      firstSolid = i;
+      break;
+    }
   }
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  shadowsBegin = std::min(shadowsBegin, shadowsEnd);
+  if (!DrawCachedGround(renderer, vertices, shadowsBegin, glm::ivec2(w, h)))
+    DrawRuns(renderer, vertices, _sortedIndices.data(), shadowsBegin);
+  // Every shadow is a blended triangle fan; drawn one by one, each blended triangle costs the
+  // software renderer a scratch surface. Painted unblended into a mask laid over the ground once
+  // instead, a crowd's shadows cost about as much as one.
+  if (shadowsEnd > shadowsBegin &&
+      !DrawShadowMask(renderer, vertices, shadowsBegin, shadowsEnd, glm::ivec2(w, h))) {
+    DrawRuns(renderer, vertices, _sortedIndices.data() + shadowsBegin, shadowsEnd - shadowsBegin);
+  }
+  DrawSolids(renderer, scene, camera, vertices, firstSolid, glm::ivec2(w, h));
 }
 
 }  // namespace bulwark

@@ -2,15 +2,20 @@
 // the screen, shaded, and painted back to front.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene/camera.h"
 #include "platform/scene/scene.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace bulwark {
 
@@ -58,10 +63,29 @@ class WorldRenderer {
     bool Shadows = true;
     float GroundHeight = 0.0f;
     glm::vec4 ShadowColor{0.0f, 0.0f, 0.0f, 0.28f};
+    // Small opaque objects (a crowd of mobs) are painted as pictures of themselves, drawn once
+    // for each look and place on the screen and then copied: far fewer triangles for the
+    // software renderer. Needs a renderer that draws into textures.
+    bool Sprites = true;
   };
+
+  // Objects at most this many pixels across are painted as sprites.
+  static constexpr float kSpritePixels = 48.0f;
+  // A sprite stands for objects whose origin falls in the same cell of this many pixels ...
+  static constexpr float kSpriteCell = 32.0f;
+  // ... at the same depth within this share (of its logarithm) ...
+  static constexpr float kSpriteDepth = 0.015f;
+  // ... turned and scaled the same within this much of each axis.
+  static constexpr float kSpriteTurn = 1.0f / 16.0f;
+  static constexpr uint64_t kSpriteKeepDraws = 120;
+  static constexpr size_t kMaxSprites = 4096;
 
   WorldRenderer() = default;
   explicit WorldRenderer(const Options& options) : _options(options) {}
+  // The SDL renderer last drawn with must still exist: textures kept for it are let go here.
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
 
   // Projects the scene for a surface of `screenSize` pixels. The camera's
   // aspect is used as it is: the caller keeps it equal to the screen's.
@@ -87,6 +111,22 @@ class WorldRenderer {
                   const glm::vec4& color, DrawLayer layer, float area, const View& view);
   float Shade(const glm::vec3& normal) const;
   void Finish();
+  // Paints triangles by index, opaque runs without blending.
+  void DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                const int* indices, size_t count) const;
+  // Paints the solid items from `firstItem` on, small objects as sprites.
+  void DrawSolids(SDL_Renderer* renderer, const Scene& scene, const Camera& camera,
+                  const std::vector<SDL_Vertex>& vertices, size_t firstItem, glm::ivec2 size);
+  // Paints the first `count` sorted indices (the ground) from a cached picture when it can;
+  // false when they must be painted as they are.
+  bool DrawCachedGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                        size_t count, glm::ivec2 size);
+  uint64_t SpriteKey(const SceneObject& object, glm::vec2 anchor, float depth) const;
+  void ClearSprites();
+  // Paints the shadows among sorted indices [begin, end) through a mask texture; false when the
+  // renderer cannot draw into textures.
+  bool DrawShadowMask(SDL_Renderer* renderer, std::vector<SDL_Vertex>& vertices, size_t begin,
+                      size_t end, glm::ivec2 size);
 
   Options _options;
   glm::vec3 _light{0.0f, 1.0f, 0.0f};  // towards the light, unit length
@@ -94,6 +134,32 @@ class WorldRenderer {
   std::vector<int> _indices;
   std::vector<int> _sortedIndices;
   std::vector<WorldDrawItem> _items;
+  std::vector<glm::vec2> _shadowCorners;
+  std::vector<glm::vec3> _shadowOutline;
+  SDL_Texture* _shadowMask = nullptr;
+  SDL_Renderer* _maskOwner = nullptr;
+  glm::ivec2 _maskSize{0};
+
+  SDL_Texture* _groundCache = nullptr;
+  SDL_Renderer* _groundOwner = nullptr;
+  glm::ivec2 _groundSize{0};
+  uint64_t _groundHash = 0;  // of what the cache shows
+  uint64_t _groundSeen = 0;  // of the last ground drawn
+  bool _groundReady = false;
+
+  struct Sprite {
+    SDL_Texture* Texture = nullptr;
+    glm::ivec2 Size{0};
+    glm::vec2 Offset{0.0f};  // of its top left corner from the object's origin on the screen
+    uint64_t LastUsed = 0;
+  };
+  std::unordered_map<uint64_t, Sprite> _sprites;
+  SDL_Renderer* _spriteOwner = nullptr;
+  glm::ivec2 _spriteScreen{0};
+  glm::quat _spriteTurn{1.0f, 0.0f, 0.0f, 0.0f};
+  float _spriteFieldOfView = 0.0f;
+  uint64_t _spriteFrame = 0;
+  std::vector<size_t> _nextOfObject;
 };
 
 }  // namespace bulwark

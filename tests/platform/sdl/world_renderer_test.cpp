@@ -1,9 +1,11 @@
 // The world renderer: depth order, projection, colours, culling and shadows, read back as pixels.
 #include "platform/sdl/world_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/scene/transform.h"
 #include "sdl_test_support.h"
@@ -348,6 +350,184 @@ TEST_F(WorldRendererTest, AnObjectCastsItsShadowAwayFromTheLight) {
   canvas.Clear(kBackground);
   plain.Draw(canvas.Renderer(), scene, camera);
   EXPECT_EQ(canvas.Pixel(static_cast<int>(right.x), row), lit);
+}
+
+struct ShadowReachCase {
+  std::string Name;
+  Shape Caster;
+  glm::vec3 Position;
+  glm::vec3 Light;
+  float FarthestX;  // where on the ground the shadow ends, away from the light
+  friend std::ostream& operator<<(std::ostream& os, const ShadowReachCase& c) {
+    return os << c.Name;
+  }
+};
+
+class ShadowReachTest : public WorldRendererTest,
+                        public ::testing::WithParamInterface<ShadowReachCase> {};
+
+TEST_P(ShadowReachTest, TheShadowEndsWhereTheCastersFarthestPointFalls) {
+  const ShadowReachCase& c = GetParam();
+  camera.Position = {0, 12, 0};
+  camera.Rotation = EulerDegrees({90, 0, 0});
+  AddObject(scene, "Caster", c.Position, c.Caster);
+  WorldRenderer::Options options;
+  options.LightDirection = c.Light;
+  WorldRenderer renderer(options);
+  renderer.Build(scene, camera, canvas.Size());
+  float farthest = -INFINITY;
+  int shadows = 0;
+  for (const WorldDrawItem& item : renderer.Items()) {
+    if (item.Layer != DrawLayer::Shadow) continue;
+    ++shadows;
+    for (uint32_t i = item.FirstIndex; i < item.FirstIndex + item.IndexCount; ++i)
+      farthest = std::max(farthest, renderer.Vertices()[renderer.Indices()[i]].Position.x);
+  }
+  ASSERT_EQ(shadows, 1);
+  const glm::vec3 expected = camera.WorldToScreenPoint({c.FarthestX, 0, 0}, canvas.Size());
+  EXPECT_NEAR(farthest, expected.x, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casters, ShadowReachTest,
+    ::testing::Values(
+        // The top corners of a post cast the tip of a long thin shadow.
+        ShadowReachCase{"PostInLowLight", MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {1, 4, 1}),
+                        {0, 2, 0}, {-1, 1, 0}, 0.5f + 4.0f},
+        ShadowReachCase{"PostInHighLight", MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {1, 4, 1}),
+                        {0, 2, 0}, {-0.5f, 1, 0}, 0.5f + 2.0f},
+        // A ball's shadow in light from 45 degrees is an ellipse stretched by the square root of
+        // two along the light.
+        ShadowReachCase{"BallInLowLight",
+                        MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)),
+                        {0, 3, 0}, {-1, 1, 0}, 3.0f + std::sqrt(2.0f)},
+        // An upright capsule: its upper cap's shadow reaches farthest.
+        ShadowReachCase{"CapsuleInLowLight",
+                        MakeShape(Shape::Kind::Capsule, {1, 0, 0, 1}, {1, 3, 1}),
+                        {0, 1.5f, 0}, {-1, 1, 0}, 2.5f + std::sqrt(0.5f)}),
+    [](const ::testing::TestParamInfo<ShadowReachCase>& info) { return info.param.Name; });
+
+TEST_F(WorldRendererTest, OverlappingShadowsShadeTheGroundOnce) {
+  camera.Position = {0, 20, 0};
+  camera.Rotation = EulerDegrees({90, 0, 0});
+  AddObject(scene, "Ground", {0, 0, 0}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {60, 0, 60}));
+  WorldRenderer::Options options;
+  options.LightDirection = {0, 1, 1};  // the shadows fall down the screen, side by side
+  // Two balls whose shadows overlap in the middle, right of the one alone.
+  AddObject(scene, "Left", {-0.8f, 2, 0},
+            MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)));
+  AddObject(scene, "Right", {0.8f, 2, 0},
+            MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)));
+  WorldRenderer renderer(options);
+  canvas.Clear(kBackground);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  auto at = [&](float x, float z) {
+    const glm::vec3 s = camera.WorldToScreenPoint({x, 0, z}, canvas.Size());
+    return canvas.Pixel(static_cast<int>(s.x), canvas.Height() - 1 - static_cast<int>(s.y));
+  };
+  const glm::u8vec4 both = at(0.0f, -2.6f);
+  const glm::u8vec4 one = at(-1.4f, -2.6f);
+  const glm::u8vec4 lit = at(-6.0f, -2.6f);
+  EXPECT_LT(one.g + 20, lit.g);
+  EXPECT_NEAR(both.g, one.g, 2);
+}
+
+// Pixels that differ clearly between two pictures of the canvas.
+int Differences(const std::vector<glm::u8vec4>& a, const std::vector<glm::u8vec4>& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const glm::ivec4 d = glm::abs(glm::ivec4(a[i]) - glm::ivec4(b[i]));
+    if (d.r + d.g + d.b > 24) ++count;
+  }
+  return count + static_cast<int>(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+}
+
+class CachedDrawingTest : public WorldRendererTest {
+ protected:
+  void SetUp() override {
+    WorldRendererTest::SetUp();
+    camera.Position = {0, 20, -8};
+    camera.Rotation = EulerDegrees({65, 0, 0});
+    ground = &AddObject(scene, "Ground", {0, 0, 0},
+                        MakeShape(Shape::Kind::Quad, {0.2f, 0.6f, 0.2f, 1}, {200, 0, 200}));
+  }
+
+  std::vector<glm::u8vec4> Picture(WorldRenderer& renderer, int draws = 1) {
+    for (int i = 0; i < draws; ++i) {
+      canvas.Clear(kBackground);
+      renderer.Draw(canvas.Renderer(), scene, camera);
+    }
+    std::vector<glm::u8vec4> pixels;
+    for (int y = 0; y < canvas.Height(); ++y) {
+      for (int x = 0; x < canvas.Width(); ++x)
+        pixels.push_back(canvas.Pixel(x, y));
+    }
+    return pixels;
+  }
+
+  // A small crowd in two looks, some standing close enough to share a cached picture.
+  void AddCrowd() {
+    const Shape body = MakeShape(Shape::Kind::Capsule, {0.5f, 0.3f, 0.2f, 1}, {0.9f, 1.3f, 0.7f},
+                                 {0, 0.65f, 0});
+    const Shape head =
+        MakeShape(Shape::Kind::Sphere, {0.6f, 0.8f, 0.5f, 1}, glm::vec3(0.55f), {0, 1.5f, 0});
+    for (int i = 0; i < 12; ++i) {
+      SceneObject& mob = AddObject(scene, "Mob", {-3.0f + 0.55f * i, 0, 2.0f + 0.4f * (i % 3)},
+                                   body);
+      mob.Shapes.push_back(head);
+      if (i % 2 == 1) mob.Shapes[0].Tint = {0.5f, 0.5f, 1.0f, 1.0f};
+    }
+  }
+
+  SceneObject* ground = nullptr;
+};
+
+TEST_F(CachedDrawingTest, SpritesLookLikeTheShapesTheyStandFor) {
+  AddCrowd();
+  WorldRenderer::Options plainOptions;
+  plainOptions.Sprites = false;
+  WorldRenderer plain(plainOptions);
+  WorldRenderer cached;
+  const std::vector<glm::u8vec4> expected = Picture(plain);
+  // First drawn into the cache, then copied from it.
+  EXPECT_LE(Differences(Picture(cached), expected), 4);
+  EXPECT_LE(Differences(Picture(cached, 2), expected), 4);
+  // A look changes: its sprite must not be reused.
+  for (const auto& object : scene.Roots()) {
+    if (object->Name() == "Mob") object->Shapes[1].Tint = {1.0f, 0.2f, 0.2f, 1.0f};
+  }
+  EXPECT_LE(Differences(Picture(cached), Picture(plain)), 4);
+}
+
+TEST_F(CachedDrawingTest, ASpriteBehindAWallStaysHidden) {
+  const glm::vec3 place{0, 0, 6};
+  SceneObject& ball = AddObject(scene, "Ball", place + glm::vec3(0, 0.5f, 0),
+                                MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.0f)));
+  AddObject(scene, "Wall", {0, 1.5f, 4}, MakeShape(Shape::Kind::Box, {0, 0, 1, 1}, {8, 3, 0.5f}));
+  WorldRenderer renderer;
+  canvas.Clear(kBackground);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  const glm::vec3 s = camera.WorldToScreenPoint(ball.WorldPosition(), canvas.Size());
+  const glm::ivec2 pixel(static_cast<int>(s.x), canvas.Height() - 1 - static_cast<int>(s.y));
+  ASSERT_TRUE(pixel.x >= 0 && pixel.y >= 0 && pixel.x < canvas.Width() &&
+              pixel.y < canvas.Height());
+  EXPECT_TRUE(Dominant(canvas.Pixel(pixel.x, pixel.y), kBlue));
+}
+
+TEST_F(CachedDrawingTest, TheGroundShowsItsChangesAndTheCameras) {
+  WorldRenderer renderer;
+  WorldRenderer::Options plainOptions;
+  plainOptions.Sprites = false;
+  WorldRenderer plain(plainOptions);
+  Picture(renderer, 3);
+  ground->Shapes[0].Color = {0.1f, 0.2f, 0.9f, 1.0f};
+  EXPECT_EQ(Differences(Picture(renderer), Picture(plain)), 0);
+  EXPECT_EQ(Differences(Picture(renderer, 3), Picture(plain)), 0);
+  camera.Position.x += 3.0f;
+  ground->Shapes[0].Size = {8, 0, 8};  // no longer fills the screen
+  EXPECT_EQ(Differences(Picture(renderer), Picture(plain)), 0);
+  EXPECT_EQ(Differences(Picture(renderer, 3), Picture(plain)), 0);
 }
 
 }  // namespace
