@@ -97,6 +97,14 @@ class DrawBench {
   bool _ready = false;
 };
 
+// BULWARK_DRAW_BENCH_PLAIN=1: every shape as triangles, to compare pictures and times.
+WorldRenderer::Options PlainOrNot() {
+  WorldRenderer::Options options;
+  const char* plain = std::getenv("BULWARK_DRAW_BENCH_PLAIN");
+  options.Sprites = plain == nullptr || std::string(plain) != "1";
+  return options;
+}
+
 void BM_DrawBattleFrame(benchmark::State& state) {
   DrawBench bench(static_cast<int>(state.range(0)));
   if (!bench.Ready()) {
@@ -117,7 +125,7 @@ void BM_DrawBattleWorld(benchmark::State& state) {
     state.SkipWithError("the battle could not be set up");
     return;
   }
-  WorldRenderer world;
+  WorldRenderer world(PlainOrNot());
   // A picture of what is measured, to compare the look before and after a change.
   if (const char* shot = std::getenv("BULWARK_DRAW_BENCH_SHOT"); shot != nullptr && *shot != '\0') {
     // A few frames first, so what is cached from frame to frame is in the picture too.
@@ -145,7 +153,18 @@ void BM_DrawBattleWorldMarching(benchmark::State& state) {
     state.SkipWithError("the battle could not be set up");
     return;
   }
-  WorldRenderer world;
+  WorldRenderer world(PlainOrNot());
+  if (const char* shot = std::getenv("BULWARK_DRAW_BENCH_SHOT"); shot != nullptr && *shot != '\0') {
+    for (int i = 0; i < 60; ++i) {
+      bench.Sdl().Present();
+      bench.Session().Step(1);
+      world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
+    }
+    std::string error;
+    if (!bench.Sdl().SaveScreenshot(std::string(shot) + "-marching.png", &error))
+      state.SkipWithError(error.c_str());
+    bench.Sdl().Present();
+  }
   for (auto _ : state) {
     state.PauseTiming();
     bench.Session().Step(1);

@@ -446,10 +446,11 @@ class CachedDrawingTest : public WorldRendererTest {
  protected:
   void SetUp() override {
     WorldRendererTest::SetUp();
-    camera.Position = {0, 20, -8};
-    camera.Rotation = EulerDegrees({65, 0, 0});
-    ground = &AddObject(scene, "Ground", {0, 0, 0},
-                        MakeShape(Shape::Kind::Quad, {0.2f, 0.6f, 0.2f, 1}, {200, 0, 200}));
+    // Looking down on a field as the battle does, mobs about as large as there.
+    camera.Position = {0, 7, -1};
+    camera.Rotation = EulerDegrees({70, 0, 0});
+    ground = &AddObject(scene, "Ground", {0, 0, 4},
+                        MakeShape(Shape::Kind::Quad, {0.2f, 0.6f, 0.2f, 1}, {40, 0, 40}));
   }
 
   std::vector<glm::u8vec4> Picture(WorldRenderer& renderer, int draws = 1) {
@@ -472,7 +473,7 @@ class CachedDrawingTest : public WorldRendererTest {
     const Shape head =
         MakeShape(Shape::Kind::Sphere, {0.6f, 0.8f, 0.5f, 1}, glm::vec3(0.55f), {0, 1.5f, 0});
     for (int i = 0; i < 12; ++i) {
-      SceneObject& mob = AddObject(scene, "Mob", {-3.0f + 0.55f * i, 0, 2.0f + 0.4f * (i % 3)},
+      SceneObject& mob = AddObject(scene, "Mob", {-2.0f + 1.0f * (i % 5), 0, 1.5f + 1.2f * (i / 5)},
                                    body);
       mob.Shapes.push_back(head);
       if (i % 2 == 1) mob.Shapes[0].Tint = {0.5f, 0.5f, 1.0f, 1.0f};
@@ -500,10 +501,11 @@ TEST_F(CachedDrawingTest, SpritesLookLikeTheShapesTheyStandFor) {
 }
 
 TEST_F(CachedDrawingTest, ASpriteBehindAWallStaysHidden) {
-  const glm::vec3 place{0, 0, 6};
+  const glm::vec3 place{0, 0, 4};
   SceneObject& ball = AddObject(scene, "Ball", place + glm::vec3(0, 0.5f, 0),
                                 MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(1.0f)));
-  AddObject(scene, "Wall", {0, 1.5f, 4}, MakeShape(Shape::Kind::Box, {0, 0, 1, 1}, {8, 3, 0.5f}));
+  AddObject(scene, "Wall", {0, 1.5f, 2.5f},
+            MakeShape(Shape::Kind::Box, {0, 0, 1, 1}, {8, 3, 0.5f}));
   WorldRenderer renderer;
   canvas.Clear(kBackground);
   renderer.Draw(canvas.Renderer(), scene, camera);
