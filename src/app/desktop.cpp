@@ -170,6 +170,7 @@ void GameGuiOverlay(GameSession& session, DrawList& list, const ITextMeasurer& m
     return DrawRect{r.Min.x, height - r.Max.y, r.Max.x - r.Min.x, r.Max.y - r.Min.y};
   };
   for (const DrawCommand& command : BuildDrawList(session.GetGui().GetCanvas(), measurer)) {
+    list.SetClip(command.Clip ? std::optional<DrawRect>(toDraw(*command.Clip)) : std::nullopt);
     switch (command.Kind) {
       case DrawKind::Rect:
       case DrawKind::Sprite:

@@ -1,6 +1,7 @@
 // A frame's GUI as a flat list of 2D primitives, painted in order over the world.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ struct DrawRect {
   float Y = 0.0f;
   float Width = 0.0f;
   float Height = 0.0f;
+  bool operator==(const DrawRect&) const = default;
 };
 
 enum class DrawAlign { Left, Center, Right };
@@ -37,11 +39,18 @@ struct PaintCommand {
   DrawAlign Align = DrawAlign::Left;
   // Rect and RoundedRect: turned about the rectangle's centre, degrees counter-clockwise as seen.
   float Rotation = 0.0f;
+  // Only the part inside this rectangle is drawn (a scroll view's viewport); none: all of it.
+  std::optional<DrawRect> Clip;
 };
 
 class DrawList {
  public:
-  void Clear() { Commands.clear(); }
+  void Clear() {
+    Commands.clear();
+    _clip.reset();
+  }
+  // The clip of the commands added from now on.
+  void SetClip(std::optional<DrawRect> clip) { _clip = clip; }
 
   void Rect(const DrawRect& rect, const glm::vec4& color, float rotation = 0.0f) {
     PaintCommand c;
@@ -49,7 +58,7 @@ class DrawList {
     c.Rect = rect;
     c.Color = color;
     c.Rotation = rotation;
-    Commands.push_back(std::move(c));
+    Push(std::move(c));
   }
   void RoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
                    float rotation = 0.0f) {
@@ -59,14 +68,14 @@ class DrawList {
     c.Radius = radius;
     c.Color = color;
     c.Rotation = rotation;
-    Commands.push_back(std::move(c));
+    Push(std::move(c));
   }
   void Circle(const glm::vec2& centre, float radius, const glm::vec4& color) {
     PaintCommand c;
     c.Type = PaintCommand::Kind::Circle;
     c.Rect = {centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f};
     c.Color = color;
-    Commands.push_back(std::move(c));
+    Push(std::move(c));
   }
   void FillBar(const DrawRect& rect, float fill, const glm::vec4& color, const glm::vec4& back,
                float radius = 0.0f) {
@@ -77,7 +86,7 @@ class DrawList {
     c.Color = color;
     c.BackColor = back;
     c.Radius = radius;
-    Commands.push_back(std::move(c));
+    Push(std::move(c));
   }
   void Text(const DrawRect& rect, std::string text, float fontSize, const glm::vec4& color,
             DrawAlign align = DrawAlign::Left, bool bold = false) {
@@ -89,10 +98,18 @@ class DrawList {
     c.Color = color;
     c.Align = align;
     c.Bold = bold;
-    Commands.push_back(std::move(c));
+    Push(std::move(c));
   }
 
   std::vector<PaintCommand> Commands;
+
+ private:
+  void Push(PaintCommand c) {
+    c.Clip = _clip;
+    Commands.push_back(std::move(c));
+  }
+
+  std::optional<DrawRect> _clip;
 };
 
 }  // namespace bulwark

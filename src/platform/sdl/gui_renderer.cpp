@@ -268,7 +268,12 @@ void GuiRenderer::DropUnusedTexts() {
 void GuiRenderer::Draw(const DrawList& list, const GuiTransform& transform) {
   ++_draws;
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  std::optional<DrawRect> clip;
   for (const PaintCommand& command : list.Commands) {
+    if (command.Clip != clip) {
+      clip = command.Clip;
+      SetClip(clip, transform);
+    }
     switch (command.Type) {
       case PaintCommand::Kind::Rect:
         FillRoundedRect(command.Rect, 0.0f, command.Color, transform, command.Rotation);
@@ -302,7 +307,25 @@ void GuiRenderer::Draw(const DrawList& list, const GuiTransform& transform) {
         break;
     }
   }
+  if (clip) SetClip(std::nullopt, transform);
   if (_draws % 60 == 0) DropUnusedTexts();
+}
+
+void GuiRenderer::SetClip(const std::optional<DrawRect>& clip, const GuiTransform& transform) {
+  if (!clip) {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    return;
+  }
+  const glm::vec2 min = transform.Apply(glm::vec2(clip->X, clip->Y));
+  const glm::vec2 max = transform.Apply(glm::vec2(clip->X + clip->Width, clip->Y + clip->Height));
+  SDL_Rect rect;
+  rect.x = static_cast<int>(std::floor(min.x));
+  rect.y = static_cast<int>(std::floor(min.y));
+  rect.w = std::max(0, static_cast<int>(std::ceil(max.x)) - rect.x);
+  rect.h = std::max(0, static_cast<int>(std::ceil(max.y)) - rect.y);
+  // An empty rectangle would switch clipping off in SDL; a clip with nothing inside draws nothing.
+  if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-1, -1, 1, 1};
+  SDL_RenderSetClipRect(_renderer, &rect);
 }
 
 }  // namespace bulwark

@@ -79,6 +79,8 @@ class GuiRenderer {
   void FillUprightRoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
                               const GuiTransform& transform);
   void DrawText(const PaintCommand& command, const GuiTransform& transform);
+  // Clips what follows to `clip` (reference pixels), or draws everywhere again.
+  void SetClip(const std::optional<DrawRect>& clip, const GuiTransform& transform);
   TTF_Font* Font(int pixelSize, bool bold);
   void DropUnusedTexts();
 

@@ -683,10 +683,9 @@ uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 anchor, f
   return hash;
 }
 
-void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Scene& scene, const Camera& camera,
+void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
                                const std::vector<SDL_Vertex>& vertices, size_t firstItem,
                                glm::ivec2 size) {
-  (void)scene;
   // Sprites stand for looks seen from this camera with this light: a turned camera or another
   // screen sees them differently.
   if (renderer != _spriteOwner || size != _spriteScreen || camera.Rotation != _spriteTurn ||
@@ -777,8 +776,8 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Scene& scene, const
         }
       }
       Sprite made;
-      made.Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, extent.x, extent.y);
+      made.Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       extent.x, extent.y);
       SDL_Texture* previous = SDL_GetRenderTarget(renderer);
       if (made.Texture == nullptr || SDL_SetRenderTarget(renderer, made.Texture) != 0) {
         if (made.Texture != nullptr) SDL_DestroyTexture(made.Texture);
@@ -823,8 +822,9 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Scene& scene, const
   }
 }
 
-bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
-                                     size_t count, glm::ivec2 size) {
+bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
+                                     const std::vector<SDL_Vertex>& vertices, size_t count,
+                                     glm::ivec2 size) {
   // The ground rarely changes while the camera stands still, yet its few triangles cover the
   // whole screen: painting it is a copy of the last picture of it while it stays the same.
   uint64_t hash = Mix(0xcbf29ce484222325ull, count);
@@ -921,7 +921,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
       !DrawShadowMask(renderer, vertices, shadowsBegin, shadowsEnd, glm::ivec2(w, h))) {
     DrawRuns(renderer, vertices, _sortedIndices.data() + shadowsBegin, shadowsEnd - shadowsBegin);
   }
-  DrawSolids(renderer, scene, camera, vertices, firstSolid, glm::ivec2(w, h));
+  DrawSolids(renderer, camera, vertices, firstSolid, glm::ivec2(w, h));
 }
 
 }  // namespace bulwark

@@ -72,7 +72,7 @@ class WorldRenderer {
   // Objects at most this many pixels across are painted as sprites.
   static constexpr float kSpritePixels = 48.0f;
   // A sprite stands for objects whose origin falls in the same cell of this many pixels ...
-  static constexpr float kSpriteCell = 32.0f;
+  static constexpr float kSpriteCell = 48.0f;
   // ... at the same depth within this share (of its logarithm) ...
   static constexpr float kSpriteDepth = 0.015f;
   // ... turned and scaled the same within this much of each axis.
@@ -112,10 +112,10 @@ class WorldRenderer {
   float Shade(const glm::vec3& normal) const;
   void Finish();
   // Paints triangles by index, opaque runs without blending.
-  void DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
-                const int* indices, size_t count) const;
+  void DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices, const int* indices,
+                size_t count) const;
   // Paints the solid items from `firstItem` on, small objects as sprites.
-  void DrawSolids(SDL_Renderer* renderer, const Scene& scene, const Camera& camera,
+  void DrawSolids(SDL_Renderer* renderer, const Camera& camera,
                   const std::vector<SDL_Vertex>& vertices, size_t firstItem, glm::ivec2 size);
   // Paints the first `count` sorted indices (the ground) from a cached picture when it can;
   // false when they must be painted as they are.

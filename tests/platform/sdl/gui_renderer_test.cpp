@@ -53,6 +53,22 @@ TEST_F(GuiRendererTest, ARoundedRectLeavesItsCornersOut) {
   EXPECT_TRUE(Dominant(canvas.Pixel(11, 40), 0));
 }
 
+// A scroll view's contents: only what lies inside the clip is drawn, and what follows the clipped
+// commands is drawn everywhere again.
+TEST_F(GuiRendererTest, ClippedCommandsStayInsideTheirClipAndTheNextOnesDoNot) {
+  list.SetClip(DrawRect{20, 20, 30, 30});
+  list.Rect({0, 0, 100, 100}, kRed);
+  list.SetClip(std::nullopt);
+  list.Rect({80, 80, 20, 20}, kBlue);
+  GuiRenderer gui(canvas.Renderer());
+  gui.Draw(list);
+  EXPECT_TRUE(Dominant(canvas.Pixel(30, 30), 0));
+  EXPECT_EQ(canvas.Pixel(10, 10), kBlack);
+  EXPECT_EQ(canvas.Pixel(60, 30), kBlack);
+  EXPECT_EQ(canvas.Pixel(30, 60), kBlack);
+  EXPECT_TRUE(Dominant(canvas.Pixel(90, 90), 2));
+}
+
 TEST_F(GuiRendererTest, ACircleFillsItsDiscAndNotItsSquare) {
   list.Circle({50, 50}, 30, kBlue);
   GuiRenderer gui(canvas.Renderer());

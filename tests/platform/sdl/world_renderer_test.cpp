@@ -392,19 +392,29 @@ INSTANTIATE_TEST_SUITE_P(
     Casters, ShadowReachTest,
     ::testing::Values(
         // The top corners of a post cast the tip of a long thin shadow.
-        ShadowReachCase{"PostInLowLight", MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {1, 4, 1}),
-                        {0, 2, 0}, {-1, 1, 0}, 0.5f + 4.0f},
-        ShadowReachCase{"PostInHighLight", MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {1, 4, 1}),
-                        {0, 2, 0}, {-0.5f, 1, 0}, 0.5f + 2.0f},
+        ShadowReachCase{"PostInLowLight",
+                        MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {1, 4, 1}),
+                        {0, 2, 0},
+                        {-1, 1, 0},
+                        0.5f + 4.0f},
+        ShadowReachCase{"PostInHighLight",
+                        MakeShape(Shape::Kind::Box, {1, 0, 0, 1}, {1, 4, 1}),
+                        {0, 2, 0},
+                        {-0.5f, 1, 0},
+                        0.5f + 2.0f},
         // A ball's shadow in light from 45 degrees is an ellipse stretched by the square root of
         // two along the light.
         ShadowReachCase{"BallInLowLight",
                         MakeShape(Shape::Kind::Sphere, {1, 0, 0, 1}, glm::vec3(2.0f)),
-                        {0, 3, 0}, {-1, 1, 0}, 3.0f + std::sqrt(2.0f)},
+                        {0, 3, 0},
+                        {-1, 1, 0},
+                        3.0f + std::sqrt(2.0f)},
         // An upright capsule: its upper cap's shadow reaches farthest.
         ShadowReachCase{"CapsuleInLowLight",
                         MakeShape(Shape::Kind::Capsule, {1, 0, 0, 1}, {1, 3, 1}),
-                        {0, 1.5f, 0}, {-1, 1, 0}, 2.5f + std::sqrt(0.5f)}),
+                        {0, 1.5f, 0},
+                        {-1, 1, 0},
+                        2.5f + std::sqrt(0.5f)}),
     [](const ::testing::TestParamInfo<ShadowReachCase>& info) { return info.param.Name; });
 
 TEST_F(WorldRendererTest, OverlappingShadowsShadeTheGroundOnce) {
@@ -468,13 +478,13 @@ class CachedDrawingTest : public WorldRendererTest {
 
   // A small crowd in two looks, some standing close enough to share a cached picture.
   void AddCrowd() {
-    const Shape body = MakeShape(Shape::Kind::Capsule, {0.5f, 0.3f, 0.2f, 1}, {0.9f, 1.3f, 0.7f},
-                                 {0, 0.65f, 0});
+    const Shape body =
+        MakeShape(Shape::Kind::Capsule, {0.5f, 0.3f, 0.2f, 1}, {0.9f, 1.3f, 0.7f}, {0, 0.65f, 0});
     const Shape head =
         MakeShape(Shape::Kind::Sphere, {0.6f, 0.8f, 0.5f, 1}, glm::vec3(0.55f), {0, 1.5f, 0});
     for (int i = 0; i < 12; ++i) {
-      SceneObject& mob = AddObject(scene, "Mob", {-2.0f + 1.0f * (i % 5), 0, 1.5f + 1.2f * (i / 5)},
-                                   body);
+      SceneObject& mob =
+          AddObject(scene, "Mob", {-2.0f + 1.0f * (i % 5), 0, 1.5f + 1.2f * (i / 5)}, body);
       mob.Shapes.push_back(head);
       if (i % 2 == 1) mob.Shapes[0].Tint = {0.5f, 0.5f, 1.0f, 1.0f};
     }
