@@ -56,7 +56,9 @@ class SceneBehaviour : public std::enable_shared_from_this<SceneBehaviour> {
 
   // The object this behaviour is attached to; stays set during the destroy
   // hooks and is null after them (and for a behaviour never attached).
-  SceneObject* Object() const;
+  // Asked for by every system every step: a check that the object lives is enough, a lock
+  // (two atomic counts) is not needed to read a pointer on the game's one thread.
+  SceneObject* Object() const { return _object.expired() ? nullptr : _objectPointer; }
   std::shared_ptr<SceneObject> ObjectRef() const { return _object.lock(); }
   // Attached to an object that is not destroyed.
   bool IsAlive() const;
@@ -66,6 +68,8 @@ class SceneBehaviour : public std::enable_shared_from_this<SceneBehaviour> {
  private:
   friend class SceneObject;
   std::weak_ptr<SceneObject> _object;
+  // The object _object names, read only while _object has not expired.
+  SceneObject* _objectPointer = nullptr;
   bool _enabled = false;
 };
 

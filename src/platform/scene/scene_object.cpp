@@ -40,10 +40,6 @@ SceneBehaviour* CloneMap::MapBehaviour(const SceneBehaviour* original) const {
   return it == _behaviours.end() ? nullptr : it->second;
 }
 
-SceneObject* SceneBehaviour::Object() const {
-  return _object.lock().get();
-}
-
 bool SceneBehaviour::IsAlive() const {
   const SceneObject* o = Object();
   return o != nullptr && !o->IsDestroyed();
@@ -63,8 +59,10 @@ SceneObject::SceneObject(Key, std::string name)
 SceneObject::~SceneObject() {
   for (auto& child : _children)
     child->_parent.reset();
-  for (auto& b : _behaviours)
+  for (auto& b : _behaviours) {
     b->_object.reset();
+    b->_objectPointer = nullptr;
+  }
 }
 
 std::shared_ptr<SceneObject> SceneObject::Create(std::string name) {
@@ -290,6 +288,7 @@ glm::vec3 SceneObject::TransformDirection(const glm::vec3& local) const {
 SceneBehaviour& SceneObject::AttachBehaviour(std::shared_ptr<SceneBehaviour> behaviour) {
   SceneBehaviour& result = *behaviour;
   behaviour->_object = weak_from_this();
+  behaviour->_objectPointer = this;
   behaviour->_enabled = false;
   _behaviours.push_back(behaviour);
   if (ShouldBeEnabled(*behaviour)) {
@@ -312,6 +311,7 @@ bool SceneObject::RemoveBehaviour(SceneBehaviour& behaviour) {
   }
   keep->OnDestroy();
   keep->_object.reset();
+  keep->_objectPointer = nullptr;
   return true;
 }
 
@@ -343,8 +343,10 @@ void SceneObject::Destroy() {
   // Children before parents, so no object is freed while still listed.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;
-    for (auto& b : o->_behaviours)
+    for (auto& b : o->_behaviours) {
       b->_object.reset();
+      b->_objectPointer = nullptr;
+    }
     o->_behaviours.clear();
     for (auto& child : o->_children)
       child->_parent.reset();
@@ -367,6 +369,7 @@ std::shared_ptr<SceneObject> SceneObject::CopyTree(
     std::shared_ptr<SceneBehaviour> c = b->Clone();
     if (c == nullptr) continue;
     c->_object = copy;
+    c->_objectPointer = copy.get();
     c->_enabled = false;
     map._behaviours[b.get()] = c.get();
     copy->_behaviours.push_back(c);

@@ -660,7 +660,8 @@ bool WorldRenderer::DrawShadowMask(SDL_Renderer* renderer, std::vector<SDL_Verte
   return true;
 }
 
-uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 anchor, float depth) const {
+uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
+                                  float extent) const {
   uint64_t hash = 0xcbf29ce484222325ull;
   for (const Shape& shape : object.Shapes) {
     hash = Mix(hash, static_cast<uint64_t>(shape.Type));
@@ -675,11 +676,17 @@ uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 anchor, f
   const glm::mat4 m = object.LocalToWorld();
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r)
-      hash = Mix(hash, static_cast<uint64_t>(Step(m[c][r], kSpriteTurn)));
+      hash = Mix(hash, static_cast<uint64_t>(Step(m[c][r], SpriteTurn)));
   }
-  hash = Mix(hash, static_cast<uint64_t>(Step(anchor.x, kSpriteCell)));
-  hash = Mix(hash, static_cast<uint64_t>(Step(anchor.y, kSpriteCell)));
-  hash = Mix(hash, static_cast<uint64_t>(Step(std::log(std::max(depth, 1e-3f)), kSpriteDepth)));
+  // Seen from the same direction: one picture stands for a place where the view turns by less
+  // than what moves the object's outline by a fraction of a pixel (a larger object, a finer step).
+  const float slack = SpriteSlack / std::max(extent, 1.0f);
+  const int fineness = static_cast<int>(std::ceil(-std::log2(slack)));
+  const float step = std::exp2(-static_cast<float>(fineness));
+  hash = Mix(hash, static_cast<uint64_t>(fineness));
+  hash = Mix(hash, static_cast<uint64_t>(Step(direction.x, step)));
+  hash = Mix(hash, static_cast<uint64_t>(Step(direction.y, step)));
+  hash = Mix(hash, static_cast<uint64_t>(Step(std::log(std::max(depth, 1e-3f)), SpriteDepth)));
   return hash;
 }
 
@@ -734,7 +741,7 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
   }
   auto small = [&](const Group& g) {
     const glm::vec2 extent = g.Hi - g.Lo;
-    return g.Opaque && extent.x <= kSpritePixels && extent.y <= kSpritePixels && g.Lo.x >= 0.0f &&
+    return g.Opaque && extent.x <= SpritePixels && extent.y <= SpritePixels && g.Lo.x >= 0.0f &&
            g.Lo.y >= 0.0f && g.Hi.x <= static_cast<float>(size.x) &&
            g.Hi.y <= static_cast<float>(size.y);
   };
@@ -757,7 +764,11 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
     const glm::vec3 origin = item.Object->WorldPosition();
     const glm::vec3 s = camera.WorldToScreenPoint(origin, screen);
     const glm::vec2 anchor(s.x, screen.y - s.y);
-    const uint64_t key = SpriteKey(*item.Object, anchor, s.z);
+    const glm::vec3 seen = glm::inverse(camera.Rotation) * (origin - camera.Position);
+    const glm::vec2 direction =
+        std::fabs(seen.z) > 1e-6f ? glm::vec2(seen.x, seen.y) / seen.z : glm::vec2(0.0f);
+    const uint64_t key =
+        SpriteKey(*item.Object, direction, s.z, std::max(g.Hi.x - g.Lo.x, g.Hi.y - g.Lo.y));
     auto sprite = _sprites.find(key);
     if (sprite == _sprites.end()) {
       // First seen: this object's own triangles, in their order, into a picture of their size.
@@ -810,9 +821,9 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
   DrawRuns(renderer, vertices, pending.data(), pending.size());
 
   // Looks not seen for a while (the crowd moved on) are let go, all of them if there are too many.
-  if (_spriteFrame % 30 == 0 || _sprites.size() > kMaxSprites) {
+  if (_spriteFrame % 30 == 0 || _sprites.size() > MaxSprites) {
     for (auto it = _sprites.begin(); it != _sprites.end();) {
-      if (_spriteFrame - it->second.LastUsed > kSpriteKeepDraws || _sprites.size() > kMaxSprites) {
+      if (_spriteFrame - it->second.LastUsed > SpriteKeepDraws || _sprites.size() > MaxSprites) {
         SDL_DestroyTexture(it->second.Texture);
         it = _sprites.erase(it);
       } else {

@@ -70,15 +70,16 @@ class WorldRenderer {
   };
 
   // Objects at most this many pixels across are painted as sprites.
-  static constexpr float kSpritePixels = 48.0f;
-  // A sprite stands for objects whose origin falls in the same cell of this many pixels ...
-  static constexpr float kSpriteCell = 48.0f;
+  static constexpr float SpritePixels = 48.0f;
+  // A sprite stands for objects seen from directions so alike that their outlines differ by
+  // less than this many pixels ...
+  static constexpr float SpriteSlack = 0.75f;
   // ... at the same depth within this share (of its logarithm) ...
-  static constexpr float kSpriteDepth = 0.015f;
+  static constexpr float SpriteDepth = 0.015f;
   // ... turned and scaled the same within this much of each axis.
-  static constexpr float kSpriteTurn = 1.0f / 16.0f;
-  static constexpr uint64_t kSpriteKeepDraws = 120;
-  static constexpr size_t kMaxSprites = 4096;
+  static constexpr float SpriteTurn = 1.0f / 16.0f;
+  static constexpr uint64_t SpriteKeepDraws = 120;
+  static constexpr size_t MaxSprites = 4096;
 
   WorldRenderer() = default;
   explicit WorldRenderer(const Options& options) : _options(options) {}
@@ -121,7 +122,10 @@ class WorldRenderer {
   // false when they must be painted as they are.
   bool DrawCachedGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
                         size_t count, glm::ivec2 size);
-  uint64_t SpriteKey(const SceneObject& object, glm::vec2 anchor, float depth) const;
+  // `direction`: towards the object's origin from the camera, over its depth; `extent`: its
+  // size on the screen in pixels.
+  uint64_t SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
+                     float extent) const;
   void ClearSprites();
   // Paints the shadows among sorted indices [begin, end) through a mask texture; false when the
   // renderer cannot draw into textures.
