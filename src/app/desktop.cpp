@@ -204,6 +204,8 @@ void Desktop::Draw() {
   SDL_Renderer* renderer = _window.Renderer();
   SDL_SetRenderDrawColor(renderer, kSky.r, kSky.g, kSky.b, kSky.a);
   SDL_RenderClear(renderer);
+  // The settings' shadow switch takes effect on the next frame.
+  _world.SetShadows(_session.GetGame().Engine.HardShadows);
   _world.Draw(renderer, _session.GetScene(), _session.MainCamera());
   _drawList.Clear();
   if (_guiBuilder) {

@@ -63,6 +63,7 @@ class Desktop {
   // Fills the frame's GUI draw list (reference pixels) in the draw phase.
   // Until set, a status line of the game is drawn.
   void SetGuiBuilder(std::function<void(DrawList&)> builder) { _guiBuilder = std::move(builder); }
+  const WorldRenderer& World() const { return _world; }
   // Esc: returns whether it closed something. By default it closes the GUI's top open window;
   // with none open Esc does nothing (the game is closed with the window's close button).
   void SetBackHandler(std::function<bool()> handler) { _backHandler = std::move(handler); }

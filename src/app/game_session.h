@@ -118,6 +118,7 @@ class GameSession {
 
   // The GUI root: its windows, messages and main screen, on its own canvas scene.
   bulwark::Gui& GetGui() { return *_gui; }
+  Preferences& Prefs() { return *_prefs; }
   // Presses go here first: the GUI takes what it covers, the rest reaches the scene's router.
   GuiPointerRouter& GuiPointer() { return *_guiPointer; }
 

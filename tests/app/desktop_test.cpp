@@ -212,6 +212,19 @@ TEST_F(DesktopTest, AMouseClickOnThePlayButtonStartsABattle) {
   EXPECT_FALSE(_session->GetGame().GameContext.IsReplay);
 }
 
+TEST_F(DesktopTest, TheSettingsShadowSwitchReachesTheNextFrame) {
+  ASSERT_TRUE(_desktop->RunFrames(1));
+  EXPECT_TRUE(_desktop->World().Shadows()) << "shadows are on by default";
+  Console console(*_session);
+  ASSERT_EQ(console.Execute("tutorial skip")["ok"], true);
+  ASSERT_EQ(console.Execute("tap SettingsButton")["ok"], true);
+  ASSERT_TRUE(_desktop->RunFrames(40));
+  ASSERT_EQ(console.Execute("tap ShadowsButton")["hit"], "ShadowsButton");
+  ASSERT_TRUE(_desktop->RunFrames(1));
+  EXPECT_FALSE(_desktop->World().Shadows());
+  EXPECT_EQ(_session->Prefs().GetInt("Shadows", 1), 0);
+}
+
 TEST_F(DesktopTest, TheWindowPlaysThroughTheSilentDeviceWhenItHasNoSpeakers) {
   // The session starts on the null device: the music runs on as the frames go by.
   ASSERT_TRUE(_desktop->RunFrames(30));

@@ -88,6 +88,10 @@ class WorldRenderer {
   WorldRenderer(const WorldRenderer&) = delete;
   WorldRenderer& operator=(const WorldRenderer&) = delete;
 
+  // Shadows on or off from the next Build (the player's setting).
+  void SetShadows(bool shadows) { _options.Shadows = shadows; }
+  bool Shadows() const { return _options.Shadows; }
+
   // Projects the scene for a surface of `screenSize` pixels. The camera's
   // aspect is used as it is: the caller keeps it equal to the screen's.
   void Build(const Scene& scene, const Camera& camera, glm::vec2 screenSize);
