@@ -17,6 +17,7 @@
 #include "platform/random/random.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/world_renderer.h"
+#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 namespace {
@@ -47,6 +48,10 @@ class DrawBench {
     _session = GameSession::Create(options, &error);
     if (!_session) return;
     Game& game = _session->GetGame();
+    // A player's battle: past the privacy notice, and past the tutorial, which would talk over
+    // the field and slow it down.
+    _session->GetGui().PrivacyPanel().Hide();
+    if (game.TutorialSystem != nullptr) game.TutorialSystem->ForceSkipAll();
     game.ChangeGameMode(GameActiveMode::Battle);
     _session->Step(1);
     World& world = game.GetWorld();
