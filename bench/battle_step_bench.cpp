@@ -16,6 +16,7 @@
 #include "economy/resource_system.h"
 #include "frame/game.h"
 #include "platform/random/random.h"
+#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 namespace {
@@ -40,6 +41,8 @@ class BattleBench {
     _session = GameSession::Create(options, &error);
     if (!_session) return;
     Game& game = _session->GetGame();
+    // A player past the tutorial, which would slow the battle down while it talks.
+    if (game.TutorialSystem != nullptr) game.TutorialSystem->ForceSkipAll();
     _session->Step(1);
 
     // A town with every slot filled and levelled: all the shooters the pack has.
