@@ -18,6 +18,7 @@
 #include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
 #include "buffs/talents.h"
+#include "debug/cheat_panel.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/components.h"
@@ -133,6 +134,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   RegisterFrameBehaviours(session->_behaviours);
   RegisterTownBehaviours(session->_behaviours);
   RegisterBattleBehaviours(session->_behaviours, session->_navigation);
+  RegisterDebugBehaviours(session->_behaviours);
   if (auto sceneError = LoadScenePack(session->_contentFolder, session->_behaviours,
                                       session->_views, session->_scene, scene)) {
     return fail(sceneError->Message(), 2);

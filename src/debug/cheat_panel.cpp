@@ -106,6 +106,10 @@ void CheatPanel::AutoUpgrade() {
   Upgrader->AutoUpgrade();
 }
 
+void RegisterDebugBehaviours(BehaviourRegistry& registry) {
+  registry.Register<DebugObject>("DebugObject");
+}
+
 void DebugObject::Update() {
   if (SceneObject* object = Object(); object != nullptr && object->ActiveSelf()) {
     object->SetActive(false);

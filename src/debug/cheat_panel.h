@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/behaviour_registry.h"
 #include "platform/ecs/world.h"
 #include "platform/scene/scene_behaviour.h"
 
@@ -82,5 +83,8 @@ class DebugObject : public ClonableBehaviour<DebugObject> {
   void OnEnable() override { Update(); }
   void Update();
 };
+
+// "DebugObject" (no fields), for scene and view files.
+void RegisterDebugBehaviours(BehaviourRegistry& registry);
 
 }  // namespace bulwark

@@ -227,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                           scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
                         },
                         "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
-                        "CharacterAnimation, EffectLifetime, NavMeshAgent, PrefabView, PubBuilding, "
+                        "CharacterAnimation, DebugObject, EffectLifetime, NavMeshAgent, PrefabView, "
+                        "PubBuilding, "
                         "RestoreBubbleGui, RestoreBuildingView, TowerSlot, Weapon)"},
         BrokenSceneCase{"UnknownTower",
                         [](nlohmann::json& scene) {
