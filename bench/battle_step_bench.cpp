@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "bench_crowd.h"
 #include "battle/battle_components.h"
-#include "battle/unit_blueprint.h"
 #include "debug/auto_upgrader.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/game.h"
-#include "platform/random/random.h"
 #include "tutorial/tutorial_system.h"
 
 namespace bulwark {
@@ -23,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Health no fight of a benchmark's length takes away, for the mobs and the wall.
-constexpr float kEndless = 1.0e9f;
 
 class BattleBench {
  public:
@@ -58,25 +55,7 @@ class BattleBench {
 
     game.ChangeGameMode(GameActiveMode::Battle);
     _session->Step(1);
-    World& world = game.GetWorld();
-    for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}))
-      world.Get<HealthCurrentComponent>(wall).Value = kEndless;
-
-    // The crowd: every enemy kind of the pack in turn, the ranged one with its own bullets.
-    std::vector<const UnitBlueprint*> kinds;
-    for (const auto& blueprint : game.Blueprints.InLoadOrder()) {
-      const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
-      if (unit != nullptr && unit->Team() == TeamId::Enemy && !unit->IsBoss())
-        kinds.push_back(unit);
-    }
-    Random random(7);
-    for (int i = 0; i < mobs && !kinds.empty(); ++i) {
-      Entity request = world.NewEntity();
-      UnitSpawnEvent& spawn = world.Get<UnitSpawnEvent>(request);
-      spawn.MobToSpawn = kinds[static_cast<size_t>(i) % kinds.size()];
-      spawn.Position = {random.Range(-20.0f, 20.0f), 0.0f, random.Range(8.0f, 60.0f)};
-      world.Get<ReplaceHealthStats>(request).Hp = kEndless;
-    }
+    SpawnEndlessCrowd(game, mobs);
     // Long enough for the front rows to reach the wall and for volleys to be in the air.
     _session->Step(600);
     _ready = game.GameContext.ActiveMode() == GameActiveMode::Battle;

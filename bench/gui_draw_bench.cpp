@@ -11,10 +11,9 @@
 
 #include "app/desktop.h"
 #include "app/game_session.h"
+#include "bench_crowd.h"
 #include "battle/battle_components.h"
-#include "battle/unit_blueprint.h"
 #include "frame/game.h"
-#include "platform/random/random.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/world_renderer.h"
 #include "tutorial/tutorial_system.h"
@@ -24,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kEndless = 1.0e9f;
 
 class DrawBench {
  public:
@@ -55,22 +53,7 @@ class DrawBench {
     game.ChangeGameMode(GameActiveMode::Battle);
     _session->Step(1);
     World& world = game.GetWorld();
-    for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}))
-      world.Get<HealthCurrentComponent>(wall).Value = kEndless;
-    std::vector<const UnitBlueprint*> kinds;
-    for (const auto& blueprint : game.Blueprints.InLoadOrder()) {
-      const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
-      if (unit != nullptr && unit->Team() == TeamId::Enemy && !unit->IsBoss())
-        kinds.push_back(unit);
-    }
-    Random random(7);
-    for (int i = 0; i < mobs && !kinds.empty(); ++i) {
-      Entity request = world.NewEntity();
-      UnitSpawnEvent& spawn = world.Get<UnitSpawnEvent>(request);
-      spawn.MobToSpawn = kinds[static_cast<size_t>(i) % kinds.size()];
-      spawn.Position = {random.Range(-20.0f, 20.0f), 0.0f, random.Range(8.0f, 60.0f)};
-      world.Get<ReplaceHealthStats>(request).Hp = kEndless;
-    }
+    SpawnEndlessCrowd(game, mobs);
     // The front rows reach the wall and get hit, so health bars show.
     _session->Step(300);
     _mobs = world.GetFilter(Include<EnemyTag, HealthCurrentComponent>{}).Count();

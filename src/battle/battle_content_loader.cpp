@@ -11,6 +11,7 @@
 #include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
 #include "battle/wave_description.h"
+#include "frame/blueprint_file.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh_agent.h"
 
@@ -136,14 +137,7 @@ std::optional<ContentError> ParseUnitBlueprints(std::string_view text, const std
       [&](const ContentValue& item) { read.push_back(ReadUnitEntry(item, views, out)); });
   if (!reader.Ok()) return reader.Error();
   BlueprintDictionary blueprints = out;
-  for (ReadUnit& entry : read) {
-    if (entry.Blueprint->GetId().empty()) {
-      Log::Engine().error("Почему то ID пустой: " + entry.Asset);
-      continue;
-    }
-    // The first blueprint of an id wins; later ones are dropped without a word.
-    blueprints.Add(std::move(entry.Blueprint));
-  }
+  AddBlueprintsInFileOrder(read, blueprints);
   out = std::move(blueprints);
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "frame/blueprint_file.h"
 #include "platform/log/log.h"
 #include "town/tower_blueprint_loader.h"
 
@@ -123,14 +124,7 @@ std::optional<ContentError> ParseBulletBlueprints(std::string_view text, const s
       [&](const ContentValue& item) { read.push_back(ReadBulletEntry(item, views)); });
   if (!reader.Ok()) return reader.Error();
   BlueprintDictionary blueprints = out;
-  for (ReadBullet& entry : read) {
-    if (entry.Blueprint->GetId().empty()) {
-      Log::Engine().error("Почему то ID пустой: " + entry.Asset);
-      continue;
-    }
-    // The first blueprint of an id wins; later ones are dropped without a word.
-    blueprints.Add(std::move(entry.Blueprint));
-  }
+  AddBlueprintsInFileOrder(read, blueprints);
   out = std::move(blueprints);
   return std::nullopt;
 }

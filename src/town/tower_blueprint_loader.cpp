@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "buffs/buff_balances.h"
+#include "frame/blueprint_file.h"
 #include "frame/content_loader.h"
 #include "platform/log/log.h"
 #include "town/hero_balance.h"
@@ -221,14 +222,7 @@ std::optional<ContentError> ParseTowerBlueprints(std::string_view text, const st
   std::vector<ReadBlueprint> read;
   reader.Root().ReadArray([&](const ContentValue& item) { read.push_back(ReadTower(item)); });
   if (!reader.Ok()) return reader.Error();
-  for (ReadBlueprint& entry : read) {
-    if (entry.Blueprint->GetId().empty()) {
-      Log::Engine().error("Почему то ID пустой: " + entry.Asset);
-      continue;
-    }
-    // The first blueprint of an id wins; later ones are dropped without a word.
-    out.Add(std::move(entry.Blueprint));
-  }
+  AddBlueprintsInFileOrder(read, out);
   return std::nullopt;
 }
 

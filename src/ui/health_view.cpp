@@ -87,15 +87,7 @@ void HealthView::Destroy() {
 }
 
 void HealthView::OnHide() {
-  SceneObject* object = Object();
-  if (object == nullptr) return;
-  PoolMarker* marker = object->GetBehaviour<PoolMarker>();
-  if (Pool != nullptr && marker != nullptr && marker->IsActive) {
-    Pool->RecycleInstance(*marker);
-  } else {
-    OnPoolRecycled();
-    object->SetActive(false);
-  }
+  if (SceneObject* object = Object()) ReleaseToPoolOrHide(Pool, *object, *this);
 }
 
 void HealthView::OnPoolRecycled() {

@@ -82,15 +82,7 @@ void IncomeGui::Initialize(std::weak_ptr<SceneObject> target, glm::vec3 offset,
 }
 
 void IncomeGui::Release() {
-  SceneObject* object = Object();
-  if (object == nullptr) return;
-  PoolMarker* marker = object->GetBehaviour<PoolMarker>();
-  if (Pool != nullptr && marker != nullptr && marker->IsActive) {
-    Pool->RecycleInstance(*marker);
-  } else {
-    OnPoolRecycled();
-    object->SetActive(false);
-  }
+  if (SceneObject* object = Object()) ReleaseToPoolOrHide(Pool, *object, *this);
 }
 
 void IncomeGui::OnPoolRecycled() {

@@ -129,4 +129,14 @@ void ObjectPool::RecycleInstance(SceneBehaviour* behaviour) {
   RecycleInstance(behaviour->Object());
 }
 
+void ReleaseToPoolOrHide(ObjectPool* pool, SceneObject& object, IPoolRecycleHandler& handler) {
+  PoolMarker* marker = object.GetBehaviour<PoolMarker>();
+  if (pool != nullptr && marker != nullptr && marker->IsActive) {
+    pool->RecycleInstance(*marker);
+    return;
+  }
+  handler.OnPoolRecycled();
+  object.SetActive(false);
+}
+
 }  // namespace bulwark

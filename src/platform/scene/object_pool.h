@@ -90,4 +90,8 @@ class ObjectPool {
   std::weak_ptr<SceneObject> _holder;
 };
 
+// Gives a widget back: to `pool` when it came from one and is handed out; otherwise (made on its
+// own, or no pool) resets it through `handler` and hides it where it stands.
+void ReleaseToPoolOrHide(ObjectPool* pool, SceneObject& object, IPoolRecycleHandler& handler);
+
 }  // namespace bulwark

@@ -1,0 +1,39 @@
+// The crowd both battle benchmarks stand in front of the wall: every enemy kind of the pack in
+// turn, none of which (nor the wall) a benchmark's length of fighting can kill.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "battle/battle_components.h"
+#include "battle/unit_blueprint.h"
+#include "frame/game.h"
+#include "platform/random/random.h"
+
+namespace bulwark {
+
+// Health no fight of a benchmark's length takes away, for the mobs and the wall.
+inline constexpr float kEndlessHealth = 1.0e9f;
+
+// Asks for `mobs` enemies spread over the road of a battle that has begun; they arrive with the
+// next step.
+inline void SpawnEndlessCrowd(Game& game, int mobs) {
+  World& world = game.GetWorld();
+  for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}))
+    world.Get<HealthCurrentComponent>(wall).Value = kEndlessHealth;
+  std::vector<const UnitBlueprint*> kinds;
+  for (const auto& blueprint : game.Blueprints.InLoadOrder()) {
+    const auto* unit = dynamic_cast<const UnitBlueprint*>(blueprint.get());
+    if (unit != nullptr && unit->Team() == TeamId::Enemy && !unit->IsBoss()) kinds.push_back(unit);
+  }
+  Random random(7);
+  for (int i = 0; i < mobs && !kinds.empty(); ++i) {
+    Entity request = world.NewEntity();
+    UnitSpawnEvent& spawn = world.Get<UnitSpawnEvent>(request);
+    spawn.MobToSpawn = kinds[static_cast<size_t>(i) % kinds.size()];
+    spawn.Position = {random.Range(-20.0f, 20.0f), 0.0f, random.Range(8.0f, 60.0f)};
+    world.Get<ReplaceHealthStats>(request).Hp = kEndlessHealth;
+  }
+}
+
+}  // namespace bulwark
