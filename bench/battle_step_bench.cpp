@@ -15,7 +15,6 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/game.h"
-#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 namespace {
@@ -29,17 +28,9 @@ class BattleBench {
     std::string pattern = (fs::temp_directory_path() / "bulwark-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder;
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 1;
-    options.LogToStderr = false;
-    SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = StartBenchSession(_folder);
     if (!_session) return;
     Game& game = _session->GetGame();
-    // A player past the tutorial, which would slow the battle down while it talks.
-    if (game.TutorialSystem != nullptr) game.TutorialSystem->ForceSkipAll();
     _session->Step(1);
 
     // A town with every slot filled and levelled: all the shooters the pack has.

@@ -1,19 +1,38 @@
-// The crowd both battle benchmarks stand in front of the wall: every enemy kind of the pack in
+// The game and the crowd both battle benchmarks stand in front of the wall: every enemy kind of the pack in
 // turn, none of which (nor the wall) a benchmark's length of fighting can kill.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "app/game_session.h"
 #include "battle/battle_components.h"
 #include "battle/unit_blueprint.h"
 #include "frame/game.h"
 #include "platform/random/random.h"
+#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 
 // Health no fight of a benchmark's length takes away, for the mobs and the wall.
 inline constexpr float kEndlessHealth = 1.0e9f;
+
+// A game over the built-in content with seed 1 in `folder`, past the tutorial (which would slow
+// the battle down while it talks); null when it cannot start.
+inline std::unique_ptr<GameSession> StartBenchSession(const std::filesystem::path& folder) {
+  SessionOptions options;
+  options.DataDir = folder;
+  options.ContentDir = BULWARK_CONTENT_DIR;
+  options.Seed = 1;
+  options.LogToStderr = false;
+  SessionError error;
+  std::unique_ptr<GameSession> session = GameSession::Create(options, &error);
+  if (session != nullptr && session->GetGame().TutorialSystem != nullptr)
+    session->GetGame().TutorialSystem->ForceSkipAll();
+  return session;
+}
 
 // Asks for `mobs` enemies spread over the road of a battle that has begun; they arrive with the
 // next step.

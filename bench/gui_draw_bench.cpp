@@ -16,7 +16,6 @@
 #include "frame/game.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/world_renderer.h"
-#include "tutorial/tutorial_system.h"
 
 namespace bulwark {
 namespace {
@@ -37,19 +36,11 @@ class DrawBench {
     WindowError windowError;
     _window = SdlWindow::Create(windowOptions, &windowError);
     if (!_window) return;
-    SessionOptions options;
-    options.DataDir = _folder;
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 1;
-    options.LogToStderr = false;
-    SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = StartBenchSession(_folder);
     if (!_session) return;
     Game& game = _session->GetGame();
-    // A player's battle: past the privacy notice, and past the tutorial, which would talk over
-    // the field and slow it down.
+    // A player's battle, past the privacy notice.
     _session->GetGui().PrivacyPanel().Hide();
-    if (game.TutorialSystem != nullptr) game.TutorialSystem->ForceSkipAll();
     game.ChangeGameMode(GameActiveMode::Battle);
     _session->Step(1);
     World& world = game.GetWorld();
