@@ -77,26 +77,14 @@ Entity AutoUpgrader::FindEmptySlot(TowerType type) {
 }
 
 Entity AutoUpgrader::FindCheapestTowerToBuild(TowerType type, int64_t& minPrice) {
-  minPrice = NotAvailable;
-  Entity cheapest;
-  if (_game.TowerSlotSystem == nullptr) return cheapest;
-  World& world = _game.GetWorld();
-  for (Entity settings :
-       GameService::GetHeroEntityList(world.GetFilter(Include<TowerSettings>{}), type)) {
-    const TowerBlueprint* tower = TowerOf(world, settings);
-    if (tower == nullptr || tower->Balance() == nullptr || IsPending(settings)) continue;
-    const CharacterProgress& progress = *EnsureProgress(world, settings);
-    if (progress.IsOpen || _game.TowerSlotSystem->IsTowerSelected(tower)) continue;
-    const int64_t price = Capped(tower->Balance()->GetUpgradeCostToLevel(progress.Level));
-    if (price < minPrice) {
-      minPrice = price;
-      cheapest = settings;
-    }
-  }
-  return cheapest;
+  return FindCheapestTower(type, /*owned=*/false, minPrice);
 }
 
 Entity AutoUpgrader::FindCheapestTowerToUpgrade(TowerType type, int64_t& minPrice) {
+  return FindCheapestTower(type, /*owned=*/true, minPrice);
+}
+
+Entity AutoUpgrader::FindCheapestTower(TowerType type, bool owned, int64_t& minPrice) {
   minPrice = NotAvailable;
   Entity cheapest;
   if (_game.TowerSlotSystem == nullptr) return cheapest;
@@ -106,9 +94,11 @@ Entity AutoUpgrader::FindCheapestTowerToUpgrade(TowerType type, int64_t& minPric
     const TowerBlueprint* tower = TowerOf(world, settings);
     if (tower == nullptr || tower->Balance() == nullptr || IsPending(settings)) continue;
     const CharacterProgress& progress = *EnsureProgress(world, settings);
-    if (!progress.IsOpen || !_game.TowerSlotSystem->IsTowerSelected(tower)) continue;
-    const int64_t price =
-        Capped(tower->Balance()->GetUpgradeCostToLevel(static_cast<int64_t>(progress.Level) + 1));
+    // To buy: neither owned nor standing in a slot. To level up: owned and standing in one.
+    if (progress.IsOpen != owned || _game.TowerSlotSystem->IsTowerSelected(tower) != owned)
+      continue;
+    const int64_t nextLevel = static_cast<int64_t>(progress.Level) + (owned ? 1 : 0);
+    const int64_t price = Capped(tower->Balance()->GetUpgradeCostToLevel(nextLevel));
     if (price < minPrice) {
       minPrice = price;
       cheapest = settings;

@@ -76,6 +76,10 @@ class AutoUpgrader {
   int32_t ActionsDone() const { return _actions; }
 
  private:
+  // The cheapest tower of `type` that is not owned and stands in no slot (`owned` false: its
+  // price to buy), or that is owned and stands in one (`owned` true: its price to level up); the
+  // first of the lowest price in settings order.
+  Entity FindCheapestTower(TowerType type, bool owned, int64_t& minPrice);
   bool IsPending(Entity settings) const;
   int64_t SoftAmount() const;
 
