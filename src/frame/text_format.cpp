@@ -37,4 +37,14 @@ std::string FormatPositional(std::string_view text, std::span<const std::string>
   return out;
 }
 
+std::string WithPlusSign(std::string_view amount) {
+  // Built by appending: gcc 12 at -O3 takes a literal prefixed to a string for an overlapping
+  // copy (-Wrestrict).
+  std::string text;
+  text.reserve(amount.size() + 1);
+  text += '+';
+  text += amount;
+  return text;
+}
+
 }  // namespace bulwark

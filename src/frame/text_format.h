@@ -11,4 +11,7 @@ namespace bulwark {
 
 std::string FormatPositional(std::string_view text, std::span<const std::string> args);
 
+// A gain as the player reads it: "+" before `amount` ("+12", "+2.5").
+std::string WithPlusSign(std::string_view amount);
+
 }  // namespace bulwark

@@ -8,6 +8,7 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/singleton_components.h"
+#include "frame/text_format.h"
 #include "services/advertising_manager.h"
 
 namespace bulwark {
@@ -35,11 +36,7 @@ int32_t ShopAdOffers::CupsReward() const {
 }
 
 std::string ShopAdOffers::CupsRewardText() const {
-  // Appended rather than prefixed: gcc 12 at -O3 mistakes the prefixing insert for an overlapping
-  // copy (-Wrestrict).
-  std::string text = "+";
-  text += std::to_string(CupsReward());
-  return text;
+  return WithPlusSign(std::to_string(CupsReward()));
 }
 
 void ShopAdOffers::OnCupsAdsClick() {

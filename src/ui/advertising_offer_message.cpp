@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "frame/text_format.h"
 #include "platform/ui/label.h"
 #include "services/advertising_message.h"
 #include "ui/game_button.h"
@@ -35,7 +36,7 @@ void AdvertisingOfferMessage::Detach() {
 
 void AdvertisingOfferMessage::ShowOffer(float seconds) {
   if (_offer == nullptr) return;
-  if (RewardText != nullptr) RewardText->Value = "+" + _offer->TextReward();
+  if (RewardText != nullptr) RewardText->Value = WithPlusSign(_offer->TextReward());
   AdvertisingMessage* offer = _offer;
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
   if (CloseButton != nullptr) {

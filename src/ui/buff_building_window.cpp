@@ -9,6 +9,7 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/game.h"
+#include "frame/text_format.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/label.h"
 #include "town/restore_building_purchase.h"
@@ -93,8 +94,8 @@ void BuffBuildingWindow::UpdateContent() {
     const float value = building.BuffBalance != nullptr ? building.BuffBalance->ValuePerLevel *
                                                               static_cast<float>(building.Level)
                                                         : 0.0f;
-    const std::vector<std::string> args{std::string(Strings::GreenColor) + "+" +
-                                        FormatNumber(value)};
+    const std::vector<std::string> args{std::string(Strings::GreenColor) +
+                                        WithPlusSign(FormatNumber(value))};
     Description->Value =
         building.Id.empty()
             ? std::string()

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "economy/resource.h"
+#include "frame/text_format.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/gui_tweens.h"
@@ -42,10 +43,7 @@ void IncomeGui::Initialize(std::weak_ptr<SceneObject> target, glm::vec3 offset,
   }
   SceneObject* text = Value != nullptr ? Value->Object() : nullptr;
   if (Value != nullptr) {
-    // Appended, not prefixed: gcc 12 at -O3 takes a prefixing insert for an overlapping copy.
-    std::string text = "+";
-    text += std::to_string(value);
-    Value->Value = std::move(text);
+    Value->Value = WithPlusSign(std::to_string(value));
     Value->Color = color;
   }
   if (Target != nullptr) Target->SetTarget(std::move(target), offset);

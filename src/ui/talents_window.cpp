@@ -9,6 +9,7 @@
 #include "economy/resource_system.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
+#include "frame/text_format.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -184,9 +185,7 @@ void TalentsWindow::ShowDescription(TalentType talent) {
     next = TalentsHelper::GetNextTalentValue(
         _game->gameConfiguration.BalanceContainer.TalentsBalance, CurrentTalents(), talent);
   }
-  // Appended, not prefixed: gcc 12 at -O3 takes a prefixing insert for an overlapping copy.
-  std::string boost = next > 0.0f ? "+" : "";
-  boost += FormatOneDecimal(next);
+  std::string boost = next > 0.0f ? WithPlusSign(FormatOneDecimal(next)) : FormatOneDecimal(next);
   boost += "%";
   BoostAmount->Value = std::move(boost);
   BoostAmount->Object()->SetActive(true);

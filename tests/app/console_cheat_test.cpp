@@ -27,6 +27,8 @@
 #include "tutorial/tutorial_system.h"
 #include "ui/cheat_panel_view.h"
 
+#include "console_test_support.h"
+
 namespace bulwark {
 namespace {
 
@@ -39,14 +41,9 @@ class CheatConsoleTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "bulwark-cheats-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 3;
-    options.LogToStderr = false;
-    options.Cheats = cheats;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = console_test::StartSession(
+        _folder, 3, &error, [cheats](SessionOptions& options) { options.Cheats = cheats; });
     ASSERT_NE(_session, nullptr) << error.Message;
     _console = std::make_unique<Console>(*_session);
     // The privacy panel of a fresh game covers the screen until accepted.

@@ -21,6 +21,8 @@
 #include "ui/drop_profit.h"
 #include "ui/shop_panel.h"
 
+#include "console_test_support.h"
+
 namespace bulwark {
 namespace {
 
@@ -46,15 +48,11 @@ class ShopSessionTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "bulwark-shop-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     _folder = pattern;
-    SessionOptions options;
-    options.DataDir = _folder / "data";
-    options.ContentDir = BULWARK_CONTENT_DIR;
-    options.Seed = 5;
-    options.LogToStderr = false;
-    options.AdvertPanel = advertPanel;
-    options.Adverts = adverts;
     SessionError error;
-    _session = GameSession::Create(options, &error);
+    _session = console_test::StartSession(_folder, 5, &error, [&](SessionOptions& options) {
+      options.AdvertPanel = advertPanel;
+      options.Adverts = adverts;
+    });
     ASSERT_NE(_session, nullptr) << error.Message;
     _console = std::make_unique<Console>(*_session);
     ASSERT_EQ(Run("tap GdprAcceptButton")["ok"], true);

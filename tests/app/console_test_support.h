@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,15 +15,17 @@
 
 namespace bulwark::console_test {
 
-// A game over the built-in content in `folder`/data, quiet on stderr; null with `error` filled
-// when it cannot start.
-inline std::unique_ptr<GameSession> StartSession(const std::filesystem::path& folder,
-                                                 uint64_t seed, SessionError* error) {
+// A game over the built-in content in `folder`/data, quiet on stderr, with whatever else
+// `adjust` sets; null with `error` filled when it cannot start.
+inline std::unique_ptr<GameSession> StartSession(
+    const std::filesystem::path& folder, uint64_t seed, SessionError* error,
+    const std::function<void(SessionOptions&)>& adjust = {}) {
   SessionOptions options;
   options.DataDir = folder / "data";
   options.ContentDir = BULWARK_CONTENT_DIR;
   options.Seed = seed;
   options.LogToStderr = false;
+  if (adjust) adjust(options);
   return GameSession::Create(options, error);
 }
 
