@@ -241,7 +241,14 @@ glm::mat4 SceneObject::WorldToLocal() const {
 }
 
 glm::vec3 SceneObject::WorldPosition() const {
-  return glm::vec3(LocalToWorld()[3]);
+  // Only the last column of LocalToWorld: the same products in the same order as the full
+  // matrix product gives it, without the object's own rotation or the other three columns.
+  glm::vec4 v(Local.Position, 1.0f);
+  for (const SceneObject* p = Parent(); p != nullptr; p = p->Parent()) {
+    const glm::mat4 m = p->Local.Matrix();
+    v = m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3] * v[3];
+  }
+  return glm::vec3(v);
 }
 
 void SceneObject::SetWorldPosition(const glm::vec3& position) {

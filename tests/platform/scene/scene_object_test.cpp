@@ -45,6 +45,25 @@ TEST_P(WorldTransformTest, ComposesThroughParents) {
   EXPECT_TRUE(Near(child->TransformPoint(glm::vec3(0.0f)), c.WorldPosition));
 }
 
+// Code that keeps positions in step with the hierarchy (navigation writes them back, targeting
+// caches them) relies on the position being exactly the matrix's, not merely close to it.
+TEST_P(WorldTransformTest, ThePositionIsTheWorldMatrixColumnBitForBit) {
+  const WorldCase& c = GetParam();
+  auto grandparent = SceneObject::Create("grandparent");
+  auto parent = grandparent->CreateChild("parent");
+  auto child = parent->CreateChild("child");
+  grandparent->Local = c.Grandparent;
+  parent->Local = c.Parent;
+  child->Local = c.Child;
+  // Odd rotations and scales on top of the case, so rounding has every chance to differ.
+  grandparent->Local.Rotation = grandparent->Local.Rotation * EulerDegrees({13.0f, 7.0f, 29.0f});
+  parent->Local.Scale *= glm::vec3(1.3f, 0.7f, 2.9f);
+  child->Local.Rotation = EulerDegrees({0.1f, 33.3f, 71.0f});
+
+  EXPECT_EQ(child->WorldPosition(), glm::vec3(child->LocalToWorld()[3]));
+  EXPECT_EQ(parent->WorldPosition(), glm::vec3(parent->LocalToWorld()[3]));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorldTransformTest,
     ::testing::Values(
