@@ -410,29 +410,29 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   // Each pair once: within a cell, and with the four neighbours ahead of it,
   // cells in row order. An agent's sum thus takes, in this order: its pairs
   // from the cells behind it, those within its own cell (by cell position),
-  // then those with each neighbour ahead in turn.
-  constexpr int64_t kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  // then those with each neighbour ahead in turn. Cells are packed in row
+  // order, so the rest of its own cell with the next one in the row, and the
+  // three cells above it, are each one run of the packed agents.
   for (int64_t cz = 0; cz < height; ++cz) {
+    const size_t row = static_cast<size_t>(cz * width);
+    const size_t above = row + static_cast<size_t>(width);
     for (int64_t cx = 0; cx < width; ++cx) {
-      const size_t c = static_cast<size_t>(cz * width + cx);
-      const uint32_t from = s.CellStart[c];
+      const size_t c = row + static_cast<size_t>(cx);
       const uint32_t to = s.CellStart[c + 1];
-      if (from == to) continue;
-      size_t ahead[4];
-      int aheadCount = 0;
-      for (const auto& offset : kAhead) {
-        const int64_t nx = cx + offset[0];
-        const int64_t nz = cz + offset[1];
-        if (nx < 0 || nx >= width || nz >= height) continue;
-        const size_t n2 = static_cast<size_t>(nz * width + nx);
-        if (s.CellStart[n2] != s.CellStart[n2 + 1]) ahead[aheadCount++] = n2;
+      const uint32_t sameRowEnd = cx + 1 < width ? s.CellStart[c + 2] : to;
+      uint32_t aboveFrom = 0;
+      uint32_t aboveTo = 0;
+      if (cz + 1 < height) {
+        const size_t first = above + static_cast<size_t>(std::max<int64_t>(cx - 1, 0));
+        const size_t last = above + static_cast<size_t>(std::min<int64_t>(cx + 1, width - 1));
+        aboveFrom = s.CellStart[first];
+        aboveTo = s.CellStart[last + 1];
       }
-      for (uint32_t k = from; k < to; ++k) {
+      for (uint32_t k = s.CellStart[c]; k < to; ++k) {
         float kx = pushX[k];
         float kz = pushZ[k];
-        scan(k, k + 1, to, kx, kz);
-        for (int a = 0; a < aheadCount; ++a)
-          scan(k, s.CellStart[ahead[a]], s.CellStart[ahead[a] + 1], kx, kz);
+        scan(k, k + 1, sameRowEnd, kx, kz);
+        scan(k, aboveFrom, aboveTo, kx, kz);
         pushX[k] = kx;
         pushZ[k] = kz;
       }
