@@ -24,6 +24,8 @@ constexpr uint32_t kMaxFrameDepth = 8;
 // [a walks][b walks]: a's share of their way out. A walker gives way to one
 // that stands; equals share.
 constexpr float kShareOfFirst[2][2] = {{0.5f, 0.0f}, {1.0f, 0.5f}};
+// Cosine of the angle (about 0.8 degrees) within which an agent already faces its walk.
+constexpr float kFacingCosine = 1.0f - 1e-4f;
 
 float NonNegative(float v) {
   return std::isfinite(v) && v > 0.0f ? v : 0.0f;
@@ -270,9 +272,11 @@ void NavigationSystem::TurnTowards(SceneObject& object, const ParentFrame* frame
                                    const glm::vec2& walk, float degreesPerSecond,
                                    float delta) const {
   const glm::quat current = WorldRotation(object, frame);
-  // Walking straight on: already facing the way, nothing to write.
+  // Facing the way within a degree: nothing to write. A crowd sliding along
+  // the wall bends its walk by a hair each frame, and turning for every hair
+  // is most of the cost of turning at all.
   const glm::vec3 forward = current * glm::vec3(0, 0, 1);
-  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > 1.0f - 1e-7f)
+  if (std::fabs(forward.y) < 1e-4f && forward.x * walk.x + forward.z * walk.y > kFacingCosine)
     return;
   const glm::quat target = LookRotation(glm::vec3(walk.x, 0.0f, walk.y));
   const float cosHalf = std::min(1.0f, std::fabs(glm::dot(current, target)));

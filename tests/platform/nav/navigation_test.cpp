@@ -393,6 +393,24 @@ TEST_F(NavigationTest, TheObjectTurnsTowardsItsWalkAtTheAngularSpeed) {
   EXPECT_TRUE(Near(still.Object()->Forward(), {0, 0, 1}));
 }
 
+// Within a hair of its walk a unit is left as it faces; a real bend of the walk still turns it.
+TEST_F(NavigationTest, AHairsBendOfTheWalkLeavesTheFacingAndARealBendTurns) {
+  NavMeshAgent& agent = Spawn({0, 0, 0});
+  agent.SetDestination({0, 0, 100});  // straight on: +z, as spawned
+  nav.Update(kStep);
+  const glm::quat facing = agent.Object()->Local.Rotation;
+  const float hair = glm::radians(0.3f);
+  agent.SetDestination({100.0f * std::sin(hair), 0, 100.0f * std::cos(hair)});
+  nav.Update(kStep);
+  EXPECT_EQ(agent.Object()->Local.Rotation, facing);
+
+  const float bend = glm::radians(5.0f);
+  agent.SetDestination({100.0f * std::sin(bend), 0, 100.0f * std::cos(bend)});
+  nav.Update(kStep);
+  const glm::vec3 walk = glm::normalize(agent.Destination() - agent.Object()->WorldPosition());
+  EXPECT_TRUE(Near(agent.Object()->Forward(), {walk.x, 0, walk.z}));
+}
+
 TEST_F(NavigationTest, HookedIntoTheLoopAgentsMoveInTheNavigationPhaseWithScaledTime) {
   Time time;
   FrameLoop loop(time);
