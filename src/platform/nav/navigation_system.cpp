@@ -172,10 +172,9 @@ void NavigationSystem::Update(float delta) {
     SceneObject* o = s.Objects[i];
     if (o == nullptr) continue;
     const ParentFrame* frame = Frame(s.FrameIndex[i]);
-    if (a._updatePosition) {
-      const glm::vec3 current = WorldPosition(*o, frame);
-      SetWorldPosition(*o, frame, {pos.x, current.y, pos.y});
-    }
+    // The height was read off this very object at the start of the update,
+    // and nothing has moved it since.
+    if (a._updatePosition) SetWorldPosition(*o, frame, {pos.x, a._height, pos.y});
     const glm::vec2 walk(s.WalkX[i], s.WalkZ[i]);
     if (a.UpdateRotation && walk != glm::vec2(0.0f))
       TurnTowards(*o, frame, walk, a.AngularSpeed, delta);
