@@ -103,7 +103,7 @@ void NavigationSystem::Update(float delta) {
   const size_t n = _agents.size();
   Scratch& s = _scratch;
   for (auto* v :
-       {&s.X, &s.Z, &s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ, &s.Radius, &s.PushX, &s.PushZ}) {
+       {&s.X, &s.Z, &s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ, &s.Radius}) {
     v->assign(n, 0.0f);
   }
   s.Walking.assign(n, 0);
@@ -352,22 +352,17 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     s.PackedIndex[k] = i;
     s.PackedWalking[k] = s.Walking[i];
   }
-  s.PushX.assign(packed, 0.0f);
-  s.PushZ.assign(packed, 0.0f);
-  const float* px = s.PackedX.data();
-  const float* pz = s.PackedZ.data();
+  float* px = s.PackedX.data();
+  float* pz = s.PackedZ.data();
   const float* pr = s.PackedRadius.data();
   const uint32_t* index = s.PackedIndex.data();
   const uint8_t* walking = s.PackedWalking.data();
-  float* pushX = s.PushX.data();
-  float* pushZ = s.PushZ.data();
-  // Every push is worked out from the same positions before any is
-  // applied, so the result does not depend on which agent goes first.
-  // Each agent's pushes are summed in one fixed order of its pairs (see
-  // below), which keeps every run, and every speed-up, to the same sums.
+  // Each overlapping pair is pushed apart at once, so the pairs after it see
+  // where it went (one round settles a crowd about as well as two would that
+  // all pushed from the same positions). The pairs are always taken in one
+  // order (see below), so the same inputs give the same positions.
   bool overlapped = false;
-  // Agent k's own sum is carried in (kx, kz) while k's pairs are visited.
-  const auto pair = [&](uint32_t k, uint32_t m, float& kx, float& kz) {
+  const auto pair = [&](uint32_t k, uint32_t m) {
     const float reach = pr[k] + pr[m];
     const float dx = px[k] - px[m];
     const float dz = pz[k] - pz[m];
@@ -376,21 +371,22 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     const float dist = std::sqrt(d2);
     const glm::vec2 dir =
         dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(index[k], index[m]);
-    const float overlap = reach - dist;
+    const float overlap = (reach - dist) * strength;
     overlapped = true;
     // A walker gives way to one that stands (it is at its goal or held
     // there, like a mob at the wall): the walker slides around it instead
     // of shoving it along. Equals share the way out.
     const float shareA = kShareOfFirst[walking[k] != 0][walking[m] != 0];
     const float shareB = kShareOfFirst[walking[m] != 0][walking[k] != 0];
-    kx += dir.x * overlap * shareA;
-    kz += dir.y * overlap * shareA;
-    pushX[m] -= dir.x * overlap * shareB;
-    pushZ[m] -= dir.y * overlap * shareB;
+    px[k] += dir.x * overlap * shareA;
+    pz[k] += dir.y * overlap * shareA;
+    px[m] -= dir.x * overlap * shareB;
+    pz[m] -= dir.y * overlap * shareB;
   };
   // Agent k against agents [from, to): the overlap test runs over a batch
-  // without branching, and only the overlapping pairs, in order, push.
-  const auto scan = [&](uint32_t k, uint32_t from, uint32_t to, float& kx, float& kz) {
+  // without branching, and only the overlapping pairs, in order, push (each
+  // tested again where it stands by then).
+  const auto scan = [&](uint32_t k, uint32_t from, uint32_t to) {
     const float ax = px[k];
     const float az = pz[k];
     const float ar = pr[k];
@@ -406,16 +402,14 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
       while (hits != 0) {
         const auto j = static_cast<uint32_t>(std::countr_zero(hits));
         hits &= hits - 1;
-        pair(k, base + j, kx, kz);
+        pair(k, base + j);
       }
     }
   };
   // Each pair once: within a cell, and with the four neighbours ahead of it,
-  // cells in row order. An agent's sum thus takes, in this order: its pairs
-  // from the cells behind it, those within its own cell (by cell position),
-  // then those with each neighbour ahead in turn. Cells are packed in row
-  // order, so the rest of its own cell with the next one in the row, and the
-  // three cells above it, are each one run of the packed agents.
+  // cells in row order, agents in a cell by registration. Cells are packed in
+  // row order, so the rest of an agent's own cell with the next one in the
+  // row, and the three cells above it, are each one run of the packed agents.
   for (int64_t cz = 0; cz < height; ++cz) {
     const size_t row = static_cast<size_t>(cz * width);
     const size_t above = row + static_cast<size_t>(width);
@@ -432,23 +426,21 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
         aboveTo = s.CellStart[last + 1];
       }
       for (uint32_t k = s.CellStart[c]; k < to; ++k) {
-        float kx = pushX[k];
-        float kz = pushZ[k];
-        scan(k, k + 1, sameRowEnd, kx, kz);
-        scan(k, aboveFrom, aboveTo, kx, kz);
-        pushX[k] = kx;
-        pushZ[k] = kz;
+        scan(k, k + 1, sameRowEnd);
+        scan(k, aboveFrom, aboveTo);
       }
     }
   }
   for (size_t k = 0; k < packed; ++k) {
-    glm::vec2 push(pushX[k], pushZ[k]);
+    const uint32_t i = index[k];
+    glm::vec2 push(px[k] - s.X[i], pz[k] - s.Z[i]);
+    if (push == glm::vec2(0.0f)) continue;
+    // A packed crowd must not fling anyone further than its own size in a round.
     const float radius = pr[k];
-    // A packed crowd must not fling anyone further than its own size.
     const float length = glm::length(push);
     if (length > radius) push *= radius / length;
-    s.X[index[k]] += push.x * strength;
-    s.Z[index[k]] += push.y * strength;
+    s.X[i] += push.x;
+    s.Z[i] += push.y;
   }
   return overlapped;
 }

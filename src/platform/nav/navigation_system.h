@@ -32,7 +32,7 @@ class NavigationSystem {
   float SeparationStrength = 1.0f;
   // Relaxation rounds per update; more rounds keep dense crowds apart
   // better (each round costs one pass over the grid).
-  int SeparationIterations = 4;
+  int SeparationIterations = 2;
 
   // Moves every registered agent by `delta` seconds (negative or not
   // finite counts as 0, which moves nothing).
@@ -51,8 +51,8 @@ class NavigationSystem {
   friend class NavMeshAgent;
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
-  // One round of pushing overlapping agents apart, on the scratch
-  // positions; false when no two agents overlapped.
+  // One round of pushing overlapping agents apart, pair after pair, on the
+  // scratch positions; false when no two agents overlapped.
   bool Separate(float strength, float maxRadius);
 
   // The placement of the parent an agent's object hangs under, taken once per
@@ -87,7 +87,7 @@ class NavigationSystem {
 
   // Scratch buffers kept between updates so a frame allocates nothing.
   struct Scratch {
-    std::vector<float> X, Z, StartX, StartZ, WalkX, WalkZ, Radius, PushX, PushZ;
+    std::vector<float> X, Z, StartX, StartZ, WalkX, WalkZ, Radius;
     std::vector<uint32_t> CellStart, CellItems, CellOf, Cursor;
     std::vector<uint8_t> Walking;
     // Each agent's live object (null for none) and its parent's frame.
