@@ -184,8 +184,13 @@ void NavigationSystem::Update(float delta) {
 int32_t NavigationSystem::FrameOf(const SceneObject& object) {
   const SceneObject* parent = object.Parent();
   Scratch& s = _scratch;
+  // Agents under one container mostly follow each other.
+  if (s.LastFrame < s.ParentFrames.size() && s.ParentFrames[s.LastFrame].Parent == parent) {
+    return s.ParentFrames[s.LastFrame].Usable ? static_cast<int32_t>(s.LastFrame) : -1;
+  }
   for (size_t f = 0; f < s.ParentFrames.size(); ++f) {
     if (s.ParentFrames[f].Parent == parent) {
+      s.LastFrame = f;
       return s.ParentFrames[f].Usable ? static_cast<int32_t>(f) : -1;
     }
   }
@@ -214,6 +219,7 @@ int32_t NavigationSystem::FrameOf(const SceneObject& object) {
     frame.Depth = 0;
   }
   s.ParentFrames.push_back(frame);
+  s.LastFrame = s.ParentFrames.size() - 1;
   return frame.Usable ? static_cast<int32_t>(s.ParentFrames.size() - 1) : -1;
 }
 

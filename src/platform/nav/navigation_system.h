@@ -94,6 +94,7 @@ class NavigationSystem {
     std::vector<SceneObject*> Objects;
     std::vector<int32_t> FrameIndex;
     std::vector<ParentFrame> ParentFrames;
+    size_t LastFrame = 0;  // the frame the last lookup found
     std::vector<glm::mat4> ChainMatrices;
     std::vector<glm::quat> ChainRotations;
     // The agents in cell order, one array per field so the pair tests run over plain floats.
