@@ -28,17 +28,25 @@ Transform Trs(glm::vec3 position, glm::vec3 eulerDegrees = glm::vec3(0.0f),
   return Transform{position, EulerDegrees(eulerDegrees), scale};
 }
 
-class WorldTransformTest : public ::testing::TestWithParam<WorldCase> {};
+// The case's three objects, each under the one before, placed as the case says.
+class WorldTransformTest : public ::testing::TestWithParam<WorldCase> {
+ protected:
+  void SetUp() override {
+    const WorldCase& c = GetParam();
+    parent = grandparent->CreateChild("parent");
+    child = parent->CreateChild("child");
+    grandparent->Local = c.Grandparent;
+    parent->Local = c.Parent;
+    child->Local = c.Child;
+  }
+
+  std::shared_ptr<SceneObject> grandparent = SceneObject::Create("grandparent");
+  std::shared_ptr<SceneObject> parent;
+  std::shared_ptr<SceneObject> child;
+};
 
 TEST_P(WorldTransformTest, ComposesThroughParents) {
   const WorldCase& c = GetParam();
-  auto grandparent = SceneObject::Create("grandparent");
-  auto parent = grandparent->CreateChild("parent");
-  auto child = parent->CreateChild("child");
-  grandparent->Local = c.Grandparent;
-  parent->Local = c.Parent;
-  child->Local = c.Child;
-
   EXPECT_TRUE(Near(child->WorldPosition(), c.WorldPosition));
   EXPECT_TRUE(Near(child->Forward(), c.WorldForward));
   EXPECT_TRUE(Near(child->InverseTransformPoint(c.WorldPosition), glm::vec3(0.0f)));
@@ -48,13 +56,6 @@ TEST_P(WorldTransformTest, ComposesThroughParents) {
 // Code that keeps positions in step with the hierarchy (navigation writes them back, targeting
 // caches them) relies on the position being exactly the matrix's, not merely close to it.
 TEST_P(WorldTransformTest, ThePositionIsTheWorldMatrixColumnBitForBit) {
-  const WorldCase& c = GetParam();
-  auto grandparent = SceneObject::Create("grandparent");
-  auto parent = grandparent->CreateChild("parent");
-  auto child = parent->CreateChild("child");
-  grandparent->Local = c.Grandparent;
-  parent->Local = c.Parent;
-  child->Local = c.Child;
   // Odd rotations and scales on top of the case, so rounding has every chance to differ.
   grandparent->Local.Rotation = grandparent->Local.Rotation * EulerDegrees({13.0f, 7.0f, 29.0f});
   parent->Local.Scale *= glm::vec3(1.3f, 0.7f, 2.9f);
