@@ -264,8 +264,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
         GuiServices{session->_tweens.get(), session->_scheduler.get(), session->_sound.get(),
                     &TutorialGate()});
   }
-  for (ResourceGuiView* counter : session->_gui->Root().GetBehavioursInChildren<ResourceGuiView>(true))
-    counter->Start(game->GetWorld());
   if (!options.OpenWindow.empty()) {
     std::optional<WindowKind> kind;
     for (WindowKind candidate : {WindowKind::ChooseHeroWindow, WindowKind::HeroWindow,

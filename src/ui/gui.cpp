@@ -23,6 +23,7 @@
 #include "ui/game_button.h"
 #include "ui/gdpr_panel.h"
 #include "ui/gui_kit.h"
+#include "ui/resource_counters.h"
 #include "ui/resource_notifier.h"
 #include "ui/strings.h"
 #include "ui/tutorial_arrow.h"
@@ -112,11 +113,15 @@ void Gui::Bind(Game& game) {
     if (window != nullptr) window->Bind(game);
   }
   BindAdverts(game);
+  for (ResourceCounter* counter : _root->GetBehavioursInChildren<ResourceCounter>(true))
+    counter->Start(game.GetWorld());
 }
 
 void Gui::Unbind() {
   if (_game == nullptr) return;
   _hud->SetCamera(nullptr);
+  for (ResourceCounter* counter : _root->GetBehavioursInChildren<ResourceCounter>(true))
+    counter->Stop();
   for (GameWindow* window : _windows) {
     if (window != nullptr) window->Unbind();
   }
@@ -159,24 +164,56 @@ void Gui::BuildMainScreen() {
   std::shared_ptr<SceneObject> top = Element(*screen, "TopPanel", Strip(1.0f, 84.0f));
   Fill(*top, GuiPalette::Panel, false, 0.0f);
   main.TopPanel = top.get();
-  const char* counters[] = {"Soft", "Hard", "Bolts"};
+  // Two rows left of the settings cog: the player's level with the experience towards the next
+  // one, and under it the three currencies, each with its "+" to the shop. The strip between
+  // the rows takes no taps.
+  const char* counters[] = {ResourceIds::Soft, ResourceIds::Hard, ResourceIds::Bolts};
+  const glm::vec4 coinColors[] = {GuiPalette::Soft, GuiPalette::Hard, GuiPalette::Bolts};
   for (int i = 0; i < 3; ++i) {
+    const std::string id = counters[i];
     std::shared_ptr<SceneObject> counter = Element(
-        *top, std::string(counters[i]) + "Counter",
-        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(80.0f + 130.0f * i, 0.0f), glm::vec2(120, 52)));
-    Fill(*counter, glm::vec4(1.0f, 1.0f, 1.0f, 0.12f), false, 26.0f);
+        *top, id + "Counter",
+        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(79.0f + 150.0f * i, -14.0f), glm::vec2(142, 38)));
+    Fill(*counter, glm::vec4(1.0f, 1.0f, 1.0f, 0.12f), false, 19.0f);
     ResourceGuiView& view = counter->AddBehaviour<ResourceGuiView>();
-    view.ResourceId = counters[i];
-    // A coin of the resource's colour tells the three numbers apart.
-    const glm::vec4 coinColors[] = {GuiPalette::Soft, GuiPalette::Hard, GuiPalette::Bolts};
+    view.ResourceId = id;
+    view.Tweens = _services.Tweens;
+    // A coin of the resource's colour and symbol tells the three numbers apart.
     std::shared_ptr<SceneObject> coin =
-        Element(*counter, std::string(counters[i]) + "Icon",
-                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(30, 30)));
-    Fill(*coin, coinColors[i], false, 15.0f);
-    view.Amount = &MakeLabel(*counter, std::string(counters[i]) + "Amount", "0", 24.0f,
-                             Anchored(glm::vec2(0.5f), glm::vec2(16.0f, 0.0f), glm::vec2(80, 52)),
-                             true);
+        Element(*counter, id + "Icon",
+                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(19.0f, 0.0f), glm::vec2(28, 28)));
+    view.Icon = &Fill(*coin, coinColors[i], false, 0.0f);
+    view.Icon->Shape = ImageShape::Circle;
+    MakeLabel(*coin, id + "IconGlyph", ResourceGlyph(id), 16.0f, Stretched(), true).Color =
+        glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+    view.Amount = &MakeLabel(
+        *counter, id + "Amount", "0", 22.0f,
+        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(71.0f, 0.0f), glm::vec2(70, 38)), true);
+    GameButton& add = MakeButton(*counter, id + "AddButton", "+", glm::vec2(1.0f, 0.5f),
+                                 glm::vec2(-19.0f, 0.0f), glm::vec2(30, 30), GuiPalette::Positive);
+    add.Object()->FindChild(id + "AddButtonCaption")->GetBehaviour<Label>()->FontSize = 26.0f;
+    view.SetAddButton(&add, [this] { OpenShop(); });
   }
+  std::shared_ptr<SceneObject> level =
+      Element(*top, "LevelBar",
+              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(229.0f, 25.0f), glm::vec2(442, 24)));
+  LevelGuiProgressView& levelView = level->AddBehaviour<LevelGuiProgressView>();
+  levelView.Tweens = _services.Tweens;
+  std::shared_ptr<SceneObject> badge =
+      Element(*level, "LevelBarBadge",
+              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(12.0f, 0.0f), glm::vec2(24, 24)));
+  Fill(*badge, ResourceColor(std::string_view(ResourceIds::Experience)), false, 12.0f);
+  levelView.Amount = &MakeLabel(*badge, "LevelBarLevel", "1", 18.0f, Stretched(), true);
+  levelView.Amount->Color = glm::vec4(0.10f, 0.10f, 0.16f, 1.0f);
+  levelView.Amount->MinFontSize = 10.0f;
+  std::shared_ptr<SceneObject> track =
+      Element(*level, "LevelBarTrack",
+              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(238.0f, 0.0f), glm::vec2(396, 12)));
+  Fill(*track, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 6.0f);
+  std::shared_ptr<SceneObject> fill = Element(*track, "LevelBarFill", Stretched());
+  levelView.ProgressBar =
+      &Fill(*fill, ResourceColor(std::string_view(ResourceIds::Experience)), false, 0.0f);
+  levelView.ProgressBar->SetFillAmount(0.0f);
   main.SettingsButton =
       &MakeButton(*top, "SettingsButton", "\u2699", glm::vec2(1.0f, 0.5f), glm::vec2(-48.0f, 0.0f),
                   glm::vec2(60, 60), GuiPalette::Secondary);
@@ -266,13 +303,23 @@ void Gui::BuildMainScreen() {
       Element(*battleBottom, "ManaCounter",
               Anchored(glm::vec2(1.0f, 1.0f), glm::vec2(-80, 26), glm::vec2(128, 44)));
   Fill(*mana, GuiPalette::Panel, false, 22.0f);
-  std::shared_ptr<SceneObject> manaIcon =
-      Element(*mana, "ManaIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(22, 0), glm::vec2(26, 26)));
-  Fill(*manaIcon, glm::vec4(0.45f, 0.55f, 1.0f, 1.0f), false, 13.0f);
-  ResourceGuiView& manaView = mana->AddBehaviour<ResourceGuiView>();
+  // The mana bar fills the pill behind the number, so the fill reads at a glance.
+  std::shared_ptr<SceneObject> manaTrack = Element(
+      *mana, "ManaBar", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(79, 0), glm::vec2(84, 30)));
+  Fill(*manaTrack, glm::vec4(0.0f, 0.0f, 0.0f, 0.40f), false, 8.0f);
+  std::shared_ptr<SceneObject> manaFill = Element(*manaTrack, "ManaBarFill", Stretched());
+  Image& manaBar = Fill(*manaFill, glm::vec4(0.30f, 0.40f, 0.95f, 0.85f), false, 0.0f);
+  manaBar.SetFillAmount(0.0f);
+  std::shared_ptr<SceneObject> manaIcon = Element(
+      *mana, "ManaIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(22, 0), glm::vec2(26, 26)));
+  ResourceGuiProgressView& manaView = mana->AddBehaviour<ResourceGuiProgressView>();
   manaView.ResourceId = ResourceIds::Mana;
-  manaView.Amount = &MakeLabel(*mana, "ManaAmount", "0", 24.0f,
-                               Anchored(glm::vec2(0.5f), glm::vec2(14, 0), glm::vec2(84, 44)), true);
+  manaView.Tweens = _services.Tweens;
+  manaView.Icon = &Fill(*manaIcon, glm::vec4(0.45f, 0.55f, 1.0f, 1.0f), false, 13.0f);
+  manaView.ProgressBar = &manaBar;
+  manaView.Amount =
+      &MakeLabel(*mana, "ManaAmount", "0", 24.0f,
+                 Anchored(glm::vec2(0.5f), glm::vec2(14, 0), glm::vec2(84, 44)), true);
   battleBottom->SetActive(false);
 
   MainScreenActions actions;

@@ -152,20 +152,4 @@ void MainScreen::OnUpgradeTurrets() {
   if (_actions.UpgradeTurrets && _actions.UpgradeTurrets()) UpdateUpgradeButtons();
 }
 
-void ResourceGuiView::Start(World& world) {
-  Entity listener = world.NewEntity();
-  world.Get<ResourceListener>(listener) = ResourceListener{ResourceId, this};
-  for (Entity e : world.GetFilter(Include<Resource>{})) {
-    const Resource& resource = world.Get<Resource>(e);
-    if (resource.Id == ResourceId) {
-      OnResourceChanged(resource);
-      break;
-    }
-  }
-}
-
-void ResourceGuiView::OnResourceChanged(Resource resource) {
-  if (Amount != nullptr) Amount->Value = std::to_string(resource.Amount);
-}
-
 }  // namespace bulwark

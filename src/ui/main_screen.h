@@ -1,5 +1,5 @@
 // The head-up display: mode panels, the battle and town buttons, the castle and turret upgrades
-// and the resource counters.
+// and the resource counters (resource_counters.h).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "frame/game_active_mode.h"
 #include "platform/ecs/world.h"
 #include "platform/scene/scene_behaviour.h"
+#include "ui/resource_counters.h"
 
 namespace bulwark {
 
@@ -93,19 +94,6 @@ class MainScreen : public SceneBehaviour {
   MainScreenActions _actions;
   int64_t _castleUpgradeCost = 0;
   int64_t _turretsUpgradeCost = 0;
-};
-
-// A counter of one resource: the amount as text, kept current through a ResourceListener entity.
-class ResourceGuiView : public SceneBehaviour, public IResourceChanged {
- public:
-  Label* Amount = nullptr;
-  std::string ResourceId;
-
-  std::shared_ptr<SceneBehaviour> Clone() const override { return nullptr; }
-
-  // Registers with the world and shows the current amount at once.
-  void Start(World& world);
-  void OnResourceChanged(Resource resource) override;
 };
 
 }  // namespace bulwark

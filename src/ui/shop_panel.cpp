@@ -30,18 +30,21 @@ constexpr float kDotMargin = 10.0f;
 
 // A counter pill of the shop's bar; its coin is where that resource's flights land.
 SceneObject* MakeCounter(SceneObject& parent, const std::string& resourceId,
-                         const std::string& targetName, float x, float y) {
+                         const std::string& targetName, float x, float y, TweenManager* tweens) {
   std::shared_ptr<SceneObject> pill =
       Element(parent, "Shop" + resourceId + "Counter",
               Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(x, y), glm::vec2(106.0f, 48.0f)));
   Fill(*pill, GuiPalette::Card, false, 24.0f);
   std::shared_ptr<SceneObject> target = Element(
       *pill, targetName, Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(32.0f)));
-  Fill(*target, ResourceColor(resourceId), false, 0.0f).Shape = ImageShape::Circle;
+  Image& coin = Fill(*target, ResourceColor(resourceId), false, 0.0f);
+  coin.Shape = ImageShape::Circle;
   MakeLabel(*target, targetName + "Glyph", ResourceGlyph(resourceId), 18.0f, Stretched(), true)
       .Color = glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
   ResourceGuiView& view = pill->AddBehaviour<ResourceGuiView>();
   view.ResourceId = resourceId;
+  view.Icon = &coin;
+  view.Tweens = tweens;
   view.Amount =
       &MakeLabel(*pill, "Shop" + resourceId + "Amount", "0", 22.0f,
                  Anchored(glm::vec2(0.5f), glm::vec2(18.0f, 0.0f), glm::vec2(64.0f, 40.0f)), true);
@@ -114,10 +117,10 @@ void ShopPanel::Build(const GuiKit& kit, SceneObject& frame) {
   CullBackdrop();
 
   const float top = -112.0f;
-  SoftTarget = MakeCounter(frame, ResourceIds::Soft, "SoftTarget", -171.0f, top);
-  HardTarget = MakeCounter(frame, ResourceIds::Hard, "HardTarget", -57.0f, top);
-  BoltsTarget = MakeCounter(frame, ResourceIds::Bolts, "BoltsTarget", 57.0f, top);
-  TalentsTarget = MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget", 171.0f, top);
+  SoftTarget = MakeCounter(frame, ResourceIds::Soft, "SoftTarget", -171.0f, top, Services.Tweens);
+  HardTarget = MakeCounter(frame, ResourceIds::Hard, "HardTarget", -57.0f, top, Services.Tweens);
+  BoltsTarget = MakeCounter(frame, ResourceIds::Bolts, "BoltsTarget", 57.0f, top, Services.Tweens);
+  TalentsTarget = MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget", 171.0f, top, Services.Tweens);
 
   Label* boltsAmount = nullptr;
   Label* talentsAmount = nullptr;
