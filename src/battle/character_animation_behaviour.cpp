@@ -216,15 +216,15 @@ void CharacterAnimationBehaviour::FindParts() {
   if (animator != GetAnimator()) {
     UnhookAnimator();
     _animator = animator != nullptr ? animator->weak_from_this() : std::weak_ptr<SceneBehaviour>{};
+    _animatorObject = animator;
   }
   _navMeshAgent = object->GetBehaviourInParent<NavMeshAgent>();
   if (_navMeshAgent == nullptr) _navMeshAgent = object->GetBehaviourInChildren<NavMeshAgent>(true);
 }
 
 Animator* CharacterAnimationBehaviour::GetAnimator() const {
-  std::shared_ptr<SceneBehaviour> animator = _animator.lock();
-  return animator != nullptr && animator->IsAlive() ? static_cast<Animator*>(animator.get())
-                                                    : nullptr;
+  if (_animator.expired() || _animatorObject == nullptr) return nullptr;
+  return _animatorObject->IsAlive() ? _animatorObject : nullptr;
 }
 
 void CharacterAnimationBehaviour::HookAnimator() {
@@ -256,22 +256,25 @@ void CharacterAnimationBehaviour::UnhookAnimator() {
 void CharacterAnimationBehaviour::HookLoop() {
   FrameLoop* loop = _services.Loop;
   if (loop == nullptr) return;
-  std::weak_ptr<CharacterAnimationBehaviour> self = WeakRef(this);
+  // The hooks hold `this` alone: the loop copies a hook each time it runs it, and a bigger
+  // capture would cost an allocation per unit per frame. The hooks are removed before the
+  // behaviour goes (UnhookLoop on disable, destroy and in the destructor), and one of a
+  // behaviour that no object owns does nothing.
   if (_updateHook == 0) {
-    _updateHook = loop->Add(FramePhase::Behaviours, [self, loop] {
-      if (std::shared_ptr<CharacterAnimationBehaviour> me = self.lock())
-        me->Update(loop->GetTime().DeltaTime);
+    _updateHook = loop->Add(FramePhase::Behaviours, [this] {
+      // The walk calls out to nothing that could destroy the view, so no reference is taken.
+      if (!weak_from_this().expired()) Update(_services.Loop->GetTime().DeltaTime);
     });
   }
   if (_playHook == 0 && _services.Animation == nullptr) {
-    _playHook = loop->Add(FramePhase::Animation, [self, loop] {
-      std::shared_ptr<CharacterAnimationBehaviour> me = self.lock();
-      if (me == nullptr) return;
-      Animator* animator = me->GetAnimator();
+    _playHook = loop->Add(FramePhase::Animation, [this] {
+      if (weak_from_this().expired()) return;
+      Animator* animator = GetAnimator();
       // One that found a system of its own is played there.
       if (animator == nullptr || animator->System() != nullptr) return;
+      // The animator holds itself once its listeners may run (and they may destroy this view).
       if (animator->Enabled() && animator->IsEnabled())
-        animator->Advance(loop->GetTime().DeltaTime);
+        animator->Advance(_services.Loop->GetTime().DeltaTime);
     });
   }
 }
@@ -328,25 +331,45 @@ void CharacterAnimationBehaviour::AddTimer(float seconds,
   }));
 }
 
-void CharacterAnimationBehaviour::SetTrigger(std::string_view name) {
-  if (Animator* animator = GetAnimator()) animator->SetTrigger(name);
+const CharacterAnimationBehaviour::ParameterIds& CharacterAnimationBehaviour::IdsFor(
+    const Animator& animator) {
+  if (_ids.Controller != animator.Controller()) {
+    namespace P = AnimatorParameters;
+    using Type = AnimatorParameterType;
+    _ids.Controller = animator.Controller();
+    _ids.IsAttacking = animator.FindParameter(P::IsAttacking, Type::Trigger);
+    _ids.TakeDamage = animator.FindParameter(P::TakeDamage, Type::Trigger);
+    _ids.Ability = animator.FindParameter(P::Ability, Type::Trigger);
+    _ids.AbilityFinished = animator.FindParameter(P::AbilityFinished, Type::Trigger);
+    _ids.IsDying = animator.FindParameter(P::IsDying, Type::Bool);
+    _ids.AttackSpeed = animator.FindParameter(P::AttackSpeed, Type::Float);
+    _ids.MovementSpeed = animator.FindParameter(P::MovementSpeed, Type::Float);
+    _ids.MovementSpeedMultiplier = animator.FindParameter(P::MovementSpeedMultiplier, Type::Float);
+  }
+  return _ids;
 }
-void CharacterAnimationBehaviour::SetBool(std::string_view name, bool value) {
-  if (Animator* animator = GetAnimator()) animator->SetBool(name, value);
+
+void CharacterAnimationBehaviour::SetTrigger(AnimatorParameterId ParameterIds::*parameter) {
+  if (Animator* animator = GetAnimator()) animator->SetTrigger(IdsFor(*animator).*parameter);
 }
-void CharacterAnimationBehaviour::SetFloat(std::string_view name, float value) {
-  if (Animator* animator = GetAnimator()) animator->SetFloat(name, value);
+void CharacterAnimationBehaviour::SetBool(AnimatorParameterId ParameterIds::*parameter,
+                                          bool value) {
+  if (Animator* animator = GetAnimator()) animator->SetBool(IdsFor(*animator).*parameter, value);
+}
+void CharacterAnimationBehaviour::SetFloat(AnimatorParameterId ParameterIds::*parameter,
+                                           float value) {
+  if (Animator* animator = GetAnimator()) animator->SetFloat(IdsFor(*animator).*parameter, value);
 }
 
 // --- What the fighter does
 
 void CharacterAnimationBehaviour::DoAttack(bool) {
   SyncEntity();
-  SetTrigger(AnimatorParameters::IsAttacking);
+  SetTrigger(&ParameterIds::IsAttacking);
   const Entity entity = GetEntity();
   if (!entity.IsAlive()) return;
   if (const auto* cooldown = entity.Owner->TryGet<AttackCooldown>(entity)) {
-    SetFloat(AnimatorParameters::AttackSpeed, cooldown->AttackSpeedMultiplier);
+    SetFloat(&ParameterIds::AttackSpeed, cooldown->AttackSpeedMultiplier);
   }
 }
 
@@ -362,13 +385,13 @@ void CharacterAnimationBehaviour::OnFire() {
 
 void CharacterAnimationBehaviour::TakeDamage() {
   SyncEntity();
-  SetTrigger(AnimatorParameters::TakeDamage);
+  SetTrigger(&ParameterIds::TakeDamage);
 }
 
 void CharacterAnimationBehaviour::OnDie() {
   SyncEntity();
   _isDying = true;
-  SetBool(AnimatorParameters::IsDying, true);
+  SetBool(&ParameterIds::IsDying, true);
   AddTimer(DeathFallbackSeconds, &CharacterAnimationBehaviour::OnDeathAnimationFinished);
 }
 
@@ -376,7 +399,7 @@ void CharacterAnimationBehaviour::OnDeathAnimationFinished() {
   SyncEntity();
   // A view handed to another unit meanwhile has nothing to finish.
   if (!_isDying) return;
-  SetBool(AnimatorParameters::IsDying, false);
+  SetBool(&ParameterIds::IsDying, false);
   const Entity entity = GetEntity();
   if (!entity.IsAlive()) return;
   World& world = *entity.Owner;
@@ -418,12 +441,12 @@ void CharacterAnimationBehaviour::OnAbilityStart(std::function<void()> onAbility
                                                  float duration) {
   SyncEntity();
   _onAbilityFire = std::move(onAbilityFire);
-  SetTrigger(AnimatorParameters::Ability);
+  SetTrigger(&ParameterIds::Ability);
   AddTimer(duration, &CharacterAnimationBehaviour::FinishAbility);
 }
 
 void CharacterAnimationBehaviour::FinishAbility() {
-  SetTrigger(AnimatorParameters::AbilityFinished);
+  SetTrigger(&ParameterIds::AbilityFinished);
 }
 
 void CharacterAnimationBehaviour::OnAbilityFire() {
@@ -452,6 +475,12 @@ void CharacterAnimationBehaviour::Update(float frameTime) {
   SceneObject* object = Object();
   if (movement == nullptr || object == nullptr) return;
 
+  // Looked up once: nothing below can take the animator or its controller away.
+  Animator* animator = GetAnimator();
+  const auto setFloat = [&](AnimatorParameterId ParameterIds::*parameter, float value) {
+    if (animator != nullptr) animator->SetFloat(IdsFor(*animator).*parameter, value);
+  };
+
   const glm::vec3 position = object->WorldPosition();
   NavMeshAgent* agent = _navMeshAgent;
   if (agent != nullptr && _moveWithAnimation) {
@@ -462,26 +491,25 @@ void CharacterAnimationBehaviour::Update(float frameTime) {
     _smoothDeltaPosition += (delta - _smoothDeltaPosition) * smooth;
     if (frameTime > kMinimumFrameTime) _velocity = _smoothDeltaPosition / frameTime;
     if (!agent->IsStopped) {
-      SetFloat(AnimatorParameters::MovementSpeed, glm::length(_velocity));
+      setFloat(&ParameterIds::MovementSpeed, glm::length(_velocity));
       _lookAtPosition = agent->SteeringTarget() + object->Forward();
       TurnTowards(_lookAtPosition, frameTime);
     } else {
-      SetFloat(AnimatorParameters::MovementSpeed, 0.0f);
+      setFloat(&ParameterIds::MovementSpeed, 0.0f);
     }
     if (glm::length(w) > agent->Radius) agent->SetNextPosition(position + kPullBack * w);
     OnAnimatorMove();
   } else {
     const float moved = glm::length(position - _lastFramePosition);
-    SetFloat(AnimatorParameters::MovementSpeed, frameTime > 0.0f ? moved / frameTime : 0.0f);
+    setFloat(&ParameterIds::MovementSpeed, frameTime > 0.0f ? moved / frameTime : 0.0f);
     _lastFramePosition = position;
     if (agent != nullptr) {
-      const glm::vec3 w = agent->NextPosition() - position;
-      if (glm::length(w) > agent->Radius) {
-        object->SetWorldPosition(agent->NextPosition() - kPullBack * w);
-      }
+      const glm::vec3 next = agent->NextPosition();
+      const glm::vec3 w = next - position;
+      if (glm::length(w) > agent->Radius) object->SetWorldPosition(next - kPullBack * w);
     }
   }
-  SetFloat(AnimatorParameters::MovementSpeedMultiplier, movement->SpeedMultiplier);
+  setFloat(&ParameterIds::MovementSpeedMultiplier, movement->SpeedMultiplier);
 }
 
 void CharacterAnimationBehaviour::OnAnimatorMove() {

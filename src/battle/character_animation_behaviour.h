@@ -151,14 +151,32 @@ class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationB
   // Units that walk by their agent turn again once a knock-back is over.
   void TurnAgainAfterImpulse();
   void TurnTowards(const glm::vec3& point, float blend);
-  void SetTrigger(std::string_view name);
-  void SetBool(std::string_view name, bool value);
-  void SetFloat(std::string_view name, float value);
+  // The state machine's parameters, found by name once per controller.
+  struct ParameterIds {
+    // Held so a new controller can never come at the same address as the one searched.
+    std::shared_ptr<const AnimatorController> Controller;
+    AnimatorParameterId IsAttacking;
+    AnimatorParameterId TakeDamage;
+    AnimatorParameterId Ability;
+    AnimatorParameterId AbilityFinished;
+    AnimatorParameterId IsDying;
+    AnimatorParameterId AttackSpeed;
+    AnimatorParameterId MovementSpeed;
+    AnimatorParameterId MovementSpeedMultiplier;
+  };
+  // The ids in the animator's current controller.
+  const ParameterIds& IdsFor(const Animator& animator);
+  void SetTrigger(AnimatorParameterId ParameterIds::*parameter);
+  void SetBool(AnimatorParameterId ParameterIds::*parameter, bool value);
+  void SetFloat(AnimatorParameterId ParameterIds::*parameter, float value);
 
   CharacterAnimationServices _services;
   CharacterAnimation* _animation = nullptr;
   // The animator played and the listeners on it: its own, the death and the attack hooks.
   std::weak_ptr<SceneBehaviour> _animator;
+  // What _animator points at, read while it has not expired: no reference taken each frame.
+  Animator* _animatorObject = nullptr;
+  ParameterIds _ids;
   std::vector<Animator::ListenerId> _hooks;
   NavMeshAgent* _navMeshAgent = nullptr;
   LoopHookId _updateHook = 0;

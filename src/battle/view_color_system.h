@@ -1,12 +1,17 @@
 // Slowed fighters are tinted blue while the slow lasts.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <glm/vec4.hpp>
 
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
+
+class PrefabView;
 
 class ViewColorSystem : public ISystem {
  public:
@@ -16,12 +21,21 @@ class ViewColorSystem : public ISystem {
   explicit ViewColorSystem(World& world);
 
   // Every fighter with a view and a target: blue while Slowed, white otherwise. The view touches
-  // its shapes only when the colour changes.
+  // its shapes only when the colour changes, and a fighter whose view already has the colour
+  // from an earlier pass is not even looked at (views are tinted here alone).
   void Run() override;
 
  private:
+  // The colour last given to a fighter's view, by entity index.
+  struct Tint {
+    PrefabView* View = nullptr;
+    uint32_t Generation = 0;
+    bool Blue = false;
+  };
+
   World& _world;
   Filter& _fighters;
+  std::vector<Tint> _tints;
 };
 
 }  // namespace bulwark

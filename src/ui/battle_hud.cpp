@@ -2,6 +2,8 @@
 #include "ui/battle_hud.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/camera.h"
@@ -42,6 +44,16 @@ constexpr HealthGradient kBossGradient{glm::vec4(0.78f, 0.08f, 0.10f, 1.0f),
                                        glm::vec4(0.88f, 0.18f, 0.24f, 1.0f)};
 
 constexpr glm::vec4 kTrack{0.05f, 0.05f, 0.08f, 0.85f};
+
+// The widget's CanvasTarget, as GetBehaviour finds it: the class is final, so comparing the exact
+// type finds the same one without a cast through every behaviour in front of it.
+CanvasTarget* FollowerOf(const SceneObject& widget) {
+  for (const auto& behaviour : widget.Behaviours()) {
+    SceneBehaviour& candidate = *behaviour;
+    if (typeid(candidate) == typeid(CanvasTarget)) return static_cast<CanvasTarget*>(&candidate);
+  }
+  return nullptr;
+}
 
 RectLayout AtOrigin(glm::vec2 size) {
   return Anchored(glm::vec2(0.0f), glm::vec2(0.0f), size);
@@ -208,18 +220,28 @@ void BattleHud::BuildBossBar(SceneObject& root) {
 }
 
 void BattleHud::UpdateFollowers() {
-  // A copy: a bar given back leaves the container.
-  const std::vector<std::shared_ptr<SceneObject>> widgets = _worldObjects->Children();
-  for (const auto& widget : widgets) {
+  // Every follower is a child of the container: its frame is worked out once.
+  const GuiFrame parentFrame = _canvas.FrameOf(*_worldObjects);
+  // Moving a follower leaves the container as it is, so it is walked as it stands; the bars whose
+  // unit is gone are given back afterwards, as that takes them out of it.
+  _lostFollowers.clear();
+  for (const auto& widget : _worldObjects->Children()) {
     if (!widget->ActiveSelf()) continue;
-    CanvasTarget* target = widget->GetBehaviour<CanvasTarget>();
+    CanvasTarget* target = FollowerOf(*widget);
     if (target == nullptr) continue;
     if (target->IsTargetLost()) {
-      if (HealthView* bar = widget->GetBehaviour<HealthView>()) bar->OnHide();
+      _lostFollowers.push_back(widget);
       continue;
     }
-    if (_camera != nullptr) target->UpdatePosition(*_camera, _canvas);
+    if (_camera != nullptr) target->UpdatePosition(*_camera, _canvas, parentFrame);
   }
+  // Taken out for the calls, should one of them come back here.
+  std::vector<std::shared_ptr<SceneObject>> lost = std::move(_lostFollowers);
+  for (const auto& widget : lost) {
+    if (HealthView* bar = widget->GetBehaviour<HealthView>()) bar->OnHide();
+  }
+  lost.clear();
+  _lostFollowers = std::move(lost);
 }
 
 HealthView* BattleHud::TakeHealthView(Entity owner, SceneObject& target, bool playerSide) {

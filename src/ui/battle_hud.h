@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -77,6 +78,8 @@ class BattleHud {
   ObjectPool _pool;
   const Camera* _camera = nullptr;
   std::shared_ptr<SceneObject> _worldObjects;
+  // The followers found lost in a pass, kept between passes for their capacity.
+  std::vector<std::shared_ptr<SceneObject>> _lostFollowers;
   std::shared_ptr<SceneObject> _spellContainer;
   std::shared_ptr<SceneObject> _templates;
   HealthView* _unitHealthView = nullptr;

@@ -29,23 +29,41 @@ void CanvasTarget::ClearTarget() {
 
 bool CanvasTarget::IsTargetLost() const {
   if (!_followsObject) return !_fixed.has_value();
+  return LiveTarget() == nullptr;
+}
+
+std::shared_ptr<SceneObject> CanvasTarget::LiveTarget() const {
   std::shared_ptr<SceneObject> target = _target.lock();
-  return target == nullptr || target->IsDestroyed() || !target->ActiveInHierarchy();
+  if (target == nullptr || target->IsDestroyed() || !target->ActiveInHierarchy()) return nullptr;
+  return target;
 }
 
 std::optional<glm::vec3> CanvasTarget::WorldPoint() const {
-  if (IsTargetLost()) return std::nullopt;
-  if (!_followsObject) return *_fixed + _offset;
-  return _target.lock()->WorldPosition() + _offset;
+  if (!_followsObject) {
+    if (!_fixed) return std::nullopt;
+    return *_fixed + _offset;
+  }
+  // One look at the target, not one to ask whether it is lost and another to read it.
+  const std::shared_ptr<SceneObject> target = LiveTarget();
+  if (target == nullptr) return std::nullopt;
+  return target->WorldPosition() + _offset;
 }
 
 bool CanvasTarget::UpdatePosition(const Camera& camera, const Canvas& canvas) {
   SceneObject* element = Object();
+  if (element == nullptr) return false;
+  return UpdatePosition(camera, canvas, canvas.ParentFrameOf(*element));
+}
+
+bool CanvasTarget::UpdatePosition(const Camera& camera, const Canvas& canvas,
+                                  const GuiFrame& parentFrame) {
+  SceneObject* element = Object();
+  if (element == nullptr) return false;
   const std::optional<glm::vec3> point = WorldPoint();
-  if (element == nullptr || !point) return false;
+  if (!point) return false;
   const glm::vec3 screen = camera.WorldToScreenPoint(*point, canvas.ScreenSize());
   if (!(screen.z > 0.0f)) return false;
-  return canvas.SetScreenPosition(*element, glm::vec2(screen));
+  return canvas.SetScreenPosition(*element, glm::vec2(screen), parentFrame);
 }
 
 }  // namespace bulwark

@@ -14,8 +14,11 @@ namespace bulwark {
 class Camera;
 class Canvas;
 class SceneObject;
+struct GuiFrame;
 
-class CanvasTarget : public ClonableBehaviour<CanvasTarget> {
+// Final: the HUD finds it among a widget's behaviours by its exact type, which is cheaper each
+// frame than a cast.
+class CanvasTarget final : public ClonableBehaviour<CanvasTarget> {
  public:
   // Follows `target` wherever it goes.
   void SetTarget(std::weak_ptr<SceneObject> target, glm::vec3 offset);
@@ -32,8 +35,14 @@ class CanvasTarget : public ClonableBehaviour<CanvasTarget> {
   // Moves the element over its target. False, leaving it where it is, when the target is lost
   // or the point lies behind the camera.
   bool UpdatePosition(const Camera& camera, const Canvas& canvas);
+  // The same with the frame of the element's parent given (Canvas::ParentFrameOf), for a caller
+  // that moves many elements of one parent.
+  bool UpdatePosition(const Camera& camera, const Canvas& canvas, const GuiFrame& parentFrame);
 
  private:
+  // The followed object while it is there and active; null otherwise.
+  std::shared_ptr<SceneObject> LiveTarget() const;
+
   std::weak_ptr<SceneObject> _target;
   std::optional<glm::vec3> _fixed;
   glm::vec3 _offset{0.0f};

@@ -70,5 +70,50 @@ TEST_F(ViewColorTest, AFighterWithoutATargetKeepsItsColour) {
   EXPECT_EQ(View(mob).ColorChanges(), 0);
 }
 
+// Views go back to the pool and come out for other fighters, and entity slots are reused: a
+// fighter in the slot of one that had the view before must not take the view's colour as its own.
+TEST_F(ViewColorTest, AViewBackInTheSlotOfItsFirstFighterTakesTheNewFightersColour) {
+  const Entity first = Fighter();
+  PrefabView& view = View(first);
+  _system.Run();
+  ASSERT_EQ(view.Color(), ViewColorSystem::White);
+
+  // The first dies; its slot goes to an entity without a view, and the view to a slowed fighter.
+  _world.Destroy(first);
+  const Entity filler = _world.NewEntity();
+  ASSERT_EQ(filler.Index, first.Index);
+  const Entity slowed = _world.NewEntity();
+  _world.Get<PrefabViewComponent>(slowed).ViewObject = &view;
+  _world.Get<BattleTarget>(slowed);
+  _world.Get<Slowed>(slowed) = MakeSlowed(2.0f, 0.5f);
+  _system.Run();
+  ASSERT_EQ(view.Color(), ViewColorSystem::BlueColor);
+
+  // Both go; a fighter that is not slowed takes the first one's slot and the view.
+  _world.Destroy(filler);
+  _world.Destroy(slowed);
+  const Entity next = _world.NewEntity();
+  ASSERT_EQ(next.Index, first.Index);
+  _world.Get<PrefabViewComponent>(next).ViewObject = &view;
+  _world.Get<BattleTarget>(next);
+  _system.Run();
+  EXPECT_EQ(view.Color(), ViewColorSystem::White);
+  EXPECT_EQ(HeadTint(next), ViewColorSystem::White);
+}
+
+TEST_F(ViewColorTest, AFighterGivenAnotherViewTintsTheNewOne) {
+  const Entity mob = Fighter();
+  _world.Get<Slowed>(mob) = MakeSlowed(2.0f, 0.5f);
+  _system.Run();
+
+  SceneObject& object = *_scene.CreateObject("other");
+  object.Shapes.emplace_back();
+  auto& other = object.AddBehaviour<PrefabView>();
+  _world.Get<PrefabViewComponent>(mob).ViewObject = &other;
+  _system.Run();
+  EXPECT_EQ(other.Color(), ViewColorSystem::BlueColor);
+  EXPECT_EQ(object.Shapes[0].Tint, ViewColorSystem::BlueColor);
+}
+
 }  // namespace
 }  // namespace bulwark

@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -169,6 +170,35 @@ float Animator::GetFloat(std::string_view name) const {
   return p >= 0 ? _floats[p] : 0.0f;
 }
 
+AnimatorParameterId Animator::FindParameter(std::string_view name,
+                                            AnimatorParameterType type) const {
+  return AnimatorParameterId{Find(_controller, name, type)};
+}
+
+bool Animator::ParameterFits(AnimatorParameterId id, AnimatorParameterType type) const {
+  return _controller != nullptr && id.Index >= 0 &&
+         static_cast<size_t>(id.Index) < _controller->Parameters().size() &&
+         _controller->Parameters()[id.Index].Type == type;
+}
+
+bool Animator::SetTrigger(AnimatorParameterId id) {
+  if (!ParameterFits(id, AnimatorParameterType::Trigger)) return false;
+  _flags[id.Index] = 1;
+  return true;
+}
+
+bool Animator::SetBool(AnimatorParameterId id, bool value) {
+  if (!ParameterFits(id, AnimatorParameterType::Bool)) return false;
+  _flags[id.Index] = value ? 1 : 0;
+  return true;
+}
+
+bool Animator::SetFloat(AnimatorParameterId id, float value) {
+  if (!ParameterFits(id, AnimatorParameterType::Float) || !std::isfinite(value)) return false;
+  _floats[id.Index] = value;
+  return true;
+}
+
 // --- Playback queries
 
 const AnimatorController::State* Animator::CurrentState() const {
@@ -212,7 +242,8 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
 
 Animator::ListenerId Animator::AddListener(Callback callback, std::string state) {
   const ListenerId id = _nextListener++;
-  _listeners.push_back({id, std::move(state), std::move(callback)});
+  _listeners.push_back(
+      {id, std::move(state), std::make_shared<const Callback>(std::move(callback))});
   return id;
 }
 
@@ -227,28 +258,53 @@ bool Animator::StillPlaying(uint64_t epoch) const {
 }
 
 bool Animator::Notify(AnimatorNotification::Kind kind, std::string_view event) {
+  // From here on listeners run: the advance holds what they might let go.
+  if (_pin != nullptr && !_pin->Pinned) {
+    _pin->Pinned = true;
+    _pin->Self = weak_from_this().lock();
+    _pin->Controller = _controller;
+  }
   const uint64_t epoch = _epoch;
   const AnimatorNotification n{kind, CurrentStateName(), event, NormalizedTime()};
   if (SceneObject* o = Object()) {
-    // A snapshot: listeners may add or remove behaviours.
-    const std::vector<std::shared_ptr<SceneBehaviour>> behaviours = o->Behaviours();
-    for (const auto& b : behaviours) {
-      auto* listener = dynamic_cast<IAnimatorListener*>(b.get());
-      if (listener == nullptr || b->Object() != o) continue;
-      listener->OnAnimatorNotification(*this, n);
-      if (!StillPlaying(epoch)) return false;
+    const auto isListener = [](const std::shared_ptr<SceneBehaviour>& b) {
+      return dynamic_cast<IAnimatorListener*>(b.get()) != nullptr;
+    };
+    const std::vector<std::shared_ptr<SceneBehaviour>>& live = o->Behaviours();
+    if (std::any_of(live.begin(), live.end(), isListener)) {
+      // A snapshot: listeners may add or remove behaviours.
+      const std::vector<std::shared_ptr<SceneBehaviour>> behaviours = live;
+      for (const auto& b : behaviours) {
+        auto* listener = dynamic_cast<IAnimatorListener*>(b.get());
+        if (listener == nullptr || b->Object() != o) continue;
+        listener->OnAnimatorNotification(*this, n);
+        if (!StillPlaying(epoch)) return false;
+      }
     }
   }
-  std::vector<ListenerId> ids;
+  // The ids first: the list may change inside a call. An animator has a handful of listeners.
+  constexpr size_t kInline = 8;
+  std::array<ListenerId, kInline> inlineIds{};
+  std::vector<ListenerId> moreIds;
+  size_t count = 0;
   for (const Listener& l : _listeners) {
-    if (l.State.empty() || l.State == n.State) ids.push_back(l.Id);
+    if (!l.State.empty() && l.State != n.State) continue;
+    if (count < kInline) {
+      inlineIds[count] = l.Id;
+    } else {
+      if (moreIds.empty()) moreIds.assign(inlineIds.begin(), inlineIds.end());
+      moreIds.push_back(l.Id);
+    }
+    ++count;
   }
-  for (ListenerId id : ids) {
+  const ListenerId* ids = count <= kInline ? inlineIds.data() : moreIds.data();
+  for (size_t i = 0; i < count; ++i) {
+    const ListenerId id = ids[i];
     auto it = std::find_if(_listeners.begin(), _listeners.end(),
                            [id](const Listener& l) { return l.Id == id; });
-    if (it == _listeners.end() || !it->Fn) continue;
-    const Callback fn = it->Fn;  // the list may change inside the call
-    fn(*this, n);
+    if (it == _listeners.end() || it->Fn == nullptr || !*it->Fn) continue;
+    const std::shared_ptr<const Callback> fn = it->Fn;  // the list may change inside the call
+    (*fn)(*this, n);
     if (!StillPlaying(epoch)) return false;
   }
   return true;
@@ -346,9 +402,19 @@ int Animator::TakeTransition() {
 
 void Animator::Advance(float delta) {
   if (_controller == nullptr || _state < 0) return;
-  // Listeners may drop the last reference to this animator or its controller.
-  const std::shared_ptr<SceneBehaviour> self = weak_from_this().lock();
-  const std::shared_ptr<const AnimatorController> controller = _controller;
+  // Listeners may drop the last reference to this animator or its controller: the first
+  // notification pins both (see Notify), and until then nothing outside runs, so the controller
+  // stays the one read here.
+  AdvancePin pin;
+  struct Unpin {
+    Animator* Owner;
+    AdvancePin* Outer;
+    ~Unpin() { Owner->_pin = Outer; }
+  };
+  // Declared after the pin, so the animator is still held while the outer pin comes back.
+  const Unpin unpin{this, _pin};
+  _pin = &pin;
+  const AnimatorController* controller = _controller.get();
   double remaining = NonNegative(delta);
   int transitions = 0;
   for (int step = 0; step < MaxStepsPerAdvance; ++step) {

@@ -25,6 +25,13 @@ struct AnimatorNotification {
   float NormalizedTime = 0.0f;  // the state's normalised time at that moment
 };
 
+// A parameter found once by name and type (Animator::FindParameter), so a caller that sets it
+// every frame skips the search by name. It belongs to the controller it was found in.
+struct AnimatorParameterId {
+  int Index = -1;
+  bool IsValid() const { return Index >= 0; }
+};
+
 // Implemented by behaviours on the animator's own object that want its
 // notifications (a character's fire handler, say); every such behaviour on
 // the object hears every notification, in behaviour order.
@@ -90,6 +97,12 @@ class Animator : public ClonableBehaviour<Animator> {
   bool GetBool(std::string_view name) const;
   bool SetFloat(std::string_view name, float value);  // non-finite values are refused
   float GetFloat(std::string_view name) const;
+  // The parameter `name` of `type` in the current controller; invalid when there is none. The
+  // setters below behave as the ones by name do, and refuse an id of another type.
+  AnimatorParameterId FindParameter(std::string_view name, AnimatorParameterType type) const;
+  bool SetTrigger(AnimatorParameterId id);
+  bool SetBool(AnimatorParameterId id, bool value);
+  bool SetFloat(AnimatorParameterId id, float value);
 
   // --- Playback
   // The state playing (the default one before the first update); empty
@@ -131,8 +144,18 @@ class Animator : public ClonableBehaviour<Animator> {
   struct Listener {
     ListenerId Id = 0;
     std::string State;
-    Callback Fn;
+    // Shared, so a notification holds the callback through the call (the list may change inside
+    // it) without copying what it captured.
+    std::shared_ptr<const Callback> Fn;
   };
+  // What an advance holds once it has told anyone anything: listeners may drop the last reference
+  // to the animator or to its controller. Most advances tell nobody and take no reference.
+  struct AdvancePin {
+    bool Pinned = false;
+    std::shared_ptr<SceneBehaviour> Self;
+    std::shared_ptr<const AnimatorController> Controller;
+  };
+  bool ParameterFits(AnimatorParameterId id, AnimatorParameterType type) const;
 
   void SyncRegistration();
   void ResetParameters();
@@ -170,6 +193,8 @@ class Animator : public ClonableBehaviour<Animator> {
 
   std::vector<Listener> _listeners;
   ListenerId _nextListener = 1;
+  // The innermost advance running, pinned at its first notification.
+  AdvancePin* _pin = nullptr;
 };
 
 }  // namespace bulwark

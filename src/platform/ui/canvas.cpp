@@ -123,13 +123,14 @@ GuiFrame Canvas::RootFrame() const {
 }
 
 GuiFrame Canvas::FrameOf(const SceneObject& element) const {
-  std::vector<const SceneObject*> chain;
-  for (const SceneObject* o = &element; o != nullptr; o = o->Parent())
-    chain.push_back(o);
-  GuiFrame frame = RootFrame();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    frame = ChildFrame(frame, **it);
-  return frame;
+  // From the topmost ancestor down; the recursion is as deep as the tree, which GUI trees keep
+  // shallow, and asks for no memory the way a list of the ancestors would.
+  return ChildFrame(ParentFrameOf(element), element);
+}
+
+GuiFrame Canvas::ParentFrameOf(const SceneObject& element) const {
+  const SceneObject* parent = element.Parent();
+  return parent != nullptr ? FrameOf(*parent) : RootFrame();
 }
 
 GuiRect Canvas::ScreenRectOf(const SceneObject& element) const {
@@ -143,7 +144,11 @@ bool Canvas::ScreenToLocalPoint(const SceneObject& element, glm::vec2 screen,
 }
 
 bool Canvas::SetScreenPosition(SceneObject& element, glm::vec2 screen) const {
-  const GuiFrame parent = element.Parent() != nullptr ? FrameOf(*element.Parent()) : RootFrame();
+  return SetScreenPosition(element, screen, ParentFrameOf(element));
+}
+
+bool Canvas::SetScreenPosition(SceneObject& element, glm::vec2 screen,
+                               const GuiFrame& parent) const {
   glm::vec2 local;
   if (!parent.CanvasToLocal(ScreenToCanvas(screen), local)) return false;
   if (element.Layout) {

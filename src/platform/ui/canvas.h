@@ -85,6 +85,11 @@ class Canvas {
   // AnchoredPosition, or the local position for an element without a layout
   // rectangle). False when the parent is collapsed.
   bool SetScreenPosition(SceneObject& element, glm::vec2 screen) const;
+  // The same with the frame of the element's parent given (ParentFrameOf), for callers that
+  // place many children of one parent.
+  bool SetScreenPosition(SceneObject& element, glm::vec2 screen, const GuiFrame& parent) const;
+  // The frame an element is laid out in: its parent's, or the root frame for a root.
+  GuiFrame ParentFrameOf(const SceneObject& element) const;
   // A screen-pixel displacement as a displacement in the element's local units.
   glm::vec2 ScreenDeltaToLocal(const SceneObject& element, glm::vec2 delta) const;
 

@@ -174,6 +174,64 @@ TEST_F(AnimatorTest, UnknownOrMistypedParametersAreRefused) {
   EXPECT_EQ(a.CurrentStateName(), "Idle");
 }
 
+TEST_F(AnimatorTest, ParametersFoundOnceDriveTheMachineAsTheirNamesDo) {
+  Animator& a = Make();
+  const AnimatorParameterId attack = a.FindParameter("isAttacking", AnimatorParameterType::Trigger);
+  const AnimatorParameterId dying = a.FindParameter("isDying", AnimatorParameterType::Bool);
+  const AnimatorParameterId speed = a.FindParameter("AttackSpeed", AnimatorParameterType::Float);
+  ASSERT_TRUE(attack.IsValid() && dying.IsValid() && speed.IsValid());
+
+  EXPECT_TRUE(a.SetFloat(speed, 2.0f));
+  EXPECT_FALSE(a.SetFloat(speed, NAN));
+  EXPECT_FLOAT_EQ(a.GetFloat("AttackSpeed"), 2.0f);
+  EXPECT_TRUE(a.SetTrigger(attack));
+  system.Update(0.1f);
+  EXPECT_EQ(a.CurrentStateName(), "Attack");
+  EXPECT_FLOAT_EQ(a.PlaybackSpeed(), 2.0f);
+  EXPECT_FALSE(a.GetTrigger("isAttacking"));
+
+  EXPECT_TRUE(a.SetBool(dying, true));
+  EXPECT_TRUE(a.GetBool("isDying"));
+  system.Update(0.1f);
+  EXPECT_EQ(a.CurrentStateName(), "Death");
+}
+
+struct MistypedIdCase {
+  const char* Name;
+  const char* Parameter;
+  AnimatorParameterType FoundAs;
+  bool Found;
+};
+
+class AnimatorIdTest : public AnimatorTest, public ::testing::WithParamInterface<MistypedIdCase> {};
+
+// An id is searched by type, and a setter of another type (or an id from another controller)
+// changes nothing.
+TEST_P(AnimatorIdTest, IsRefusedByTheSettersOfOtherTypes) {
+  Animator& a = Make();
+  const MistypedIdCase& c = GetParam();
+  const AnimatorParameterId id = a.FindParameter(c.Parameter, c.FoundAs);
+  ASSERT_EQ(id.IsValid(), c.Found);
+  if (c.Found) {
+    using Type = AnimatorParameterType;
+    EXPECT_EQ(a.SetTrigger(id), c.FoundAs == Type::Trigger);
+    EXPECT_EQ(a.SetBool(id, true), c.FoundAs == Type::Bool);
+    EXPECT_EQ(a.SetFloat(id, 3.0f), c.FoundAs == Type::Float);
+  }
+  EXPECT_FALSE(a.SetTrigger(AnimatorParameterId{}));
+  EXPECT_FALSE(a.SetFloat(AnimatorParameterId{99}, 1.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AnimatorIdTest,
+    ::testing::Values(MistypedIdCase{"Trigger", "isAttacking", AnimatorParameterType::Trigger,
+                                     true},
+                      MistypedIdCase{"Bool", "isDying", AnimatorParameterType::Bool, true},
+                      MistypedIdCase{"Float", "AttackSpeed", AnimatorParameterType::Float, true},
+                      MistypedIdCase{"WrongType", "isDying", AnimatorParameterType::Trigger, false},
+                      MistypedIdCase{"Unknown", "nothing", AnimatorParameterType::Float, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(AnimatorTest, EventsFireWhenTheirTimeIsReachedInSmallSteps) {
   Animator& a = Make();
   a.SetTrigger("isAttacking");
@@ -331,6 +389,24 @@ TEST_F(AnimatorTest, AListenerThatDestroysTheObjectEndsThePlaybackSafely) {
   // Only the first event, and no listener after the handler heard it.
   EXPECT_TRUE(Events().empty());
   system.Update(1.0f);
+}
+
+TEST_F(AnimatorTest, AListenerThatReplacesTheLastHoldOfTheControllerEndsThePlaybackSafely) {
+  // The animator holds the only reference to its controller, which the listener lets go.
+  Animator& a = Make(Fighter(/*loopAttack=*/true));
+  int fired = 0;
+  a.AddListener([&](Animator& animator, const AnimatorNotification& n) {
+    if (n.Type != AnimatorNotification::Kind::Event) return;
+    ++fired;
+    animator.SetController(Fighter());
+  });
+  a.Play("Attack");
+  system.Update(5.0f);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  system.Update(0.5f);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  EXPECT_EQ(fired, 1);
 }
 
 TEST_F(AnimatorTest, AListenerMayRemoveItselfAndOthersDuringANotification) {

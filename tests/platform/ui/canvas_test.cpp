@@ -176,6 +176,25 @@ TEST(CanvasLayoutTest, ScreenPointsMapIntoLocalSpaceAndBack) {
   EXPECT_TRUE(Near(canvas.ScreenDeltaToLocal(*parent, {10, 0}), {10.0f / 2.25f, 0}));
 }
 
+TEST(CanvasLayoutTest, PlacingWithTheParentsFrameGivenMatchesPlacingWithout) {
+  Scene gui;
+  Canvas canvas(gui);
+  canvas.SetScreenSize({1920, 1080});
+  auto parent = testing::AddBox(gui, "parent", {100, 100}, {300, 300});
+  parent->Local.Scale = {2, 2, 1};
+  auto first = gui.CreateObject("first", parent.get());
+  first->Layout = RectLayout{{1, 1}, {1, 1}, {.5f, 0}, {0, 0}, {30, 10}};
+  auto second = gui.CreateObject("second", parent.get());
+  second->Layout = first->Layout;
+
+  EXPECT_TRUE(
+      Near(canvas.ParentFrameOf(*parent).CanvasBounds(), canvas.RootFrame().CanvasBounds()));
+  const GuiFrame frame = canvas.ParentFrameOf(*second);
+  ASSERT_TRUE(canvas.SetScreenPosition(*first, {900, 600}));
+  ASSERT_TRUE(canvas.SetScreenPosition(*second, {900, 600}, frame));
+  EXPECT_EQ(second->Layout->AnchoredPosition, first->Layout->AnchoredPosition);
+}
+
 TEST(CanvasLayoutTest, ZeroScaleCollapsesWithoutFailing) {
   Scene gui;
   Canvas canvas(gui);
