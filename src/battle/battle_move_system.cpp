@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "battle/battle_components.h"
+#include "battle/same_owner.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 namespace bulwark {
@@ -14,6 +15,20 @@ BattleMoveSystem::BattleMoveSystem(World& world)
       _idle(world.GetFilter(Include<NavMeshAgentComponent>{}, Exclude<BattleTarget>{})) {}
 
 void BattleMoveSystem::Run() {
+  // Walkers come in runs with one target (a crowd of mobs and the wall): the target is locked
+  // and measured once per run. Setting agents moves no scene object, so what was measured holds;
+  // holding the lock keeps the object from going meanwhile.
+  std::shared_ptr<SceneObject> target;
+  bool reachable = false;
+  glm::vec3 destination{0.0f};
+  // What stops a walker is asked of every one: the pools are looked up once. Walkers live, and
+  // setting agents adds no component.
+  const IComponentPool* inRange = _world.FindPool(TypeIdOf<InAttackRange>());
+  const IComponentPool* stunned = _world.FindPool(TypeIdOf<Stunned>());
+  const IComponentPool* healthy = _world.FindPool(TypeIdOf<HealthCurrentComponent>());
+  auto holds = [](const IComponentPool* pool, const Entity& entity) {
+    return pool != nullptr && pool->Has(entity.Index);
+  };
   for (Entity entity : _walkers) {
     MovementComponent& movement = _world.Get<MovementComponent>(entity);
     const Slowed* slowed = _world.TryGet<Slowed>(entity);
@@ -21,13 +36,15 @@ void BattleMoveSystem::Run() {
     NavMeshAgent* agent = _world.Get<NavMeshAgentComponent>(entity).Agent;
     if (agent == nullptr) continue;
     agent->Speed = movement.Speed * movement.SpeedMultiplier;
-    if (std::shared_ptr<SceneObject> target =
-            _world.Get<BattleTarget>(entity).TargetTransform.lock();
-        target != nullptr && !target->IsDestroyed()) {
-      agent->SetDestination(target->WorldPosition());
+    const TransformRef& reference = _world.Get<BattleTarget>(entity).TargetTransform;
+    // An empty reference matches only an empty hold, and both mean no target.
+    if (!SameOwner(reference, target)) {
+      target = reference.lock();
+      reachable = target != nullptr && !target->IsDestroyed();
+      if (reachable) destination = target->WorldPosition();
     }
-    agent->IsStopped = _world.Has<InAttackRange>(entity) || _world.Has<Stunned>(entity) ||
-                       !_world.Has<HealthCurrentComponent>(entity);
+    if (reachable) agent->SetDestination(destination);
+    agent->IsStopped = holds(inRange, entity) || holds(stunned, entity) || !holds(healthy, entity);
   }
   for (Entity entity : _idle) {
     if (NavMeshAgent* agent = _world.Get<NavMeshAgentComponent>(entity).Agent) {

@@ -34,42 +34,75 @@ class BattleTargetSystem : public ISystem {
   std::vector<Entity> GetClosestEnemyHumanoidList(int32_t count);
 
  private:
-  // The candidates with an aim point and where they stood when this step's targeting began, in
-  // filter order; positions apart, so the nearest-search walks a plain array.
+  // The candidates with an aim point, their Targetable and where they stood when this step's
+  // targeting began, in filter order; positions apart, so the nearest-search walks a plain array.
   struct Spots {
     std::vector<Entity> Candidates;
+    std::vector<const Targetable*> Targetables;
     std::vector<glm::vec3> Positions;
   };
   // Positions worked out once per step, by entity index: nothing moves while targeting runs, and
   // every position costs a walk up the scene hierarchy.
   struct Measured {
+    uint32_t Generation = 0;
     uint32_t ViewStep = 0;
     uint32_t AimStep = 0;
-    uint32_t ChoiceStep = 0;
-    uint32_t Generation = 0;
+    // The step in which this fighter, having a view, chose an opponent.
+    uint32_t PickStep = 0;
+    uint32_t PickIndex = 0;
     bool HasView = false;
     bool HasAim = false;
     const SceneObject* ViewObject = nullptr;
     glm::vec3 View{0.0f};
     glm::vec3 Aim{0.0f};
-    Entity Choice;
+    // The aim object as last found, kept from step to step: while the entity's Targetable still
+    // names it and it lives, it is known without a lock.
+    TransformRef AimRef;
+    const SceneObject* AimObject = nullptr;
+  };
+  // A position that may be unknown.
+  struct Point {
+    bool Known = false;
+    glm::vec3 Position{0.0f};
+  };
+  // The opponent a fighter takes this step, with everything setting it needs.
+  struct Pick {
+    Entity Fighter;
+    glm::vec3 View{0.0f};
+    Entity Target;
+    const Targetable* TargetTargetable = nullptr;
+    Point Aim;
   };
 
-  // The position of the entity's view, if it has one (and the view's object, when asked).
-  bool ViewPosition(Entity entity, glm::vec3& position, const SceneObject** seen = nullptr);
-  // The same two, measured at most once per step.
-  bool StepViewPosition(Entity entity, glm::vec3& position);
-  bool StepAimPosition(Entity entity, glm::vec3& position);
-  Measured& MeasuredOf(Entity entity);
+  // The entity's view object, if it has one that is not destroyed.
+  const SceneObject* ViewObjectOf(const Entity& entity) const;
+  // The position of the entity's view, if it has one.
+  bool ViewPosition(const Entity& entity, glm::vec3& position) const;
+  // The entity's record, fresh for a new entity at its index. Growing may move every record:
+  // a reference is not kept across the lookup of another entity.
+  Measured& MeasuredOf(const Entity& entity);
+  // Measure the view, and the view with the aim point given the entity's Targetable (or null), at
+  // most once per step.
+  void MeasureView(Measured& measured, const Entity& entity);
+  // Records this step's view, found already.
+  void SetView(Measured& measured, const SceneObject* view);
+  void MeasureAim(Measured& measured, const Entity& entity, const Targetable* targetable);
+  Point StepView(const Entity& entity);
+  Point StepAim(const Entity& entity, const Targetable* targetable);
+  // What ViewObjectOf says for each member of the filter, into _viewObjects.
+  void FindViews(Filter& filter);
   // The filter's members that have an aim point, in filter order.
   void CollectSpots(Filter& filter, Spots& spots);
-  // GetClosestEntity over spots collected this step.
-  static Entity ClosestSpot(const glm::vec3& from, const Spots& spots);
-  // The opponent a fighter standing at `from` takes this step (the nearest, or the wall for a
-  // boss), or null; chosen once per step.
-  Entity ChosenTarget(Entity fighter, const glm::vec3& from);
-  // UpdateTargetData with this step's positions.
-  void SetTarget(Entity entity, Entity target);
+  // The nearest of spots collected this step (the earlier on a tie), or spots.Positions.size().
+  static size_t ClosestSpot(const glm::vec3& from, const Spots& spots);
+  // Every fighter with a view picks the opponent it takes this step (the nearest, or the wall for
+  // a boss), in filter order.
+  void PickTargets();
+  // Sets the target as UpdateTargetData does, from positions already measured.
+  void SetTarget(BattleTarget& battleTarget, const Point& view, const Entity& target,
+                 const Targetable* targetable, const Point& aim);
+  // SetTarget measuring both ends this step.
+  void SetTarget(const Entity& entity, BattleTarget& battleTarget, const Entity& target);
 
   World& _world;
   Filter& _noTargetFiler;
@@ -81,6 +114,13 @@ class BattleTargetSystem : public ISystem {
   std::vector<Measured> _measured;
   Spots _enemySpots;
   Spots _playerSpots;
+  // View behaviours and objects (null where there is none) of one filter's members, in filter
+  // order.
+  std::vector<const PrefabView*> _viewLinks;
+  std::vector<const SceneObject*> _viewObjects;
+  // This step's picks are the first _pickCount; the rest are left from earlier steps.
+  std::vector<Pick> _picks;
+  size_t _pickCount = 0;
 };
 
 }  // namespace bulwark

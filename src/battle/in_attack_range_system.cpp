@@ -12,15 +12,19 @@ InAttackRangeSystem::InAttackRangeSystem(World& world)
           world.GetFilter(Include<BattleTarget, BattleAttackStats>{}, Exclude<InAttackRange>{})) {}
 
 void InAttackRangeSystem::Run() {
+  if (_inRange.Empty() && _outOfRange.Empty()) return;
+  // Both filters hold both components: their pools are looked up once, not per fighter.
+  ComponentPool<BattleAttackStats>& stats = _world.Pool<BattleAttackStats>();
+  ComponentPool<BattleTarget>& targets = _world.Pool<BattleTarget>();
   for (Entity entity : _inRange) {
-    if (_world.Get<BattleAttackStats>(entity).Range < _world.Get<BattleTarget>(entity).Distance) {
+    if (stats.At(entity.Index).Range < targets.At(entity.Index).Distance) {
       _world.Del<InAttackRange>(entity);
     }
   }
   // Those just dropped are asked again here, so only the alternative fire keeps them in range.
   for (Entity entity : _outOfRange) {
     if (_world.Has<AlternativeFire>(entity) ||
-        _world.Get<BattleAttackStats>(entity).Range >= _world.Get<BattleTarget>(entity).Distance) {
+        stats.At(entity.Index).Range >= targets.At(entity.Index).Distance) {
       _world.Get<InAttackRange>(entity);
     }
   }
