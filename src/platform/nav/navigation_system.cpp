@@ -24,6 +24,9 @@ constexpr uint32_t kMaxFrameDepth = 8;
 // [a walks][b walks]: a's share of their way out. A walker gives way to one
 // that stands; equals share.
 constexpr float kShareOfFirst[2][2] = {{0.5f, 0.0f}, {1.0f, 0.5f}};
+// Of two touching walkers, the one with more than this share of their reach
+// still to walk gives way; nearer alike, they share.
+constexpr float kQueueMargin = 0.1f;
 // Cosine of the angle (about 0.8 degrees) within which an agent already faces its walk.
 constexpr float kFacingCosine = 1.0f - 1e-4f;
 
@@ -107,6 +110,7 @@ void NavigationSystem::Update(float delta) {
     v->assign(n, 0.0f);
   }
   s.Walking.assign(n, 0);
+  s.Left.assign(n, 0.0f);
   s.Objects.assign(n, nullptr);
   s.FrameIndex.assign(n, -1);
   s.ParentFrames.clear();
@@ -145,6 +149,7 @@ void NavigationSystem::Update(float delta) {
           s.WalkX[i] = dir.x;
           s.WalkZ[i] = dir.y;
           s.Walking[i] = 1;
+          s.Left[i] = left - step;
         }
       }
     }
@@ -350,6 +355,7 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   s.PackedRadius.resize(packed);
   s.PackedIndex.resize(packed);
   s.PackedWalking.resize(packed);
+  s.PackedLeft.resize(packed);
   for (size_t k = 0; k < packed; ++k) {
     const uint32_t i = s.CellItems[k];
     s.PackedX[k] = s.X[i];
@@ -357,12 +363,14 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     s.PackedRadius[k] = s.Radius[i];
     s.PackedIndex[k] = i;
     s.PackedWalking[k] = s.Walking[i];
+    s.PackedLeft[k] = s.Left[i];
   }
   float* px = s.PackedX.data();
   float* pz = s.PackedZ.data();
   const float* pr = s.PackedRadius.data();
   const uint32_t* index = s.PackedIndex.data();
   const uint8_t* walking = s.PackedWalking.data();
+  const float* left = s.PackedLeft.data();
   // Each overlapping pair is pushed apart at once, so the pairs after it see
   // where it went (one round settles a crowd about as well as two would that
   // all pushed from the same positions). The pairs are always taken in one
@@ -376,14 +384,23 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     if (!(d2 < reach * reach)) return;
     const float dist = std::sqrt(d2);
     const glm::vec2 dir =
-        dist > 1e-6f ? glm::vec2(dx, dz) / dist : PartingDirection(index[k], index[m]);
+        dist > 1e-6f ? glm::vec2(dx, dz) * (1.0f / dist) : PartingDirection(index[k], index[m]);
     const float overlap = (reach - dist) * strength;
     overlapped = true;
     // A walker gives way to one that stands (it is at its goal or held
-    // there, like a mob at the wall): the walker slides around it instead
-    // of shoving it along. Equals share the way out.
-    const float shareA = kShareOfFirst[walking[k] != 0][walking[m] != 0];
-    const float shareB = kShareOfFirst[walking[m] != 0][walking[k] != 0];
+    // there, like a mob at the wall), and to a walker clearly ahead of it on
+    // its way: it slides around instead of shoving it along, so a crowd
+    // queues behind its front rather than packing into it. Equals share the
+    // way out.
+    float shareA = kShareOfFirst[walking[k] != 0][walking[m] != 0];
+    float shareB = kShareOfFirst[walking[m] != 0][walking[k] != 0];
+    if (walking[k] != 0 && walking[m] != 0) {
+      const float ahead = left[m] - left[k];  // above 0: k is nearer its goal
+      if (std::fabs(ahead) > kQueueMargin * reach) {
+        shareA = ahead > 0.0f ? 0.0f : 1.0f;
+        shareB = 1.0f - shareA;
+      }
+    }
     px[k] += dir.x * overlap * shareA;
     pz[k] += dir.y * overlap * shareA;
     px[m] -= dir.x * overlap * shareB;

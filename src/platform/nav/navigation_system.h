@@ -90,6 +90,8 @@ class NavigationSystem {
     std::vector<float> X, Z, StartX, StartZ, WalkX, WalkZ, Radius;
     std::vector<uint32_t> CellStart, CellItems, CellOf, Cursor;
     std::vector<uint8_t> Walking;
+    // How far each walker still walks after this update's step (0 for the others).
+    std::vector<float> Left;
     // Each agent's live object (null for none) and its parent's frame.
     std::vector<SceneObject*> Objects;
     std::vector<int32_t> FrameIndex;
@@ -101,6 +103,7 @@ class NavigationSystem {
     std::vector<float> PackedX, PackedZ, PackedRadius;
     std::vector<uint32_t> PackedIndex;
     std::vector<uint8_t> PackedWalking;
+    std::vector<float> PackedLeft;
   } _scratch;
 };
 

@@ -202,6 +202,26 @@ TEST_F(NavigationTest, AgentsOnExactlyOnePointPartTheSameWayEveryRun) {
   }
 }
 
+// In a queue the one behind gives way: the front walker keeps its pace and line instead of being
+// shoved along, and two walking abreast still share the way out.
+TEST_F(NavigationTest, AWalkerGivesWayToOneAheadOfItOnTheWay) {
+  NavMeshAgent& front = Spawn({0, 0, 10});
+  NavMeshAgent& behind = Spawn({0.1f, 0, 10.6f});
+  NavMeshAgent& left = Spawn({-20, 0, 10});
+  NavMeshAgent& right = Spawn({-19.4f, 0, 10});
+  for (NavMeshAgent* agent : {&front, &behind}) agent->SetDestination({0, 0, -100});
+  left.SetDestination({-20, 0, -100});
+  right.SetDestination({-19.4f, 0, -100});
+  nav.Update(kStep);
+
+  EXPECT_TRUE(Near(front.Object()->WorldPosition(), {0, 0, 10 - 3.5f * kStep}, 1e-5f));
+  EXPECT_GE(Ground(front.Object()->WorldPosition(), behind.Object()->WorldPosition()),
+            1.0f - 1e-4f);
+  // Abreast, each is pushed half the overlap sideways.
+  EXPECT_NEAR(left.Object()->WorldPosition().x, -20.2f, 1e-4f);
+  EXPECT_NEAR(right.Object()->WorldPosition().x, -19.2f, 1e-4f);
+}
+
 TEST_F(NavigationTest, ACrowdWalkingAtTheWallSpreadsOutInsteadOfStacking) {
   std::vector<NavMeshAgent*> crowd;
   for (int i = 0; i < 100; ++i) {
