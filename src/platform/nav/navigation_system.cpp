@@ -350,36 +350,27 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
 
   // The agents in cell order, so the pair loops walk memory in order.
   const size_t packed = s.CellItems.size();
-  s.PackedX.resize(packed);
-  s.PackedZ.resize(packed);
-  s.PackedRadius.resize(packed);
+  s.Packed.resize(packed);
   s.PackedIndex.resize(packed);
   s.PackedWalking.resize(packed);
-  s.PackedLeft.resize(packed);
   for (size_t k = 0; k < packed; ++k) {
     const uint32_t i = s.CellItems[k];
-    s.PackedX[k] = s.X[i];
-    s.PackedZ[k] = s.Z[i];
-    s.PackedRadius[k] = s.Radius[i];
+    s.Packed[k] = {s.X[i], s.Z[i], s.Radius[i], s.Left[i]};
     s.PackedIndex[k] = i;
     s.PackedWalking[k] = s.Walking[i];
-    s.PackedLeft[k] = s.Left[i];
   }
-  float* px = s.PackedX.data();
-  float* pz = s.PackedZ.data();
-  const float* pr = s.PackedRadius.data();
+  Scratch::PackedAgent* p = s.Packed.data();
   const uint32_t* index = s.PackedIndex.data();
   const uint8_t* walking = s.PackedWalking.data();
-  const float* left = s.PackedLeft.data();
   // Each overlapping pair is pushed apart at once, so the pairs after it see
   // where it went (one round settles a crowd about as well as two would that
   // all pushed from the same positions). The pairs are always taken in one
   // order (see below), so the same inputs give the same positions.
   bool overlapped = false;
   const auto pair = [&](uint32_t k, uint32_t m) {
-    const float reach = pr[k] + pr[m];
-    const float dx = px[k] - px[m];
-    const float dz = pz[k] - pz[m];
+    const float reach = p[k].Radius + p[m].Radius;
+    const float dx = p[k].X - p[m].X;
+    const float dz = p[k].Z - p[m].Z;
     const float d2 = dx * dx + dz * dz;
     if (!(d2 < reach * reach)) return;
     const float dist = std::sqrt(d2);
@@ -395,31 +386,31 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     float shareA = kShareOfFirst[walking[k] != 0][walking[m] != 0];
     float shareB = kShareOfFirst[walking[m] != 0][walking[k] != 0];
     if (walking[k] != 0 && walking[m] != 0) {
-      const float ahead = left[m] - left[k];  // above 0: k is nearer its goal
+      const float ahead = p[m].Left - p[k].Left;  // above 0: k is nearer its goal
       if (std::fabs(ahead) > kQueueMargin * reach) {
         shareA = ahead > 0.0f ? 0.0f : 1.0f;
         shareB = 1.0f - shareA;
       }
     }
-    px[k] += dir.x * overlap * shareA;
-    pz[k] += dir.y * overlap * shareA;
-    px[m] -= dir.x * overlap * shareB;
-    pz[m] -= dir.y * overlap * shareB;
+    p[k].X += dir.x * overlap * shareA;
+    p[k].Z += dir.y * overlap * shareA;
+    p[m].X -= dir.x * overlap * shareB;
+    p[m].Z -= dir.y * overlap * shareB;
   };
   // Agent k against agents [from, to): the overlap test runs over a batch
   // without branching, and only the overlapping pairs, in order, push (each
   // tested again where it stands by then).
   const auto scan = [&](uint32_t k, uint32_t from, uint32_t to) {
-    const float ax = px[k];
-    const float az = pz[k];
-    const float ar = pr[k];
+    const float ax = p[k].X;
+    const float az = p[k].Z;
+    const float ar = p[k].Radius;
     for (uint32_t base = from; base < to; base += 32) {
       const uint32_t count = std::min<uint32_t>(32, to - base);
       uint32_t hits = 0;
       for (uint32_t j = 0; j < count; ++j) {
-        const float reach = ar + pr[base + j];
-        const float dx = ax - px[base + j];
-        const float dz = az - pz[base + j];
+        const float reach = ar + p[base + j].Radius;
+        const float dx = ax - p[base + j].X;
+        const float dz = az - p[base + j].Z;
         hits |= static_cast<uint32_t>(dx * dx + dz * dz < reach * reach) << j;
       }
       while (hits != 0) {
@@ -456,10 +447,10 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   }
   for (size_t k = 0; k < packed; ++k) {
     const uint32_t i = index[k];
-    glm::vec2 push(px[k] - s.X[i], pz[k] - s.Z[i]);
+    glm::vec2 push(p[k].X - s.X[i], p[k].Z - s.Z[i]);
     if (push == glm::vec2(0.0f)) continue;
     // A packed crowd must not fling anyone further than its own size in a round.
-    const float radius = pr[k];
+    const float radius = p[k].Radius;
     const float length = glm::length(push);
     if (length > radius) push *= radius / length;
     s.X[i] += push.x;

@@ -99,11 +99,13 @@ class NavigationSystem {
     size_t LastFrame = 0;  // the frame the last lookup found
     std::vector<glm::mat4> ChainMatrices;
     std::vector<glm::quat> ChainRotations;
-    // The agents in cell order, one array per field so the pair tests run over plain floats.
-    std::vector<float> PackedX, PackedZ, PackedRadius;
+    // The agents in cell order, what the pair tests read of each side by side.
+    struct PackedAgent {
+      float X, Z, Radius, Left;
+    };
+    std::vector<PackedAgent> Packed;
     std::vector<uint32_t> PackedIndex;
     std::vector<uint8_t> PackedWalking;
-    std::vector<float> PackedLeft;
   } _scratch;
 };
 
