@@ -27,6 +27,8 @@ constexpr float kShareOfFirst[2][2] = {{0.5f, 0.0f}, {1.0f, 0.5f}};
 // Of two touching walkers, the one with more than this share of their reach
 // still to walk gives way; nearer alike, they share.
 constexpr float kQueueMargin = 0.1f;
+// How many agents ahead the per-agent passes ask memory for.
+constexpr size_t kLookAhead = 8;
 // Cosine of the angle (about 0.8 degrees) within which an agent already faces its walk.
 constexpr float kFacingCosine = 1.0f - 1e-4f;
 
@@ -120,6 +122,9 @@ void NavigationSystem::Update(float delta) {
   // Walking and knock-back, each agent on its own.
   float maxRadius = 0.0f;
   for (size_t i = 0; i < n; ++i) {
+    // Agents and their objects lie all over memory, and a big crowd outgrows
+    // the cache: ask for the ones a few places on before they are needed.
+    if (i + kLookAhead < n) __builtin_prefetch(_agents[i + kLookAhead]);
     NavMeshAgent& a = *_agents[i];
     // Nothing in an update destroys objects: one look at each is enough.
     SceneObject* o = a.Object();
@@ -169,6 +174,10 @@ void NavigationSystem::Update(float delta) {
   }
 
   for (size_t i = 0; i < n; ++i) {
+    if (i + kLookAhead < n) {
+      __builtin_prefetch(_agents[i + kLookAhead], 1);
+      if (s.Objects[i + kLookAhead] != nullptr) __builtin_prefetch(s.Objects[i + kLookAhead], 1);
+    }
     NavMeshAgent& a = *_agents[i];
     const glm::vec2 pos(s.X[i], s.Z[i]);
     const glm::vec2 moved = pos - glm::vec2(s.StartX[i], s.StartZ[i]);
@@ -348,20 +357,39 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     s.CellItems[s.Cursor[s.CellOf[i]]++] = static_cast<uint32_t>(i);
   }
 
-  // The agents in cell order, so the pair loops walk memory in order.
+  // The agents in cell order, so the pair loops walk memory in order. A row
+  // of cells is packed just before the pair loops first reach it, and its
+  // pushes are settled as soon as they are done with it, so a big crowd is
+  // worked on while it is still in the cache.
   const size_t packed = s.CellItems.size();
   s.Packed.resize(packed);
   s.PackedIndex.resize(packed);
   s.PackedWalking.resize(packed);
-  for (size_t k = 0; k < packed; ++k) {
-    const uint32_t i = s.CellItems[k];
-    s.Packed[k] = {s.X[i], s.Z[i], s.Radius[i], s.Left[i]};
-    s.PackedIndex[k] = i;
-    s.PackedWalking[k] = s.Walking[i];
-  }
   Scratch::PackedAgent* p = s.Packed.data();
-  const uint32_t* index = s.PackedIndex.data();
-  const uint8_t* walking = s.PackedWalking.data();
+  uint32_t* index = s.PackedIndex.data();
+  uint8_t* walking = s.PackedWalking.data();
+  const auto rowStart = [&](int64_t row) { return s.CellStart[static_cast<size_t>(row * width)]; };
+  const auto packRow = [&](int64_t row) {
+    for (uint32_t k = rowStart(row), end = rowStart(row + 1); k < end; ++k) {
+      const uint32_t i = s.CellItems[k];
+      p[k] = {s.X[i], s.Z[i], s.Radius[i], s.Left[i]};
+      index[k] = i;
+      walking[k] = s.Walking[i];
+    }
+  };
+  const auto settleRow = [&](int64_t row) {
+    for (uint32_t k = rowStart(row), end = rowStart(row + 1); k < end; ++k) {
+      const uint32_t i = index[k];
+      glm::vec2 push(p[k].X - s.X[i], p[k].Z - s.Z[i]);
+      if (push == glm::vec2(0.0f)) continue;
+      // A packed crowd must not fling anyone further than its own size in a round.
+      const float radius = p[k].Radius;
+      const float length = glm::length(push);
+      if (length > radius) push *= radius / length;
+      s.X[i] += push.x;
+      s.Z[i] += push.y;
+    }
+  };
   // Each overlapping pair is pushed apart at once, so the pairs after it see
   // where it went (one round settles a crowd about as well as two would that
   // all pushed from the same positions). The pairs are always taken in one
@@ -424,7 +452,10 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   // cells in row order, agents in a cell by registration. Cells are packed in
   // row order, so the rest of an agent's own cell with the next one in the
   // row, and the three cells above it, are each one run of the packed agents.
+  packRow(0);
   for (int64_t cz = 0; cz < height; ++cz) {
+    // This row's pairs reach into the next one; nothing after them reaches this one.
+    if (cz + 1 < height) packRow(cz + 1);
     const size_t row = static_cast<size_t>(cz * width);
     const size_t above = row + static_cast<size_t>(width);
     for (int64_t cx = 0; cx < width; ++cx) {
@@ -444,17 +475,7 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
         scan(k, aboveFrom, aboveTo);
       }
     }
-  }
-  for (size_t k = 0; k < packed; ++k) {
-    const uint32_t i = index[k];
-    glm::vec2 push(p[k].X - s.X[i], p[k].Z - s.Z[i]);
-    if (push == glm::vec2(0.0f)) continue;
-    // A packed crowd must not fling anyone further than its own size in a round.
-    const float radius = p[k].Radius;
-    const float length = glm::length(push);
-    if (length > radius) push *= radius / length;
-    s.X[i] += push.x;
-    s.Z[i] += push.y;
+    settleRow(cz);
   }
   return overlapped;
 }
