@@ -5,6 +5,7 @@
 
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween_manager.h"
+#include "platform/ui/gui_tweens.h"
 #include "ui/game_button.h"
 
 namespace bulwark {
@@ -58,15 +59,7 @@ void ComingSoonCollider::OnPress() {
   if (object == nullptr || Tweens == nullptr) return;
   std::weak_ptr<SceneObject> ref = ObjectRef();
   auto scaleTo = [this, ref](float to, float seconds) {
-    return Tweens->To(
-        [ref] {
-          auto o = ref.lock();
-          return o != nullptr ? o->Local.Scale.y : 1.0f;
-        },
-        [ref](float value) {
-          if (auto o = ref.lock()) o->Local.Scale = glm::vec3(value);
-        },
-        to, seconds);
+    return TweenScale(*Tweens, ref, to, seconds);
   };
   // A tap during a bounce starts it over from the resting size rather than growing further.
   Tweens->KillAll(this);

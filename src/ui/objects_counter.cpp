@@ -5,6 +5,7 @@
 
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween_manager.h"
+#include "platform/ui/gui_tweens.h"
 
 namespace bulwark {
 
@@ -24,13 +25,6 @@ void ObjectsCounter::OnEnable() {
   object->Local.Scale = glm::vec3(1.0f);
   object->Local.Rotation = Tilt(0.0f);
   std::weak_ptr<SceneObject> ref = ObjectRef();
-  auto getScale = [ref] {
-    auto o = ref.lock();
-    return o != nullptr ? o->Local.Scale.x : 1.0f;
-  };
-  auto setScale = [ref](float value) {
-    if (auto o = ref.lock()) o->Local.Scale = glm::vec3(value);
-  };
   auto getRotation = [ref] {
     auto o = ref.lock();
     return o != nullptr ? o->Local.Rotation : Tilt(0.0f);
@@ -38,12 +32,12 @@ void ObjectsCounter::OnEnable() {
   auto setRotation = [ref](glm::quat value) {
     if (auto o = ref.lock()) o->Local.Rotation = value;
   };
-  Tween grow = Tweens->To(getScale, setScale, GrowScale, GrowSeconds).SetEase(Ease::OutSine);
+  Tween grow = TweenScale(*Tweens, ref, GrowScale, GrowSeconds).SetEase(Ease::OutSine);
   Tween tilt = Tweens->To(getRotation, setRotation, Tilt(TiltDegrees), TiltSeconds)
                    .SetEase(Ease::InOutCubic);
   Tween untilt =
       Tweens->To(getRotation, setRotation, Tilt(0.0f), TiltSeconds).SetEase(Ease::InOutCubic);
-  Tween shrink = Tweens->To(getScale, setScale, 1.0f, GrowSeconds).SetEase(Ease::OutSine);
+  Tween shrink = TweenScale(*Tweens, ref, 1.0f, GrowSeconds).SetEase(Ease::OutSine);
   _highlightSequence = Tweens->NewSequence();
   _highlightSequence.SetTarget(object)
       .AppendInterval(PauseSeconds)

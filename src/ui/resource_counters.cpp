@@ -57,15 +57,7 @@ void IconPulse::Play(TweenManager* tweens, Image* icon, float scale) {
   if (tweens == nullptr || icon == nullptr || icon->Object() == nullptr) return;
   std::weak_ptr<SceneObject> ref = icon->ObjectRef();
   auto scaleTo = [tweens, ref](float to, float seconds) {
-    return tweens->To(
-        [ref] {
-          auto object = ref.lock();
-          return object != nullptr ? object->Local.Scale.x : 1.0f;
-        },
-        [ref](float value) {
-          if (auto object = ref.lock()) object->Local.Scale = glm::vec3(value, value, 1.0f);
-        },
-        to, seconds);
+    return TweenScale(*tweens, ref, to, seconds);
   };
   _sequence = tweens->NewSequence();
   _sequence.Append(scaleTo(scale, HalfSeconds).SetEase(Ease::OutSine));

@@ -91,17 +91,7 @@ void ResourceNotifier::StartAnimation() {
   object->Local.Scale = glm::vec3(1.0f);
   std::weak_ptr<SceneObject> ref = ObjectRef();
   auto scale = [this, ref](float to) {
-    return Tweens
-        ->To(
-            [ref] {
-              auto o = ref.lock();
-              return o != nullptr ? o->Local.Scale.x : 1.0f;
-            },
-            [ref](float value) {
-              if (auto o = ref.lock()) o->Local.Scale = glm::vec3(value);
-            },
-            to, ScaleDuration)
-        .SetEase(Ease::OutSine);
+    return TweenScale(*Tweens, ref, to, ScaleDuration).SetEase(Ease::OutSine);
   };
   Tween tilt = Tweens
                    ->To(

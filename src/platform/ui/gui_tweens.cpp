@@ -69,4 +69,17 @@ Tween TweenAnchoredPosition(TweenManager& tweens, SceneObject& element, glm::vec
       .SetTarget(&element);
 }
 
+Tween TweenScale(TweenManager& tweens, const std::weak_ptr<SceneObject>& element, float scale,
+                 float duration) {
+  return tweens.To(
+      [element] {
+        std::shared_ptr<SceneObject> o = element.lock();
+        return o != nullptr ? o->Local.Scale.y : 1.0f;
+      },
+      [element](float value) {
+        if (std::shared_ptr<SceneObject> o = element.lock()) o->Local.Scale = glm::vec3(value);
+      },
+      scale, duration);
+}
+
 }  // namespace bulwark

@@ -4,6 +4,8 @@
 // once that is gone.
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "platform/tween/tween_manager.h"
@@ -22,5 +24,9 @@ Tween TweenColor(TweenManager& tweens, Label& label, glm::vec4 color, float dura
 // An element without a layout rectangle gets one (default placement) first.
 Tween TweenAnchoredPosition(TweenManager& tweens, SceneObject& element, glm::vec2 position,
                             float duration);
+// Scales the element uniformly from its current size (counted as 1 once it is gone). Unlike the
+// others it carries no key: it is a step of pulses and bounces whose sequence carries one.
+Tween TweenScale(TweenManager& tweens, const std::weak_ptr<SceneObject>& element, float scale,
+                 float duration);
 
 }  // namespace bulwark

@@ -43,5 +43,26 @@ TEST(GuiTweensTest, DestroyedElementStopsMovingSafely) {
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+// A pulse grows an element from whatever size it has, evenly on both axes, and a pulse on an
+// element that went away in the middle harms nothing.
+TEST(GuiTweensTest, ScaleGrowsEvenlyFromTheCurrentSizeAndOutlivesItsElement) {
+  Scene gui;
+  TweenManager tweens;
+  auto coin = gui.CreateObject("coin");
+  coin->Local.Scale = glm::vec3(2.0f);
+  TweenScale(tweens, coin, 3.0f, 1.0f);
+  tweens.Update(TimeBase::Scaled, 0.5f);
+  EXPECT_TRUE(testing::Near(glm::vec2(coin->Local.Scale), {2.5f, 2.5f}));
+  tweens.Update(TimeBase::Scaled, 0.5f);
+  EXPECT_TRUE(testing::Near(glm::vec2(coin->Local.Scale), {3.0f, 3.0f}));
+
+  TweenScale(tweens, coin, 1.0f, 1.0f);
+  tweens.Update(TimeBase::Scaled, 0.25f);
+  coin->Destroy();
+  coin.reset();
+  tweens.Update(TimeBase::Scaled, 1.0f);
+  EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
 }  // namespace
 }  // namespace bulwark
