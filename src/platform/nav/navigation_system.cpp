@@ -107,12 +107,8 @@ void NavigationSystem::Update(float delta) {
   if (!(delta > 0.0f) || !std::isfinite(delta)) return;
   const size_t n = _agents.size();
   Scratch& s = _scratch;
-  for (auto* v :
-       {&s.X, &s.Z, &s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ, &s.Radius}) {
-    v->assign(n, 0.0f);
-  }
-  s.Walking.assign(n, 0);
-  s.Left.assign(n, 0.0f);
+  for (auto* v : {&s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ}) v->assign(n, 0.0f);
+  s.Bodies.assign(n, Scratch::Body{});
   s.Objects.assign(n, nullptr);
   s.FrameIndex.assign(n, -1);
   s.ParentFrames.clear();
@@ -153,16 +149,17 @@ void NavigationSystem::Update(float delta) {
         if (step > 0.0f) {
           s.WalkX[i] = dir.x;
           s.WalkZ[i] = dir.y;
-          s.Walking[i] = 1;
-          s.Left[i] = left - step;
+          s.Bodies[i].Walking = 1;
+          s.Bodies[i].Left = left - step;
         }
       }
     }
     pos += SpendPush(a._external, a.Acceleration, delta);
-    s.X[i] = pos.x;
-    s.Z[i] = pos.y;
-    s.Radius[i] = NonNegative(a.Radius);
-    maxRadius = std::max(maxRadius, s.Radius[i]);
+    Scratch::Body& body = s.Bodies[i];
+    body.X = pos.x;
+    body.Z = pos.y;
+    body.Radius = NonNegative(a.Radius);
+    maxRadius = std::max(maxRadius, body.Radius);
   }
 
   const float strength = std::clamp(NonNegative(SeparationStrength), 0.0f, 1.0f);
@@ -179,7 +176,7 @@ void NavigationSystem::Update(float delta) {
       if (s.Objects[i + kLookAhead] != nullptr) __builtin_prefetch(s.Objects[i + kLookAhead], 1);
     }
     NavMeshAgent& a = *_agents[i];
-    const glm::vec2 pos(s.X[i], s.Z[i]);
+    const glm::vec2 pos(s.Bodies[i].X, s.Bodies[i].Z);
     const glm::vec2 moved = pos - glm::vec2(s.StartX[i], s.StartZ[i]);
     a._velocity = glm::vec3(moved.x, 0.0f, moved.y) / delta;
     a._position = pos;
@@ -310,15 +307,15 @@ void NavigationSystem::TurnTowards(SceneObject& object, const ParentFrame* frame
 
 bool NavigationSystem::Separate(float strength, float maxRadius) {
   Scratch& s = _scratch;
-  const size_t n = s.X.size();
+  const size_t n = s.Bodies.size();
   float minX = std::numeric_limits<float>::infinity(), minZ = minX;
   float maxX = -minX, maxZ = -minX;
   for (size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(s.X[i]) || !std::isfinite(s.Z[i])) continue;
-    minX = std::min(minX, s.X[i]);
-    maxX = std::max(maxX, s.X[i]);
-    minZ = std::min(minZ, s.Z[i]);
-    maxZ = std::max(maxZ, s.Z[i]);
+    if (!std::isfinite(s.Bodies[i].X) || !std::isfinite(s.Bodies[i].Z)) continue;
+    minX = std::min(minX, s.Bodies[i].X);
+    maxX = std::max(maxX, s.Bodies[i].X);
+    minZ = std::min(minZ, s.Bodies[i].Z);
+    maxZ = std::max(maxZ, s.Bodies[i].Z);
   }
   if (!(minX <= maxX)) return false;
 
@@ -339,11 +336,11 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   s.CellOf.assign(n, kNoCell);
   s.CellStart.assign(static_cast<size_t>(width * height) + 1, 0);
   for (size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(s.X[i]) || !std::isfinite(s.Z[i]) || s.Radius[i] <= 0.0f) continue;
+    if (!std::isfinite(s.Bodies[i].X) || !std::isfinite(s.Bodies[i].Z) || s.Bodies[i].Radius <= 0.0f) continue;
     const int64_t cx =
-        std::clamp<int64_t>(static_cast<int64_t>((s.X[i] - minX) / cell), 0, width - 1);
+        std::clamp<int64_t>(static_cast<int64_t>((s.Bodies[i].X - minX) / cell), 0, width - 1);
     const int64_t cz =
-        std::clamp<int64_t>(static_cast<int64_t>((s.Z[i] - minZ) / cell), 0, height - 1);
+        std::clamp<int64_t>(static_cast<int64_t>((s.Bodies[i].Z - minZ) / cell), 0, height - 1);
     s.CellOf[i] = static_cast<uint32_t>(cz * width + cx);
     ++s.CellStart[s.CellOf[i] + 1];
   }
@@ -364,30 +361,27 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   const size_t packed = s.CellItems.size();
   s.Packed.resize(packed);
   s.PackedIndex.resize(packed);
-  s.PackedWalking.resize(packed);
-  Scratch::PackedAgent* p = s.Packed.data();
+  Scratch::Body* p = s.Packed.data();
   uint32_t* index = s.PackedIndex.data();
-  uint8_t* walking = s.PackedWalking.data();
   const auto rowStart = [&](int64_t row) { return s.CellStart[static_cast<size_t>(row * width)]; };
   const auto packRow = [&](int64_t row) {
     for (uint32_t k = rowStart(row), end = rowStart(row + 1); k < end; ++k) {
       const uint32_t i = s.CellItems[k];
-      p[k] = {s.X[i], s.Z[i], s.Radius[i], s.Left[i]};
+      p[k] = s.Bodies[i];
       index[k] = i;
-      walking[k] = s.Walking[i];
     }
   };
   const auto settleRow = [&](int64_t row) {
     for (uint32_t k = rowStart(row), end = rowStart(row + 1); k < end; ++k) {
       const uint32_t i = index[k];
-      glm::vec2 push(p[k].X - s.X[i], p[k].Z - s.Z[i]);
+      glm::vec2 push(p[k].X - s.Bodies[i].X, p[k].Z - s.Bodies[i].Z);
       if (push == glm::vec2(0.0f)) continue;
       // A packed crowd must not fling anyone further than its own size in a round.
       const float radius = p[k].Radius;
       const float length = glm::length(push);
       if (length > radius) push *= radius / length;
-      s.X[i] += push.x;
-      s.Z[i] += push.y;
+      s.Bodies[i].X += push.x;
+      s.Bodies[i].Z += push.y;
     }
   };
   // Each overlapping pair is pushed apart at once, so the pairs after it see
@@ -411,9 +405,9 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
     // its way: it slides around instead of shoving it along, so a crowd
     // queues behind its front rather than packing into it. Equals share the
     // way out.
-    float shareA = kShareOfFirst[walking[k] != 0][walking[m] != 0];
-    float shareB = kShareOfFirst[walking[m] != 0][walking[k] != 0];
-    if (walking[k] != 0 && walking[m] != 0) {
+    float shareA = kShareOfFirst[p[k].Walking != 0][p[m].Walking != 0];
+    float shareB = kShareOfFirst[p[m].Walking != 0][p[k].Walking != 0];
+    if (p[k].Walking != 0 && p[m].Walking != 0) {
       const float ahead = p[m].Left - p[k].Left;  // above 0: k is nearer its goal
       if (std::fabs(ahead) > kQueueMargin * reach) {
         shareA = ahead > 0.0f ? 0.0f : 1.0f;

@@ -87,11 +87,15 @@ class NavigationSystem {
 
   // Scratch buffers kept between updates so a frame allocates nothing.
   struct Scratch {
-    std::vector<float> X, Z, StartX, StartZ, WalkX, WalkZ, Radius;
+    // What separation reads and moves of an agent, side by side.
+    struct Body {
+      float X = 0.0f, Z = 0.0f, Radius = 0.0f;
+      float Left = 0.0f;     // how far a walker still walks after this update's step
+      uint8_t Walking = 0;   // it walked this update
+    };
+    std::vector<Body> Bodies;
+    std::vector<float> StartX, StartZ, WalkX, WalkZ;
     std::vector<uint32_t> CellStart, CellItems, CellOf, Cursor;
-    std::vector<uint8_t> Walking;
-    // How far each walker still walks after this update's step (0 for the others).
-    std::vector<float> Left;
     // Each agent's live object (null for none) and its parent's frame.
     std::vector<SceneObject*> Objects;
     std::vector<int32_t> FrameIndex;
@@ -99,13 +103,9 @@ class NavigationSystem {
     size_t LastFrame = 0;  // the frame the last lookup found
     std::vector<glm::mat4> ChainMatrices;
     std::vector<glm::quat> ChainRotations;
-    // The agents in cell order, what the pair tests read of each side by side.
-    struct PackedAgent {
-      float X, Z, Radius, Left;
-    };
-    std::vector<PackedAgent> Packed;
+    // The agents in cell order.
+    std::vector<Body> Packed;
     std::vector<uint32_t> PackedIndex;
-    std::vector<uint8_t> PackedWalking;
   } _scratch;
 };
 
