@@ -97,6 +97,24 @@ void BM_DrawBattleFrame(benchmark::State& state) {
   state.counters["mobs"] = static_cast<double>(bench.Mobs());
 }
 
+// A picture of what is measured, to compare the look before and after a change: with
+// BULWARK_DRAW_BENCH_SHOT set, `frames` frames are drawn (the battle stepping between them when
+// `marching`) and the last is written as <shot>-<suffix>.png.
+void SaveShotIfAsked(benchmark::State& state, DrawBench& bench, WorldRenderer& world, int frames,
+                     bool marching, const std::string& suffix) {
+  const char* shot = std::getenv("BULWARK_DRAW_BENCH_SHOT");
+  if (shot == nullptr || *shot == '\0') return;
+  for (int i = 0; i < frames; ++i) {
+    bench.Sdl().Present();
+    if (marching) bench.Session().Step(1);
+    world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
+  }
+  std::string error;
+  if (!bench.Sdl().SaveScreenshot(std::string(shot) + "-" + suffix + ".png", &error))
+    state.SkipWithError(error.c_str());
+  bench.Sdl().Present();
+}
+
 // The world's share of the frame alone: the scene's shapes through the camera.
 void BM_DrawBattleWorld(benchmark::State& state) {
   DrawBench bench(static_cast<int>(state.range(0)));
@@ -105,18 +123,8 @@ void BM_DrawBattleWorld(benchmark::State& state) {
     return;
   }
   WorldRenderer world(PlainOrNot());
-  // A picture of what is measured, to compare the look before and after a change.
-  if (const char* shot = std::getenv("BULWARK_DRAW_BENCH_SHOT"); shot != nullptr && *shot != '\0') {
-    // A few frames first, so what is cached from frame to frame is in the picture too.
-    for (int i = 0; i < 3; ++i) {
-      bench.Sdl().Present();
-      world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
-    }
-    std::string error;
-    const std::string file = std::string(shot) + "-" + std::to_string(state.range(0)) + ".png";
-    if (!bench.Sdl().SaveScreenshot(file, &error)) state.SkipWithError(error.c_str());
-    bench.Sdl().Present();
-  }
+  // A few frames first, so what is cached from frame to frame is in the picture too.
+  SaveShotIfAsked(state, bench, world, 3, false, std::to_string(state.range(0)));
   for (auto _ : state) {
     world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
     bench.Sdl().Present();
@@ -133,17 +141,7 @@ void BM_DrawBattleWorldMarching(benchmark::State& state) {
     return;
   }
   WorldRenderer world(PlainOrNot());
-  if (const char* shot = std::getenv("BULWARK_DRAW_BENCH_SHOT"); shot != nullptr && *shot != '\0') {
-    for (int i = 0; i < 60; ++i) {
-      bench.Sdl().Present();
-      bench.Session().Step(1);
-      world.Draw(bench.Sdl().Renderer(), bench.Session().GetScene(), bench.Session().MainCamera());
-    }
-    std::string error;
-    if (!bench.Sdl().SaveScreenshot(std::string(shot) + "-marching.png", &error))
-      state.SkipWithError(error.c_str());
-    bench.Sdl().Present();
-  }
+  SaveShotIfAsked(state, bench, world, 60, true, "marching");
   for (auto _ : state) {
     state.PauseTiming();
     bench.Session().Step(1);
