@@ -44,10 +44,7 @@ void BuffBuildingWindow::Build(const GuiKit& kit, SceneObject& frame) {
   UpgradeButton =
       &kit.Button(frame, UpgradeButtonName, Strings::GetDefault("buff_building_upgrade"),
                   glm::vec2(0.5f, 0.0f), glm::vec2(0, 96), glm::vec2(320, 92), GuiPalette::Action);
-  if (SceneObject* caption =
-          UpgradeButton->Object()->FindChild(std::string(UpgradeButtonName) + "Caption")) {
-    if (Label* label = caption->GetBehaviour<Label>()) label->Bold = true;
-  }
+  if (Label* caption = GuiKit::CaptionOf(*UpgradeButton)) caption->Bold = true;
 }
 
 void BuffBuildingWindow::Bind(Game& game) {

@@ -191,7 +191,7 @@ void Gui::BuildMainScreen() {
         Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(71.0f, 0.0f), glm::vec2(70, 38)), true);
     GameButton& add = MakeButton(*counter, id + "AddButton", "+", glm::vec2(1.0f, 0.5f),
                                  glm::vec2(-19.0f, 0.0f), glm::vec2(30, 30), GuiPalette::Positive);
-    add.Object()->FindChild(id + "AddButtonCaption")->GetBehaviour<Label>()->FontSize = 26.0f;
+    if (Label* plus = GuiKit::CaptionOf(add)) plus->FontSize = 26.0f;
     view.SetAddButton(&add, [this] { OpenShop(); });
   }
   std::shared_ptr<SceneObject> level =
@@ -218,10 +218,7 @@ void Gui::BuildMainScreen() {
       &MakeButton(*top, "SettingsButton", "\u2699", glm::vec2(1.0f, 0.5f), glm::vec2(-48.0f, 0.0f),
                   glm::vec2(60, 60), GuiPalette::Secondary);
   // The cog is an icon, drawn as large as the button allows.
-  main.SettingsButton->Object()
-      ->FindChild("SettingsButtonCaption")
-      ->GetBehaviour<Label>()
-      ->FontSize = 40.0f;
+  if (Label* cog = GuiKit::CaptionOf(*main.SettingsButton)) cog->FontSize = 40.0f;
 
   std::shared_ptr<SceneObject> left =
       Element(*screen, "LeftPanel",
@@ -234,9 +231,9 @@ void Gui::BuildMainScreen() {
     SceneObject& object = *button.Object();
     // Level on top, what it does in the middle, the price in coins below: three bands that
     // never overlap, the caption shrinking to its band.
-    if (SceneObject* captionObject = object.FindChild(name + "Caption")) {
-      captionObject->Layout = Anchored(glm::vec2(0.5f), glm::vec2(0, 2), glm::vec2(160, 48));
-      captionObject->GetBehaviour<Label>()->FontSize = 22.0f;
+    if (Label* label = GuiKit::CaptionOf(button)) {
+      label->Object()->Layout = Anchored(glm::vec2(0.5f), glm::vec2(0, 2), glm::vec2(160, 48));
+      label->FontSize = 22.0f;
     }
     ButtonWithPrice& priced = object.AddBehaviour<ButtonWithPrice>();
     priced.Target = &button;

@@ -77,4 +77,11 @@ GameButton& GuiKit::Button(SceneObject& parent, const std::string& name,
   return button;
 }
 
+Label* GuiKit::CaptionOf(const GameButton& button) {
+  SceneObject* object = button.Object();
+  if (object == nullptr) return nullptr;
+  SceneObject* caption = object->FindChild(object->Name() + "Caption");
+  return caption != nullptr ? caption->GetBehaviour<Label>() : nullptr;
+}
+
 }  // namespace bulwark

@@ -72,6 +72,8 @@ class GuiKit {
   // A rounded button named `name` with a caption labelled `name` + "Caption" (none when empty).
   GameButton& Button(SceneObject& parent, const std::string& name, const std::string& caption,
                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color) const;
+  // The caption Button gave `button`, to restyle it; null when it was made without one.
+  static Label* CaptionOf(const GameButton& button);
 
  private:
   GuiServices _services;

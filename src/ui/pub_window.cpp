@@ -62,11 +62,8 @@ void PubWindow::Build(const GuiKit& kit, SceneObject& frame) {
   UpgradeButton =
       &kit.Button(frame, UpgradeButtonName, Strings::GetDefault("pub_window_upgrade"),
                   glm::vec2(0.5f, 0.0f), glm::vec2(0, 96), glm::vec2(320, 92), GuiPalette::Action);
-  if (SceneObject* caption =
-          UpgradeButton->Object()->FindChild(std::string(UpgradeButtonName) + "Caption")) {
-    UpgradeCaption = caption->GetBehaviour<Label>();
-    if (UpgradeCaption != nullptr) UpgradeCaption->Bold = true;
-  }
+  UpgradeCaption = GuiKit::CaptionOf(*UpgradeButton);
+  if (UpgradeCaption != nullptr) UpgradeCaption->Bold = true;
 }
 
 void PubWindow::Bind(Game& game) {
