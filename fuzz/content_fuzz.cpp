@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 3: {
       bulwark::BlueprintDictionary bullets;
-      auto error = bulwark::ParseBulletBlueprints(text, "blueprints/bullets.json", nullptr, bullets);
+      auto error =
+          bulwark::ParseBulletBlueprints(text, "blueprints/bullets.json", nullptr, bullets);
       if (error) {
         // A refused file adds nothing.
         Check(bullets.Size() == 0);

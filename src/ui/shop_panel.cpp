@@ -120,7 +120,8 @@ void ShopPanel::Build(const GuiKit& kit, SceneObject& frame) {
   SoftTarget = MakeCounter(frame, ResourceIds::Soft, "SoftTarget", -171.0f, top, Services.Tweens);
   HardTarget = MakeCounter(frame, ResourceIds::Hard, "HardTarget", -57.0f, top, Services.Tweens);
   BoltsTarget = MakeCounter(frame, ResourceIds::Bolts, "BoltsTarget", 57.0f, top, Services.Tweens);
-  TalentsTarget = MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget", 171.0f, top, Services.Tweens);
+  TalentsTarget =
+      MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget", 171.0f, top, Services.Tweens);
 
   Label* boltsAmount = nullptr;
   Label* talentsAmount = nullptr;

@@ -107,7 +107,8 @@ void NavigationSystem::Update(float delta) {
   if (!(delta > 0.0f) || !std::isfinite(delta)) return;
   const size_t n = _agents.size();
   Scratch& s = _scratch;
-  for (auto* v : {&s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ}) v->assign(n, 0.0f);
+  for (auto* v : {&s.StartX, &s.StartZ, &s.WalkX, &s.WalkZ})
+    v->assign(n, 0.0f);
   s.Bodies.assign(n, Scratch::Body{});
   s.Objects.assign(n, nullptr);
   s.FrameIndex.assign(n, -1);
@@ -135,6 +136,7 @@ void NavigationSystem::Update(float delta) {
       a._position = {p.x, p.z};
       a._height = p.y;
     }
+    Scratch::Body& body = s.Bodies[i];
     glm::vec2 pos = a._position;
     s.StartX[i] = pos.x;
     s.StartZ[i] = pos.y;
@@ -149,13 +151,12 @@ void NavigationSystem::Update(float delta) {
         if (step > 0.0f) {
           s.WalkX[i] = dir.x;
           s.WalkZ[i] = dir.y;
-          s.Bodies[i].Walking = 1;
-          s.Bodies[i].Left = left - step;
+          body.Walking = 1;
+          body.Left = left - step;
         }
       }
     }
     pos += SpendPush(a._external, a.Acceleration, delta);
-    Scratch::Body& body = s.Bodies[i];
     body.X = pos.x;
     body.Z = pos.y;
     body.Radius = NonNegative(a.Radius);
@@ -310,12 +311,12 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   const size_t n = s.Bodies.size();
   float minX = std::numeric_limits<float>::infinity(), minZ = minX;
   float maxX = -minX, maxZ = -minX;
-  for (size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(s.Bodies[i].X) || !std::isfinite(s.Bodies[i].Z)) continue;
-    minX = std::min(minX, s.Bodies[i].X);
-    maxX = std::max(maxX, s.Bodies[i].X);
-    minZ = std::min(minZ, s.Bodies[i].Z);
-    maxZ = std::max(maxZ, s.Bodies[i].Z);
+  for (const Scratch::Body& body : s.Bodies) {
+    if (!std::isfinite(body.X) || !std::isfinite(body.Z)) continue;
+    minX = std::min(minX, body.X);
+    maxX = std::max(maxX, body.X);
+    minZ = std::min(minZ, body.Z);
+    maxZ = std::max(maxZ, body.Z);
   }
   if (!(minX <= maxX)) return false;
 
@@ -336,11 +337,12 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   s.CellOf.assign(n, kNoCell);
   s.CellStart.assign(static_cast<size_t>(width * height) + 1, 0);
   for (size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(s.Bodies[i].X) || !std::isfinite(s.Bodies[i].Z) || s.Bodies[i].Radius <= 0.0f) continue;
+    const Scratch::Body& body = s.Bodies[i];
+    if (!std::isfinite(body.X) || !std::isfinite(body.Z) || body.Radius <= 0.0f) continue;
     const int64_t cx =
-        std::clamp<int64_t>(static_cast<int64_t>((s.Bodies[i].X - minX) / cell), 0, width - 1);
+        std::clamp<int64_t>(static_cast<int64_t>((body.X - minX) / cell), 0, width - 1);
     const int64_t cz =
-        std::clamp<int64_t>(static_cast<int64_t>((s.Bodies[i].Z - minZ) / cell), 0, height - 1);
+        std::clamp<int64_t>(static_cast<int64_t>((body.Z - minZ) / cell), 0, height - 1);
     s.CellOf[i] = static_cast<uint32_t>(cz * width + cx);
     ++s.CellStart[s.CellOf[i] + 1];
   }
@@ -373,15 +375,15 @@ bool NavigationSystem::Separate(float strength, float maxRadius) {
   };
   const auto settleRow = [&](int64_t row) {
     for (uint32_t k = rowStart(row), end = rowStart(row + 1); k < end; ++k) {
-      const uint32_t i = index[k];
-      glm::vec2 push(p[k].X - s.Bodies[i].X, p[k].Z - s.Bodies[i].Z);
+      Scratch::Body& body = s.Bodies[index[k]];
+      glm::vec2 push(p[k].X - body.X, p[k].Z - body.Z);
       if (push == glm::vec2(0.0f)) continue;
       // A packed crowd must not fling anyone further than its own size in a round.
       const float radius = p[k].Radius;
       const float length = glm::length(push);
       if (length > radius) push *= radius / length;
-      s.Bodies[i].X += push.x;
-      s.Bodies[i].Z += push.y;
+      body.X += push.x;
+      body.Z += push.y;
     }
   };
   // Each overlapping pair is pushed apart at once, so the pairs after it see

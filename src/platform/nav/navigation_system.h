@@ -90,8 +90,8 @@ class NavigationSystem {
     // What separation reads and moves of an agent, side by side.
     struct Body {
       float X = 0.0f, Z = 0.0f, Radius = 0.0f;
-      float Left = 0.0f;     // how far a walker still walks after this update's step
-      uint8_t Walking = 0;   // it walked this update
+      float Left = 0.0f;    // how far a walker still walks after this update's step
+      uint8_t Walking = 0;  // it walked this update
     };
     std::vector<Body> Bodies;
     std::vector<float> StartX, StartZ, WalkX, WalkZ;

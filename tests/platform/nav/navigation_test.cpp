@@ -209,7 +209,8 @@ TEST_F(NavigationTest, AWalkerGivesWayToOneAheadOfItOnTheWay) {
   NavMeshAgent& behind = Spawn({0.1f, 0, 10.6f});
   NavMeshAgent& left = Spawn({-20, 0, 10});
   NavMeshAgent& right = Spawn({-19.4f, 0, 10});
-  for (NavMeshAgent* agent : {&front, &behind}) agent->SetDestination({0, 0, -100});
+  for (NavMeshAgent* agent : {&front, &behind})
+    agent->SetDestination({0, 0, -100});
   left.SetDestination({-20, 0, -100});
   right.SetDestination({-19.4f, 0, -100});
   nav.Update(kStep);
