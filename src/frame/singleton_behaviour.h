@@ -11,7 +11,9 @@ namespace bulwark {
 template <class T>
 class SingletonBehaviour {
  public:
-  static T* Instance() { return _instance; }
+  // The cast happens here, on a fully built object: casting `this` to T inside
+  // the base's constructor or destructor would be undefined behaviour.
+  static T* Instance() { return static_cast<T*>(_instance); }
 
   const std::string& ObjectName() const { return _objectName; }
   // True when another instance was registered first; this one does nothing.
@@ -30,17 +32,17 @@ class SingletonBehaviour {
       _eliminated = true;
       return;
     }
-    _instance = static_cast<T*>(this);
+    _instance = this;
   }
 
   ~SingletonBehaviour() {
-    if (_instance == static_cast<T*>(this)) _instance = nullptr;
+    if (_instance == this) _instance = nullptr;
   }
 
   bool KeepAcrossScenes() const { return _keepAcrossScenes; }
 
  private:
-  static inline T* _instance = nullptr;
+  static inline SingletonBehaviour* _instance = nullptr;
   std::string _objectName;
   bool _keepAcrossScenes = false;
   bool _eliminated = false;
