@@ -13,24 +13,24 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../platform/storage/temp_folder.h"
 #include "abilities/buff_ability_system.h"
 #include "abilities/cooldown_ability_system.h"
 #include "abilities/mana_recovery_system.h"
 #include "abilities/summon_ability_system.h"
 #include "app/console.h"
 #include "app/game_session.h"
-#include "console_test_support.h"
 #include "battle/attack_cooldown_system.h"
 #include "battle/attack_speed_buff_system.h"
 #include "battle/attack_system.h"
 #include "battle/ballistic_move_system.h"
+#include "battle/battle_components.h"
 #include "battle/battle_end_system.h"
 #include "battle/battle_hero_click_system.h"
 #include "battle/battle_move_system.h"
 #include "battle/battle_rotate_system.h"
 #include "battle/battle_start_system.h"
 #include "battle/battle_target_system.h"
-#include "battle/battle_components.h"
 #include "battle/battle_wall_system.h"
 #include "battle/bullet_destroy_system.h"
 #include "battle/bullet_hit_system.h"
@@ -47,6 +47,7 @@
 #include "battle/wave_system.h"
 #include "battle/weapon_shoot_system.h"
 #include "buffs/battle_buff_system.h"
+#include "console_test_support.h"
 #include "frame/game.h"
 #include "ui/ability_cooldown_view_system.h"
 #include "ui/boss_hp_view_system.h"
@@ -72,7 +73,6 @@ class ConsoleBattleTest : public console_test::ConsoleSessionTest {
     }
     return State();
   }
-
 };
 
 template <class S>
@@ -246,9 +246,9 @@ std::string PackFileWith(const std::string& file, const std::string& from, const
 class BrokenBattleContentTest : public ::testing::TestWithParam<BrokenContentCase> {};
 
 TEST_P(BrokenBattleContentTest, StopsTheStartWithExitCodeTwo) {
-  std::string pattern = (fs::temp_directory_path() / "bulwark-content-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
+  test_support::TempFolder temp;
+  ASSERT_FALSE(temp.Path().empty());
+  const fs::path folder = temp.Path();
   fs::copy(BULWARK_CONTENT_DIR, folder / "content", fs::copy_options::recursive);
   std::ofstream(folder / "content" / GetParam().File, std::ios::trunc) << GetParam().Text;
 
@@ -264,8 +264,6 @@ TEST_P(BrokenBattleContentTest, StopsTheStartWithExitCodeTwo) {
   // Nothing of the player's is written when the content is refused.
   EXPECT_FALSE(fs::exists(folder / "data" / "Save.json"));
   session.reset();
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "tutorial/tutorial_system.h"
 #include "ui/cheat_panel_view.h"
 
+#include "../platform/storage/temp_folder.h"
 #include "console_test_support.h"
 
 namespace bulwark {
@@ -38,9 +40,12 @@ using Json = nlohmann::ordered_json;
 class CheatConsoleTest : public ::testing::Test {
  protected:
   void Start(bool cheats) {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-cheats-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _console.reset();
+    _session.reset();
+    // A fresh folder: each start is a first launch.
+    _temp.emplace();
+    _folder = _temp->Path();
+    ASSERT_FALSE(_folder.empty());
     SessionError error;
     _session = console_test::StartSession(
         _folder, 3, &error, [cheats](SessionOptions& options) { options.Cheats = cheats; });
@@ -58,8 +63,6 @@ class CheatConsoleTest : public ::testing::Test {
   void TearDown() override {
     _console.reset();
     _session.reset();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
   }
 
   Json Run(const std::string& line) { return _console->Execute(line); }
@@ -78,6 +81,7 @@ class CheatConsoleTest : public ::testing::Test {
     return text.str();
   }
 
+  std::optional<test_support::TempFolder> _temp;
   fs::path _folder;
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<Console> _console;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "ui/drop_profit.h"
 #include "ui/shop_panel.h"
 
+#include "../platform/storage/temp_folder.h"
 #include "console_test_support.h"
 
 namespace bulwark {
@@ -35,19 +37,15 @@ class ShopSessionTest : public ::testing::Test {
   void TearDown() override {
     _console.reset();
     _session.reset();
-    std::error_code ec;
-    if (!_folder.empty()) fs::remove_all(_folder, ec);
   }
 
   void Start(bool advertPanel, bool adverts = true) {
     _console.reset();
     _session.reset();
     // A fresh folder: each start is a first launch with its privacy panel.
-    std::error_code ec;
-    if (!_folder.empty()) fs::remove_all(_folder, ec);
-    std::string pattern = (fs::temp_directory_path() / "bulwark-shop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _temp.emplace();
+    _folder = _temp->Path();
+    ASSERT_FALSE(_folder.empty());
     SessionError error;
     _session = console_test::StartSession(_folder, 5, &error, [&](SessionOptions& options) {
       options.AdvertPanel = advertPanel;
@@ -86,6 +84,7 @@ class ShopSessionTest : public ::testing::Test {
     ASSERT_EQ(Windows(), Json::array({"ShopPanel"}));
   }
 
+  std::optional<test_support::TempFolder> _temp;
   fs::path _folder;
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<Console> _console;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../platform/storage/temp_folder.h"
 #include "app/console.h"
 #include "app/game_session.h"
 #include "frame/buff_components.h"
@@ -24,22 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-tap-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!_path.empty()) fs::remove_all(_path, ec);
-  }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 class ConsoleTapTest : public ::testing::Test {
  protected:
@@ -88,7 +73,7 @@ class ConsoleTapTest : public ::testing::Test {
     ASSERT_EQ(Run("step")["ok"], true);
   }
 
-  TempFolder _data;
+  test_support::TempFolder _data;
   SessionError _error;
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<Console> _console;
@@ -222,14 +207,15 @@ nlohmann::json& Named(nlohmann::json& objects, const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenSceneStartTest,
     ::testing::Values(
-        BrokenSceneCase{"UnknownBehaviour",
-                        [](nlohmann::json& scene) {
-                          scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
-                        },
-                        "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
-                        "CharacterAnimation, DebugObject, EffectLifetime, NavMeshAgent, PrefabView, "
-                        "PubBuilding, "
-                        "RestoreBubbleGui, RestoreBuildingView, TowerSlot, Weapon)"},
+        BrokenSceneCase{
+            "UnknownBehaviour",
+            [](nlohmann::json& scene) {
+              scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
+            },
+            "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
+            "CharacterAnimation, DebugObject, EffectLifetime, NavMeshAgent, PrefabView, "
+            "PubBuilding, "
+            "RestoreBubbleGui, RestoreBuildingView, TowerSlot, Weapon)"},
         BrokenSceneCase{"UnknownTower",
                         [](nlohmann::json& scene) {
                           nlohmann::json& towers = Named(scene["Objects"], "PlayerTowersContainer");

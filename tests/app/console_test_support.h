@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../platform/storage/temp_folder.h"
 #include "app/console.h"
 #include "app/game_session.h"
 
@@ -39,10 +40,8 @@ class ConsoleSessionTest : public ::testing::Test {
       : _seed(seed), _skipTutorial(skipTutorial) {}
 
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "bulwark-console-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
     SessionError error;
     _session = StartSession(_folder, _seed, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
@@ -56,13 +55,12 @@ class ConsoleSessionTest : public ::testing::Test {
   void TearDown() override {
     _console.reset();
     _session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(_folder, ec);
   }
 
   Json Run(const std::string& line) { return _console->Execute(line); }
   Json State() { return Run("state"); }
 
+  test_support::TempFolder _temp;
   std::filesystem::path _folder;
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<Console> _console;

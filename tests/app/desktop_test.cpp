@@ -11,12 +11,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "../platform/storage/temp_folder.h"
 #include "app/console.h"
+#include "console_test_support.h"
 #include "frame/singleton_components.h"
 #include "town/tower_slot_system.h"
 #include "town/town_components.h"
 #include "tutorial/tutorial_system.h"
-#include "console_test_support.h"
 
 namespace bulwark {
 namespace {
@@ -60,9 +61,8 @@ class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::string pattern = (fs::temp_directory_path() / "bulwark-desktop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
     WindowError windowError;
     _window = SdlWindow::Create(WindowOptions{}, &windowError);
     ASSERT_NE(_window, nullptr) << windowError.Message;
@@ -78,8 +78,6 @@ class DesktopTest : public ::testing::Test {
     _desktop.reset();
     _session.reset();
     _window.reset();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
   }
 
   void Feed(Uint32 type, glm::vec2 at) {
@@ -112,6 +110,7 @@ class DesktopTest : public ::testing::Test {
     return _session->GetGame().GetWorld().Has<TowerSlotClickEvent>(entity);
   }
 
+  test_support::TempFolder _temp;
   fs::path _folder;
   std::unique_ptr<SdlWindow> _window;
   std::unique_ptr<GameSession> _session;

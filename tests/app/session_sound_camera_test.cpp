@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/storage/temp_folder.h"
 #include "app/console.h"
 #include "app/game_session.h"
-#include "platform/storage/preferences.h"
 #include "console_test_support.h"
+#include "platform/storage/preferences.h"
 
 namespace bulwark {
 namespace {
@@ -24,16 +25,11 @@ namespace fs = std::filesystem;
 class SessionSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-sound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
     fs::create_directories(_folder / "data");
   }
-  void TearDown() override {
-    _session.reset();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
-  }
+  void TearDown() override { _session.reset(); }
   void Start() {
     SessionError error;
     _session = console_test::StartSession(_folder, 4, &error);
@@ -50,6 +46,7 @@ class SessionSoundTest : public ::testing::Test {
     prefs.SetInt(key, value);
   }
 
+  test_support::TempFolder _temp;
   fs::path _folder;
   std::unique_ptr<GameSession> _session;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/storage/temp_folder.h"
 #include "app/console.h"
 #include "app/game_session.h"
 #include "console_test_support.h"
@@ -195,9 +196,9 @@ TEST_F(PrivacyPanelSessionTest, AcceptedOnceItStaysAcceptedAfterARestart) {
 }
 
 TEST(PrivacyPanelFreshStartTest, AFreshGameShowsThePanelAndABrokenLinksFileStopsTheStart) {
-  std::string pattern = (fs::temp_directory_path() / "bulwark-privacy-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
+  test_support::TempFolder temp;
+  ASSERT_FALSE(temp.Path().empty());
+  const fs::path folder = temp.Path();
   fs::copy(BULWARK_CONTENT_DIR, folder / "content", fs::copy_options::recursive);
   SessionOptions options;
   options.DataDir = folder / "data";
@@ -219,8 +220,6 @@ TEST(PrivacyPanelFreshStartTest, AFreshGameShowsThePanelAndABrokenLinksFileStops
   EXPECT_NE(error.Message.find(PrivacyLinksFile), std::string::npos) << error.Message;
   EXPECT_FALSE(fs::exists(folder / "data" / "Save.json"));
   session.reset();
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 }  // namespace

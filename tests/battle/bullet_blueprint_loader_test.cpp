@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/storage/temp_folder.h"
 #include "battle/battle_behaviours.h"
 #include "battle/battle_components.h"
 #include "battle/battle_content_loader.h"
@@ -304,20 +305,16 @@ class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::StartCapture();
-    std::string pattern = (fs::temp_directory_path() / "bulwark-bullets-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
     fs::create_directories(_folder / "blueprints");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
-    Log::StopCapture();
-  }
+  void TearDown() override { Log::StopCapture(); }
   void Write(std::string_view relative, const std::string& text) {
     std::ofstream(_folder / relative, std::ios::trunc) << text;
   }
 
+  test_support::TempFolder _temp;
   fs::path _folder;
   BlueprintDictionary _blueprints;
 };

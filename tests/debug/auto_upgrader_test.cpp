@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../app/console_test_support.h"
+#include "../platform/storage/temp_folder.h"
 #include "app/game_session.h"
 #include "buffs/talents.h"
 #include "debug/auto_upgrader.h"
@@ -20,7 +22,6 @@
 #include "town/tower_settings_system.h"
 #include "town/tower_slot_system.h"
 #include "town/town_components.h"
-#include "../app/console_test_support.h"
 
 namespace bulwark {
 namespace {
@@ -31,9 +32,8 @@ constexpr int64_t kNo = AutoUpgrader::NotAvailable;
 class AutoUpgraderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-upgrader-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
     SessionError error;
     _session = console_test::StartSession(_folder, 5, &error);
     ASSERT_NE(_session, nullptr) << error.Message;
@@ -45,8 +45,6 @@ class AutoUpgraderTest : public ::testing::Test {
     _upgrader.reset();
     _session.reset();
     Log::StopCapture();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
   }
 
   Game& GetGame() { return _session->GetGame(); }
@@ -86,6 +84,7 @@ class AutoUpgraderTest : public ::testing::Test {
     return 0;
   }
 
+  test_support::TempFolder _temp;
   fs::path _folder;
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<AutoUpgrader> _upgrader;

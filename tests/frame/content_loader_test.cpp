@@ -1,5 +1,6 @@
 // The built-in pack loads, and every kind of broken content is refused with its file and path.
 #include "frame/content_loader.h"
+#include "../platform/storage/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,21 +58,18 @@ TEST(BuiltInPackTest, LoadsWithEveryResourceAndAPlayableLevelTable) {
 class ContentPackFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-content-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
+    _dir = _temp.Path();
+    ASSERT_FALSE(_dir.empty());
     fs::copy(BULWARK_CONTENT_DIR, _dir, fs::copy_options::recursive);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(_dir, ec);
-  }
+  void TearDown() override {}
 
   void Write(std::string_view relative, const std::string& text) {
     std::ofstream stream(_dir / relative, std::ios::binary | std::ios::trunc);
     stream << text;
   }
 
+  test_support::TempFolder _temp;
   fs::path _dir;
 };
 

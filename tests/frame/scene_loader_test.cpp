@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../platform/storage/temp_folder.h"
 #include "frame/character_animation.h"
 #include "frame/prefab_view.h"
 #include "frame/weapon.h"
@@ -47,9 +48,8 @@ BehaviourRegistry FrameRegistry() {
 // names.
 BehaviourRegistry PackRegistry() {
   BehaviourRegistry registry = FrameRegistry();
-  for (const char* name :
-       {"TowerSlot", "PubBuilding", "RestoreBuildingView", "RestoreBubbleGui", "NavMeshAgent",
-        "EffectLifetime"})
+  for (const char* name : {"TowerSlot", "PubBuilding", "RestoreBuildingView", "RestoreBubbleGui",
+                           "NavMeshAgent", "EffectLifetime"})
     RegisterStub(registry, name);
   return registry;
 }
@@ -484,9 +484,9 @@ TEST(LoadViewsTest, AMissingFolderIsAnError) {
 }
 
 TEST(LoadViewsTest, FilesAreReadInNameOrderSoLaterOnesMayUseEarlierTemplates) {
-  std::string pattern = (fs::temp_directory_path() / "bulwark-views-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  fs::path dir = pattern;
+  test_support::TempFolder temp;
+  ASSERT_FALSE(temp.Path().empty());
+  const fs::path dir = temp.Path();
   std::ofstream(dir / "b.json") << ViewsWith(R"({"Id": "child", "Template": "parent"})");
   std::ofstream(dir / "a.json") << ViewsWith(R"({"Id": "parent"})");
   std::ofstream(dir / "notes.txt") << "not a view file";
@@ -495,7 +495,6 @@ TEST(LoadViewsTest, FilesAreReadInNameOrderSoLaterOnesMayUseEarlierTemplates) {
   std::optional<ContentError> error = LoadViews(dir, registry, views);
   EXPECT_FALSE(error) << error->Message();
   EXPECT_EQ(views.Size(), 2u);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/storage/temp_folder.h"
 #include "frame/blueprint.h"
 #include "persistence/component_registration.h"
 #include "persistence/save_document.h"
@@ -22,53 +23,8 @@
 
 namespace bulwark::test_support {
 
-// A fresh folder per test, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static std::atomic<int> counter{0};
-    _path = std::filesystem::temp_directory_path() /
-            ("bulwark-persistence-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter.fetch_add(1)));
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return _path; }
-  std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
-  // Names of the files in the folder other than the given ones.
-  std::vector<std::string> OtherFiles(const std::vector<std::string>& known) const {
-    std::vector<std::string> others;
-    for (const auto& entry : std::filesystem::directory_iterator(_path)) {
-      std::string name = entry.path().filename().string();
-      bool isKnown = false;
-      for (const auto& k : known)
-        isKnown = isKnown || k == name;
-      if (!isKnown) others.push_back(name);
-    }
-    return others;
-  }
-
- private:
-  std::filesystem::path _path;
-};
-
-inline std::string ReadText(const std::filesystem::path& path) {
-  ReadResult result = ReadWholeFile(path);
-  return result.Status == ReadStatus::Ok ? result.Text : std::string();
-}
-
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::string error;
-  if (!WriteFileAtomic(path, text, &error)) throw std::runtime_error(error);
-}
+// The persistence tests call the shared temporary folder a scratch folder.
+using ScratchFolder = TempFolder;
 
 // The real files, with every call recorded and writes or moves that can be
 // made to fail.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/storage/temp_folder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/storage/preferences.h"
@@ -148,18 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
 class PrivacyLinksFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-privacy-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
-  }
+  void TearDown() override {}
   std::optional<ContentError> Load(const std::string& text, PrivacyLinks& links) {
     std::ofstream(_folder / PrivacyLinksFile) << text;
     return LoadPrivacyLinks(_folder / PrivacyLinksFile, links);
   }
+  test_support::TempFolder _temp;
   fs::path _folder;
 };
 

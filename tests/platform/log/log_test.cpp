@@ -1,5 +1,6 @@
 // The engine and debug logs: stderr, the log file, the capture, and never stdout.
 #include "platform/log/log.h"
+#include "../storage/temp_folder.h"
 
 #include <stdlib.h>
 
@@ -29,18 +30,14 @@ std::string ReadText(const fs::path& path) {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
+    _folder = _temp.Path();
+    ASSERT_FALSE(_folder.empty());
   }
-  void TearDown() override {
-    Log::Reset();
-    std::error_code ec;
-    fs::remove_all(_folder, ec);
-  }
+  void TearDown() override { Log::Reset(); }
   const fs::path& Folder() const { return _folder; }
 
  private:
+  test_support::TempFolder _temp;
   fs::path _folder;
 };
 

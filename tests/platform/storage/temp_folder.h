@@ -1,13 +1,16 @@
-// A fresh folder per test, removed with everything in it afterwards.
+// A fresh folder per test, removed with everything in it afterwards: the one temporary-folder
+// helper of every test that needs files.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace bulwark::test_support {
 
@@ -34,6 +37,15 @@ class TempFolder {
       names.insert(entry.path().filename().string());
     }
     return names;
+  }
+
+  // The names in the folder other than the given ones, in directory order.
+  std::vector<std::string> OtherFiles(const std::vector<std::string>& known) const {
+    std::vector<std::string> others;
+    for (const std::string& name : Names()) {
+      if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
   }
 
  private:
