@@ -9,6 +9,7 @@
 #include "app/desktop.h"
 #include "app/game_session.h"
 #include "app/simulator.h"
+#include "app/simulator_seeds.h"
 
 namespace bulwark {
 namespace {
@@ -106,6 +107,25 @@ int RunCli(int argc, char** argv) {
       ->check(CLI::Range(1, 100000));
   simulate->add_option("--csv", csv, "Also write the rows to this CSV file");
   simulate->add_flag("--no-upgrades", noUpgrades, "Never buy anything between battles");
+  std::string policy = "upgrader";
+  simulate
+      ->add_option("--policy", policy,
+                   "The scripted player: upgrader (casts every spell when ready, buys the "
+                   "cheapest upgrade), idle (never casts, buys) or none (never casts, never "
+                   "buys); default upgrader")
+      ->check(CLI::IsMember({"upgrader", "idle", "none"}));
+  std::string seeds;
+  CLI::Option* seedsOption = simulate->add_option(
+      "--seeds", seeds,
+      "Play one campaign per seed (e.g. 1-5 or 1,3,7-9), side by side in separate processes; "
+      "the CSV rows (to --csv, else stdout) carry the seed");
+  int32_t jobs = 0;
+  simulate
+      ->add_option("--jobs", jobs,
+                   "Campaigns played at the same time with --seeds (default: "
+                   "one per core)")
+      ->check(CLI::Range(1, 256))
+      ->needs(seedsOption);
   simulate
       ->add_option("--battle-limit", simulator.MaxBattleSeconds,
                    "Seconds of game time after which a battle counts as a timeout (default 600)")
@@ -152,9 +172,26 @@ int RunCli(int argc, char** argv) {
              "for the window, not the simulator\n";
       return 2;
     }
-    simulator.Session = ToSessionOptions(merged(simulateOptions));
-    simulator.Upgrades = !noUpgrades;
+    const CommonOptions simulateCommon = merged(simulateOptions);
+    simulator.Session = ToSessionOptions(simulateCommon);
+    ApplyPolicy(policy, simulator);
+    if (noUpgrades) simulator.Upgrades = false;
     if (!csv.empty()) simulator.Csv = csv;
+    if (seedsOption->count() > 0) {
+      if (simulateCommon.HasSeed) {
+        std::cerr << "bulwark: --seed and --seeds do not go together\n";
+        return 2;
+      }
+      SeedRunOptions run;
+      std::string error;
+      if (!ParseSeedList(seeds, run.Seeds, error)) {
+        std::cerr << "bulwark: --seeds: " << error << '\n';
+        return 2;
+      }
+      run.Simulator = simulator;
+      run.Jobs = jobs;
+      return RunSeeds(run, std::cout, std::cerr);
+    }
     return RunSimulator(simulator, std::cout, std::cerr);
   }
 

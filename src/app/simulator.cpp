@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -10,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/battle_components.h"
 #include "battle/battle_end_system.h"
 #include "battle/spell_command.h"
 #include "debug/auto_upgrader.h"
@@ -22,6 +24,8 @@
 #include "frame/timers.h"
 #include "platform/scene/scene_object.h"
 #include "town/game_service.h"
+#include "town/tower_settings_system.h"
+#include "town/town_components.h"
 #include "tutorial/tutorial_system.h"
 
 namespace bulwark {
@@ -74,6 +78,24 @@ class TemporaryFolder {
 
 }  // namespace
 
+bool ApplyPolicy(const std::string& name, SimulatorOptions& options) {
+  struct Policy {
+    const char* Name;
+    bool Upgrades;
+    bool CastSpells;
+  };
+  static constexpr Policy kPolicies[] = {
+      {"upgrader", true, true}, {"idle", true, false}, {"none", false, false}};
+  for (const Policy& policy : kPolicies) {
+    if (name != policy.Name) continue;
+    options.Policy = policy.Name;
+    options.Upgrades = policy.Upgrades;
+    options.CastSpells = policy.CastSpells;
+    return true;
+  }
+  return false;
+}
+
 Simulator::Simulator(GameSession& session, const SimulatorOptions& options)
     : _session(session),
       _options(options),
@@ -113,11 +135,51 @@ void Simulator::CastReadySpells() {
   }
 }
 
+std::optional<int64_t> Simulator::WallHp() {
+  Game& game = _session.GetGame();
+  World& world = game.GetWorld();
+  for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{})) {
+    return static_cast<int64_t>(world.Get<HealthCurrentComponent>(wall).Value);
+  }
+  return std::nullopt;
+}
+
+int64_t Simulator::Soft() {
+  Game& game = _session.GetGame();
+  return game.ResourceSystem != nullptr ? game.ResourceSystem->GetResource(ResourceIds::Soft).Amount
+                                        : 0;
+}
+
+void Simulator::DescribeTown(BattleRow& row, int64_t softBefore) {
+  Game& game = _session.GetGame();
+  World& world = game.GetWorld();
+  row.SoftSpent = std::max<int64_t>(softBefore - Soft(), 0);
+  AutoUpgrader::UpgradeMap map = _upgrader->CreateUpgradeMap();
+  const int64_t price =
+      map.empty() ? AutoUpgrader::NotAvailable : map[AutoUpgrader::FindCheapest(map)].Cost();
+  if (price < AutoUpgrader::NotAvailable) {
+    row.NextUpgradePrice = price;
+  } else {
+    row.NextUpgradePrice.reset();
+  }
+  int32_t levels = GameService::GetCastleLevel() + GameService::GetBackgroundTurretsLevel();
+  for (TowerType type : {TowerType::Hero, TowerType::Turret}) {
+    for (Entity settings :
+         GameService::GetHeroEntityList(world.GetFilter(Include<TowerSettings>{}), type)) {
+      const CharacterProgress& progress = *EnsureProgress(world, settings);
+      if (progress.IsOpen) levels += progress.Level;
+    }
+  }
+  row.UpgradeLevels = levels;
+}
+
 BattleRow Simulator::PlayBattle(int32_t battle) {
   Game& game = _session.GetGame();
   BattleRow row;
   row.Battle = battle;
   row.Wave = CurrentWave(game);
+  row.Seed = _options.Session.Seed.value_or(0);
+  row.Policy = _options.Policy;
 
   game.GameContext.IsReplay = false;
   game.ChangeGameMode(GameActiveMode::Battle);
@@ -126,20 +188,24 @@ BattleRow Simulator::PlayBattle(int32_t battle) {
   // The first step builds the battle; then the player acts between steps, as taps come between
   // the game's fixed steps.
   _session.Step(1);
+  const std::optional<int64_t> fullWall = WallHp();
+  int64_t lowestWall = fullWall.value_or(0);
   for (int64_t step = 1; InBattle(); ++step) {
     if (step >= maxSteps && !timedOut) {
       timedOut = true;
       _session.Assembly().EndBattle(game);
-    } else if (!timedOut) {
+    } else if (!timedOut && _options.CastSpells) {
       CastReadySpells();
     }
     _session.Step(1);
+    if (std::optional<int64_t> wall = WallHp()) lowestWall = std::min(lowestWall, *wall);
     if (timedOut && step >= maxSteps + kEndGraceSteps)
       game.ChangeGameMode(GameActiveMode::PrepareBattle);
   }
   row.Duration = game.BattleDuration;
   const float damage = BattleEndSystem::PlayerDamage(game.DamageBySource);
   row.Dps = row.Duration > 0.0f ? damage / row.Duration : 0.0f;
+  row.WallHpLost = std::max<int64_t>(fullWall.value_or(0) - std::max<int64_t>(lowestWall, 0), 0);
   row.SoftEarned = game.ResourceSystem != nullptr ? game.ResourceSystem->EarnedSoftDuringBattle : 0;
   // A won battle raises the wave (this is never a replay).
   if (timedOut) {
@@ -147,6 +213,8 @@ BattleRow Simulator::PlayBattle(int32_t battle) {
   } else {
     row.Result = CurrentWave(game) > row.Wave ? "Win" : "Lose";
   }
+  // A fallen wall may be gone before its last hit was seen.
+  if (row.Result == "Lose") row.WallHpLost = fullWall.value_or(row.WallHpLost);
   // The step after the end clears the battlefield and writes the save.
   _session.Step(1);
   row.PlayerLevel = PlayerLevelOf(game);
@@ -176,12 +244,17 @@ std::string Simulator::FormatRow(const BattleRow& row) {
 }
 
 std::string Simulator::CsvHeader() {
-  return "battle,wave,result,duration,dps,soft,level,castle";
+  return "battle,wave,result,duration,dps,soft,level,castle,wall_lost,spent,next_price,"
+         "upgrade_levels,seed,policy";
 }
 
 std::string Simulator::CsvRow(const BattleRow& row) {
-  return fmt::format("{},{},{},{:.3f},{:.3f},{},{},{}", row.Battle, row.Wave, row.Result,
-                     row.Duration, row.Dps, row.SoftEarned, row.PlayerLevel, row.CastleLevel);
+  // An empty price: nothing is left to buy.
+  const std::string price = row.NextUpgradePrice ? std::to_string(*row.NextUpgradePrice) : "";
+  return fmt::format("{},{},{},{:.3f},{:.3f},{},{},{},{},{},{},{},{},{}", row.Battle, row.Wave,
+                     row.Result, row.Duration, row.Dps, row.SoftEarned, row.PlayerLevel,
+                     row.CastleLevel, row.WallHpLost, row.SoftSpent, price, row.UpgradeLevels,
+                     row.Seed, row.Policy);
 }
 
 int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostream& progress) {
@@ -225,9 +298,11 @@ int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostrea
       BattleRow row = simulator.PlayBattle(battle);
       out << Simulator::FormatRow(row) << '\n';
       out.flush();
-      if (csv.is_open()) csv << Simulator::CsvRow(row) << '\n';
+      const int64_t softBefore = simulator.Soft();
       int32_t upgrades = 0;
       if (effective.Upgrades && battle < effective.Battles) upgrades = simulator.Upgrade();
+      simulator.DescribeTown(row, softBefore);
+      if (csv.is_open()) csv << Simulator::CsvRow(row) << '\n';
       progress << fmt::format("simulate: battle {}/{}: wave {} {} in {:.1f} s, {} upgrades\n",
                               battle, effective.Battles, row.Wave, row.Result, row.Duration,
                               upgrades);

@@ -22,6 +22,10 @@ struct SimulatorOptions {
   int32_t Battles = 30;
   // Between battles the player buys what the automatic upgrader chooses; without, nothing.
   bool Upgrades = true;
+  // In battle the player casts every spell as soon as it is ready; without, none.
+  bool CastSpells = true;
+  // The name of the scripted player, as the CSV rows carry it.
+  std::string Policy = "upgrader";
   // Where the rows are also written as CSV; none = nowhere.
   std::optional<std::filesystem::path> Csv;
   // A battle still going after this much game time is ended and reported as a timeout.
@@ -43,7 +47,22 @@ struct BattleRow {
   // After the battle (and before the upgrades that follow it).
   int32_t PlayerLevel = 0;
   int32_t CastleLevel = 0;
+  // The wall's health at its start less the lowest it came down to.
+  int64_t WallHpLost = 0;
+  // What the player did after the battle: the "Soft" spent, the price of the cheapest upgrade
+  // still on offer (none: nothing left to buy) and the levels of the castle, the background
+  // turrets and the owned towers together.
+  int64_t SoftSpent = 0;
+  std::optional<int64_t> NextUpgradePrice;
+  int32_t UpgradeLevels = 0;
+  // The campaign's seed (0 when the game drew its own) and its scripted player.
+  uint64_t Seed = 0;
+  std::string Policy;
 };
+
+// The scripted players by name: "upgrader" casts and buys, "idle" buys but never casts, "none"
+// does neither. False for an unknown name, leaving `options` as it was.
+bool ApplyPolicy(const std::string& name, SimulatorOptions& options);
 
 // The scripted player on one running game.
 class Simulator {
@@ -60,6 +79,10 @@ class Simulator {
   // What the player buys between battles: the upgrader's choices, one per frame, until nothing
   // is affordable. Returns the upgrades bought.
   int32_t Upgrade();
+  // Fills in what the row tells of the town after the battle: the coins spent since `softBefore`,
+  // the next upgrade's price and the levels owned.
+  void DescribeTown(BattleRow& row, int64_t softBefore);
+  int64_t Soft();
 
   // The table's header and one row, and the same as CSV.
   static std::string Header();
@@ -70,6 +93,8 @@ class Simulator {
  private:
   // Taps every hero whose spell is ready and affordable.
   void CastReadySpells();
+  // The wall's health now, and its full health; none outside a battle.
+  std::optional<int64_t> WallHp();
   bool InBattle();
 
   GameSession& _session;
