@@ -77,8 +77,9 @@ Desktop::Desktop(GameSession& session, SdlWindow& window)
   _window.OnResize = [this](glm::ivec2) { FitScreen(); };
   _window.OnFocus = [this](bool hasFocus) { _session.GetGame().OnApplicationFocus(hasFocus); };
   _backHandler = [this] { return CloseTopWindow(); };
+  // Esc is the phone's back key: it closes the top window, and with none open it leaves the game.
   _window.OnEscape = [this] {
-    if (_backHandler) _backHandler();
+    if (!_backHandler || !_backHandler()) _window.RequestQuit();
   };
   // Pointer input waits for its place in the frame's work, after the fixed steps.
   _window.OnPointer = [this](PointerAction action, glm::vec2 position) {
@@ -100,7 +101,8 @@ Desktop::~Desktop() {
 bool Desktop::CloseTopWindow() {
   const std::vector<WindowBehaviour*> open = _session.GetGui().Windows().OpenWindows();
   if (open.empty()) return false;
-  open.back()->Close();
+  // A window the tutorial holds open stays, and Esc still counts as taken by it.
+  open.back()->CloseByPlayer();
   return true;
 }
 

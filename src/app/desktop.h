@@ -64,10 +64,11 @@ class Desktop {
   // Until set, a status line of the game is drawn.
   void SetGuiBuilder(std::function<void(DrawList&)> builder) { _guiBuilder = std::move(builder); }
   const WorldRenderer& World() const { return _world; }
-  // Esc: returns whether it closed something. By default it closes the GUI's top open window;
-  // with none open Esc does nothing (the game is closed with the window's close button).
+  // Esc: the handler returns whether it took the key; when it did not, Esc ends the game. By
+  // default it closes the GUI's top open window, and with none open the game ends.
   void SetBackHandler(std::function<bool()> handler) { _backHandler = std::move(handler); }
-  // The default back action: closes the most recently opened window of the GUI, if any.
+  // The default back action: closes the most recently opened window of the GUI, unless the
+  // tutorial holds it open; false when no window is open.
   bool CloseTopWindow();
   // Called after each drawn frame of Run (the layout writer of --dump-layout).
   void SetAfterFrame(std::function<void()> hook) { _afterFrame = std::move(hook); }

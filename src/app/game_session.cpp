@@ -215,6 +215,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   scene.Gui = session->_gui.get();
   scene.CameraController = session->_cameraController.get();
   scene.Sound = session->_sound.get();
+  scene.TapGate = &TutorialGate();
   session->_game =
       std::make_unique<Game>("Game", session->_configuration, platform, scene, std::move(assembly));
   if (session->_game->IsEliminated())

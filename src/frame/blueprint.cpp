@@ -60,6 +60,7 @@ PrefabView* TowerBlueprint::AddView(Entity entity, const SceneObject& templateOb
   PrefabView* view = instance->GetBehaviour<PrefabView>();
   World& world = *entity.Owner;
   view->SetEntity(entity);
+  view->TapGate = sceneData.TapGate;
   world.Get<PrefabViewComponent>(entity).ViewObject = view;
   if (auto* animation = instance->GetBehaviour<CharacterAnimation>()) {
     world.Get<CharacterAnimationComponent>(entity).Animation = animation;

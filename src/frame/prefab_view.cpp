@@ -8,6 +8,7 @@
 #include "frame/battle_tags.h"
 #include "frame/blueprint.h"
 #include "frame/game.h"
+#include "frame/tap_gate.h"
 #include "platform/log/log.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/scene_object.h"
@@ -142,10 +143,11 @@ void PrefabView::OnPointerUp(const PointerEventData& data) {
 }
 
 void PrefabView::OnClick() {
-  // There is no tutorial to refuse taps yet, so every tap is allowed.
   if (!IsAlive()) return;
   Entity entity = GetEntity();
   if (!entity.IsAlive()) return;
+  if (TapGate != nullptr && Object() != nullptr && !TapGate->AllowTapForObject(Object()->Name()))
+    return;
   if (entity.Owner->Has<BlueprintRefComponent<TowerBlueprint>>(entity)) {
     entity.Owner->Get<HeroClickEvent>(entity);
   }

@@ -12,6 +12,7 @@
 
 namespace bulwark {
 
+class ITapGate;
 class ObjectPool;
 class TweenManager;
 
@@ -58,8 +59,12 @@ class PrefabView : public ClonableBehaviour<PrefabView>, public IPointerHandler 
   // Released without a drag: a tap.
   void OnPointerUp(const PointerEventData& data) override;
   using IPointerHandler::OnClick;
-  // A tap on a tower's view in battle raises HeroClickEvent on its entity.
+  // A tap on a tower's view in battle raises HeroClickEvent on its entity, when the tutorial
+  // lets a tap on the view's object through.
   virtual void OnClick();
+
+  // Asked before a tap acts; null lets every tap through.
+  ITapGate* TapGate = nullptr;
 
   // The control point of the arc from `start` to `target`.
   static glm::vec3 BallisticControlPoint(const glm::vec3& start, const glm::vec3& target,

@@ -39,6 +39,8 @@ struct SceneData {
   const class ViewLibrary* Views = nullptr;
   // The camera the player looks through; screen projections use it.
   class Camera* MainCamera = nullptr;
+  // What tower and hero views ask before a tap acts; null lets every tap through.
+  class ITapGate* TapGate = nullptr;
 
   // The wall the mobs walk on.
   SceneObject* PlayerBaseWall = nullptr;

@@ -336,7 +336,7 @@ T& Gui::MakeWindow(const std::string& title) {
   std::shared_ptr<SceneObject> object = Element(*_root, name, Stretched());
   Fill(*object, GuiPalette::Backdrop, true, 0.0f);
   T& window = object->AddBehaviour<T>();
-  window.Services = WindowServices{_services.Tweens, _services.Sound};
+  window.Services = WindowServices{_services.Tweens, _services.Sound, _services.TapGate};
   std::shared_ptr<SceneObject> frame = Element(
       *object, name + "Frame", Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(480, 660)));
   Fill(*frame, GuiPalette::Window, true, 24.0f);

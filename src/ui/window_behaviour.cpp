@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frame/tap_gate.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/opacity_group.h"
@@ -110,7 +111,16 @@ void WindowBehaviour::UpdateFade(float deltaTime) {
 }
 
 void WindowBehaviour::OnPointerClick(GuiPointerEventData& data) {
-  if (data.Hit != nullptr && data.Hit == Object()) Close(false);
+  if (data.Hit != nullptr && data.Hit == Object()) CloseByPlayer();
+}
+
+bool WindowBehaviour::CloseByPlayer() {
+  SceneObject* object = Object();
+  if (object == nullptr) return false;
+  if (Services.TapGate != nullptr && !Services.TapGate->AllowTapForObject(object->Name()))
+    return false;
+  Close(false);
+  return true;
 }
 
 void WindowWithCloseButtons::SetCloseButtons(std::vector<GameButton*> buttons) {

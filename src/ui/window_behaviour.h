@@ -14,6 +14,7 @@
 
 namespace bulwark {
 
+class ITapGate;
 class OpacityGroup;
 class SceneObject;
 class GameButton;
@@ -38,6 +39,8 @@ class IWindowBehaviour {
 struct WindowServices {
   TweenManager* Tweens = nullptr;
   ISoundController* Sound = nullptr;
+  // Asked before a tap on the backdrop or the back key closes the window; null lets both through.
+  ITapGate* TapGate = nullptr;
 };
 
 // A window lives inactive under the GUI root and cycles closed -> open -> fading out -> closed.
@@ -77,8 +80,12 @@ class WindowBehaviour : public SceneBehaviour, public IWindowBehaviour, public I
   // The fade of one frame, in scaled seconds.
   void UpdateFade(float deltaTime);
 
-  // A click whose hit is the window's own object (its backdrop) closes it.
+  // A click whose hit is the window's own object (its backdrop) closes it, as the back key does,
+  // unless the tutorial is pointing at something in it: a step that waits for a tap inside the
+  // window would otherwise be left with nothing to tap, and the game slowed for good.
   void OnPointerClick(GuiPointerEventData& data) override;
+  // The back key's close; false when the tutorial holds the window open.
+  bool CloseByPlayer();
 
  protected:
   virtual void OnOpen() {}

@@ -170,7 +170,7 @@ TEST_F(DesktopTest, LosingFocusStopsPlayTimeAndRegainingItResumes) {
   EXPECT_GT(playTime(), focused + 0.5f);
 }
 
-TEST_F(DesktopTest, EscClosesTheTopWindowAndWithNoneOpenLeavesTheGameRunning) {
+TEST_F(DesktopTest, EscClosesTheTopWindowAndWithNoneOpenEndsTheGame) {
   Gui& gui = _session->GetGui();
   gui.OpenWindow(WindowKind::TalentsWindow, WindowPriority::Low, Entity{});
   gui.OpenWindow(WindowKind::ShopPanel, WindowPriority::OnTop, Entity{});
@@ -187,9 +187,10 @@ TEST_F(DesktopTest, EscClosesTheTopWindowAndWithNoneOpenLeavesTheGameRunning) {
   SDL_PushEvent(&esc);
   ASSERT_TRUE(_desktop->RunFrames(30));
   EXPECT_FALSE(gui.IsWindowOpen(WindowKind::TalentsWindow));
-  SDL_PushEvent(&esc);
-  EXPECT_TRUE(_desktop->RunFrames(2)) << "with nothing to close, Esc does not end the game";
   EXPECT_FALSE(_window->QuitRequested());
+  SDL_PushEvent(&esc);
+  EXPECT_FALSE(_desktop->RunFrames(2)) << "with nothing to close, Esc ends the game";
+  EXPECT_TRUE(_window->QuitRequested());
 }
 
 TEST_F(DesktopTest, AMouseClickOnThePlayButtonStartsABattle) {

@@ -17,6 +17,8 @@
 #include "platform/storage/preferences.h"
 #include "town/town_components.h"
 #include "tutorial/tutorial_system.h"
+#include "frame/timers.h"
+#include "ui/game_window.h"
 #include "ui/gdpr_panel.h"
 #include "ui/tutorial_arrow.h"
 #include "ui/tutorial_dialog.h"
@@ -123,6 +125,78 @@ TEST_F(TutorialSessionTest, TheSecondStepActivatesSixSecondsIntoTheFirstBattle) 
   Run("step");
   EXPECT_EQ(State()["mode"], "Battle");
   EXPECT_EQ(TutorialState()["step"], "SummonSpell");
+}
+
+TEST_F(TutorialSessionTest, AHeroTapInTheFirstBattleWaitsForTheSpellStep) {
+  Run("step");
+  ReadDialogThrough();
+  Tap("BattleButton");
+  Run("wait 1");  // the dialog fades out
+  ASSERT_EQ(TutorialState()["step"], "SummonSpell");
+  ASSERT_EQ(TutorialState()["active"], false) << "the step waits six seconds first";
+  World& world = GetGame().GetWorld();
+  const int64_t mana = State()["mana"].get<int64_t>();
+  auto heroCasting = [&] {
+    for (Entity hero : world.GetFilter(Include<AbilityCooldownTimer>{})) {
+      (void)hero;
+      return true;
+    }
+    return false;
+  };
+
+  // Between the step's start and its activation no tap counts, not even one on the hero.
+  Json tap = Run("tap assault_girl");
+  ASSERT_EQ(tap["ok"], true) << tap.dump();
+  EXPECT_EQ(tap["hit"], "assault_girl");
+  Run("step");
+  EXPECT_FALSE(heroCasting()) << "the summon the step is about to teach was cast";
+  EXPECT_GE(State()["mana"].get<int64_t>(), mana);
+
+  // Once active, only the spell button it points at counts.
+  Run("step " + std::to_string(5 * 60));
+  ASSERT_EQ(TutorialState()["active"], true);
+  ReadDialogThrough();
+  Run("wait 1");
+  Tap("assault_girl");
+  Run("step");
+  EXPECT_FALSE(heroCasting());
+  EXPECT_EQ(TutorialState()["step"], "SummonSpell");
+  Tap("SummonAbilityButton");
+  Run("step");
+  EXPECT_TRUE(heroCasting());
+  EXPECT_EQ(TutorialState()["step"], nullptr);
+}
+
+TEST_F(TutorialSessionTest, ThePubWindowStaysOpenWhileItsStepWaitsForTheUpgrade) {
+  CompleteStepsUpTo(6);
+  SetWave(5);
+  Run("mode Town");
+  Run("step 120");
+  Tap("PubBuilding");
+  Run("wait 1");
+  ASSERT_EQ(TutorialState()["step"], "PubUpgrade");
+  ASSERT_EQ(TutorialState()["active"], true);
+  ASSERT_EQ(State()["windows"], Json::array({"PubWindow"}));
+
+  // Neither the backdrop nor the back key takes the window away from under the arrow.
+  GameWindow* pub = GetGui().Window(WindowKind::PubWindow);
+  ASSERT_NE(pub, nullptr);
+  Json click = Run("click 20 940");
+  ASSERT_EQ(click["ok"], true) << click.dump();
+  EXPECT_EQ(click["hit"], "PubWindow") << "the corner is the window's backdrop";
+  EXPECT_FALSE(pub->CloseByPlayer());
+  Run("wait 1");
+  EXPECT_EQ(State()["windows"], Json::array({"PubWindow"}));
+  EXPECT_FLOAT_EQ(State()["timeScale"].get<float>(), TutorialSystem::ActiveTimeScale);
+
+  // The upgrade it points at ends the step and gives the game its speed back; then the window
+  // closes as usual.
+  Tap("PubUpgradeButton");
+  EXPECT_EQ(TutorialState()["step"], nullptr);
+  EXPECT_FLOAT_EQ(State()["timeScale"].get<float>(), 1.0f);
+  EXPECT_TRUE(pub->CloseByPlayer());
+  Run("wait 1");
+  EXPECT_EQ(State()["windows"], Json::array());
 }
 
 TEST_F(TutorialSessionTest, ARestartInTheMiddleOfTheSixthStepStartsItAgainWithItsDialog) {

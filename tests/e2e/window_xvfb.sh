@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real window under a virtual X server: it opens titled Bulwark at 540x960 and draws; Esc with
-# no window open leaves the game running; a mouse click on the play button, found in the window's
-# layout, starts a battle; the game ends cleanly when asked to.
+# The real window under a virtual X server: it opens titled Bulwark at 540x960 and draws; a mouse
+# click on the play button, found in the window's layout, starts a battle; Esc with no window open
+# ends the game, cleanly.
 source "$(dirname "$0")/lib.sh"
 
 for tool in xvfb-run xauth xdotool import convert jq; do
@@ -56,11 +56,6 @@ wait_for "the first frame" in_mode PrepareBattle
 xdotool getwindowgeometry "$window" >"$work/geometry"
 import -window root "$work/root.png"
 
-# Esc with no window open must not close the game.
-xdotool key --window "$window" Escape
-sleep 0.5
-kill -0 "$game" 2>/dev/null || { echo "Esc with no window open closed the game" >&2; exit 1; }
-
 # The play button's centre, in window pixels, as the layout lists it.
 read -r x y < <(jq -r '.objects[] | select(.name == "BattleButton")
   | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' "$work/layout.json")
@@ -70,11 +65,11 @@ xdotool mousemove --window "$window" "$x" "$y" click 1
 wait_for "the battle to begin" in_mode Battle
 import -window root "$work/battle.png"
 
-# SDL turns the terminate signal into a quit: the game ends by itself and cleanly.
-kill -TERM "$game"
+# Esc is the back key: with no window open it leaves the game, which ends by itself and cleanly.
+xdotool key --window "$window" Escape
 deadline=$((SECONDS + limit_seconds))
 while kill -0 "$game" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || { echo "the game did not end when asked" >&2; exit 1; }
+  [ "$SECONDS" -lt "$deadline" ] || { echo "Esc with no window open did not end the game" >&2; exit 1; }
   sleep 0.2
 done
 trap - EXIT
