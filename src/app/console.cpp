@@ -143,13 +143,7 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
   if (command == "buy") {
     const std::string what = args >= 1 ? words[1] : "";
     if (what == "castle" && args == 1) return Result(GameService::UpgradeCastle());
-    if (what == "turrets" && args == 1) {
-      // The main screen's button stops taking taps at the highest level.
-      const int32_t maxLevel =
-          game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
-      if (GameService::GetBackgroundTurretsLevel() >= maxLevel) return Result(false);
-      return Result(GameService::UpgradeBackgroundTurrets());
-    }
+    if (what == "turrets" && args == 1) return Result(GameService::UpgradeBackgroundTurrets());
     if (what == "pub" && args == 1) return Result(GameService::UpgradePub());
     if (what == "talent" && args == 2) {
       std::optional<TalentType> talent = ParseTalentType(words[2]);

@@ -104,6 +104,9 @@ bool UpgradeBackgroundTurrets(const Purchase& purchase, BackgroundTurretUpgradeS
   }
   if (world.Has<TowerLevelUpEvent>(settings)) return false;
   const int32_t level = GetBackgroundTurretsLevel(turrets);
+  // The last level is refused here and not only by the main screen's button, which may show a
+  // level that is a step old, and which the console's purchase does not pass through.
+  if (level >= balance.MaxLevel) return false;
   if (!Spend(purchase, balance.GetUpgradeCostForLevel(level), "Turrets",
              static_cast<int64_t>(level) + 1)) {
     return false;

@@ -145,11 +145,17 @@ void MainScreen::ToggleTown() {
 }
 
 void MainScreen::OnUpgradeCastle() {
-  if (_actions.UpgradeCastle && _actions.UpgradeCastle()) UpdateUpgradeButtons();
+  if (_actions.UpgradeCastle && _actions.UpgradeCastle()) UpdateAfterPurchase();
 }
 
 void MainScreen::OnUpgradeTurrets() {
-  if (_actions.UpgradeTurrets && _actions.UpgradeTurrets()) UpdateUpgradeButtons();
+  if (_actions.UpgradeTurrets && _actions.UpgradeTurrets()) UpdateAfterPurchase();
+}
+
+void MainScreen::UpdateAfterPurchase() {
+  // A callback of the next step runs before that step's systems, which carry the purchase out
+  // (the turrets' level is counted from the slots they fill): the step after sees it done.
+  Later([this] { UpdateUpgradeButtons(); });
 }
 
 }  // namespace bulwark

@@ -83,6 +83,8 @@ class MainScreen : public SceneBehaviour {
   void ToggleTown();
   void OnUpgradeCastle();
   void OnUpgradeTurrets();
+  // Refreshes the upgrade buttons once the purchase has been carried out.
+  void UpdateAfterPurchase();
 
   int64_t CastleUpgradeCost() const { return _castleUpgradeCost; }
   int64_t TurretsUpgradeCost() const { return _turretsUpgradeCost; }

@@ -14,7 +14,13 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/singleton_components.h"
+#include "town/game_service.h"
 #include "town/tower_settings_system.h"
+#include "platform/ui/label.h"
+#include "ui/game_button.h"
+#include "ui/gui.h"
+#include "ui/main_screen.h"
+#include "ui/strings.h"
 
 namespace bulwark {
 namespace {
@@ -168,6 +174,46 @@ TEST_F(ConsoleTownTest, TurretsAreNotSoldPastTheirHighestLevel) {
   EXPECT_EQ(
       State()["resources"]["Soft"]["amount"],
       1'000'000 - game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.UpgradeCost[0]);
+}
+
+TEST_F(ConsoleTownTest, TheDefendersButtonShowsTheLevelAndPriceOfAPurchaseOnceItIsCarriedOut) {
+  SetResource(ResourceIds::Soft, 1'000'000);
+  MainScreen& screen = _session->GetGui().GetMainScreen();
+  ASSERT_NE(screen.TurretLevelText, nullptr);
+  ASSERT_NE(screen.UpgradeTurretsButton, nullptr);
+  ASSERT_NE(screen.UpgradeTurretsButton->PriceText, nullptr);
+  const std::string before = screen.TurretLevelText->Value;
+  for (int purchase = 0; purchase < 3; ++purchase) {
+    Json tap = Run("tap UpgradeDefendersButton");
+    ASSERT_EQ(tap["hit"], "UpgradeDefendersButton") << tap.dump();
+    Run("step 2");
+    const int32_t level = GameService::GetBackgroundTurretsLevel();
+    EXPECT_EQ(level, purchase + 2);
+    EXPECT_EQ(screen.TurretLevelText->Value,
+              Strings::GetDefault("level_full") + " " + std::to_string(level));
+    EXPECT_EQ(screen.TurretsUpgradeCost(), GameService::GetBackgroundTurretsUpgradeCost());
+    EXPECT_EQ(screen.UpgradeTurretsButton->PriceText->Value,
+              std::to_string(GameService::GetBackgroundTurretsUpgradeCost()));
+  }
+  EXPECT_NE(screen.TurretLevelText->Value, before);
+}
+
+TEST_F(ConsoleTownTest, AStaleDefendersButtonCannotBuyPastTheHighestLevel) {
+  SetResource(ResourceIds::Soft, 1'000'000);
+  Game& game = _session->GetGame();
+  const int32_t maxLevel = game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
+  ASSERT_EQ(Run("buy turrets")["result"], true);
+  Run("step 2");
+  // The last level reached behind the button's back: it still offers the next one.
+  game.TowerSettingsSystem->GetCharacterProgress("ballista")->Level = maxLevel - 1;
+  ASSERT_EQ(GameService::GetBackgroundTurretsLevel(), maxLevel);
+  const Json soft = State()["resources"]["Soft"];
+  Json tap = Run("tap UpgradeDefendersButton");
+  ASSERT_EQ(tap["hit"], "UpgradeDefendersButton") << tap.dump();
+  Run("step 2");
+  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), maxLevel);
+  EXPECT_EQ(State()["resources"]["Soft"], soft) << "nothing paid for a level that does not exist";
+  EXPECT_FALSE(GameService::UpgradeBackgroundTurrets());
 }
 
 TEST_F(ConsoleTownTest, ATalentPointBuysOneLevel) {

@@ -259,7 +259,9 @@ TEST_F(MainScreenActionsTest, UpgradeButtonsRefreshAtTheNextFixedStep) {
   EXPECT_EQ(main.CastleLevelText->Value, Strings::GetDefault("level_full") + " 3");
   EXPECT_EQ(main.TurretLevelText->Value, Strings::GetDefault("level_full") + " 2");
 
+  // The step after the purchase carries it out; the one after that shows it.
   TapName("UpgradeCastleButton");
+  loop.RunStep();
   loop.RunStep();
   EXPECT_EQ(main.UpgradeCastleButton->PriceText->Value, "300");
 }
