@@ -116,6 +116,8 @@ void AbilityActivation(World& world, const AlternativeFireAbility& record) {
   if (record.Balance == nullptr || record.Balance->Blueprint == nullptr || !world.IsAlive(hero)) {
     return;
   }
+  // A clip that fires late, once the mode is over, would shoot a volley with the ordinary damage.
+  if (!world.Has<AlternativeFire>(hero)) return;
   const BattleTarget* target = world.TryGet<BattleTarget>(hero);
   if (target == nullptr || !world.IsAlive(target->TargetEntity)) return;
   WeaponShoot& shoot = world.Get<WeaponShoot>(hero);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/battle_axis.h"
 #include "battle/battle_start_system.h"
 #include "battle/spell_command.h"
 #include "battle/unit_blueprint.h"
@@ -80,7 +81,7 @@ void SummonAbilitySystem::Spawn(const SummonAbility& ability, int32_t index,
 
   const Entity request = _world.NewEntity();
   _world.Get<UnitSpawnEvent>(request) =
-      UnitSpawnEvent{balance.Blueprint, position, LookRotation(glm::vec3(1.0f, 0.0f, 0.0f)), 1.0f};
+      UnitSpawnEvent{balance.Blueprint, position, LookRotation(AwayFromWall), 1.0f};
   _world.Get<ReplaceDamageStats>(request).Damage =
       ability.HeroAttackStats.Damage * balance.GetDamagePercent(level) / 100.0f;
   const float hp = _buffs.GetBuffPercent(BuffType::Health, BuffTarget::Global) *

@@ -256,6 +256,8 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   Random& random = platform.Random.Game;
   const Time& time = platform.Clock;
 
+  _battleTally = BattleTally{};
+  _inBattle = true;
   // The previous battle's group is gone by now, and with it every system that held its targeting.
   _shared->BattleTargets = std::make_unique<BattleTargetSystem>(world);
   BattleTargetSystem& targets = *_shared->BattleTargets;
@@ -288,8 +290,8 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<AttackSpeedBuffSystem>(world, buffs);
   group.Add<AttackCooldownSystem>(world);
   group.Add<CalculateDamageSystem>(world, buffs, random);
-  group.Add<AttackSystem>(world);
-  group.Add<WeaponShootSystem>(world, targets, *_shared->Overlaps, scene);
+  group.Add<AttackSystem>(world, &_battleTally);
+  group.Add<WeaponShootSystem>(world, targets, *_shared->Overlaps, scene, &_battleTally);
   group.Add<BallisticMoveSystem>(world, time);
   group.Add<BulletMoveSystem>(world, time, random);
   group.Add<BulletHitSystem>(world, *_shared->Overlaps, scene);
@@ -320,6 +322,11 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
 }
 
 void GameAssembly::OnChangeGameMode(Game& game, GameActiveMode newMode) {
+  // A battle's counts stay readable once it is over, until another battle is over.
+  if (_inBattle && newMode != GameActiveMode::Battle) {
+    _lastBattle = _battleTally;
+    _inBattle = false;
+  }
   if (_shared->Resources)
     UpdateSoftEarnings(game.GetWorld(), game.SingletonEntity, *_shared->Resources, newMode);
 }

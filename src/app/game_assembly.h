@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
 #include "abilities/ability_catalogue.h"
+#include "battle/battle_tally.h"
 #include "frame/game.h"
 
 namespace bulwark {
@@ -42,6 +44,10 @@ class GameAssembly : public IGameAssembly {
   // The overlap queries of the battle's weapons and bullets.
   Physics& BattlePhysics();
   const AbilityCatalogue& Abilities() const { return _abilities; }
+  // What the battle under way has done so far; null outside a battle.
+  const BattleTally* CurrentBattle() const { return _inBattle ? &_battleTally : nullptr; }
+  // What the last finished battle did; null before the first one ends.
+  const BattleTally* LastBattle() const { return _lastBattle ? &*_lastBattle : nullptr; }
 
  private:
   struct Shared;
@@ -50,6 +56,9 @@ class GameAssembly : public IGameAssembly {
   glm::vec2 _guiSize;
   AbilityCatalogue _abilities;
   RestorableBuildingsSystem* _buildings = nullptr;
+  BattleTally _battleTally;
+  bool _inBattle = false;
+  std::optional<BattleTally> _lastBattle;
 };
 
 }  // namespace bulwark

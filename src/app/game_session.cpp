@@ -16,6 +16,7 @@
 #include "battle/battle_components.h"
 #include "battle/battle_content_loader.h"
 #include "battle/bullet_blueprint_loader.h"
+#include "battle/tower_fire_events.h"
 #include "battle/unit_blueprint.h"
 #include "buffs/talents.h"
 #include "debug/cheat_panel.h"
@@ -70,6 +71,7 @@ std::optional<ContentError> LoadBattleContent(const std::filesystem::path& folde
                                               AbilityCatalogue& abilities) {
   if (auto error = LoadBulletBlueprints(folder, &views, blueprints)) return error;
   if (auto error = ResolveTowerBullets(folder, blueprints)) return error;
+  if (auto error = CheckTowerFireEvents(views, blueprints)) return error;
   if (auto error = LoadUnitBlueprints(folder, &views, blueprints)) return error;
   if (auto error = ResolveUnitBullets(folder, blueprints)) return error;
   if (auto error = LoadWaves(folder, blueprints, configuration)) return error;
@@ -438,7 +440,23 @@ nlohmann::ordered_json GameSession::State() {
   battle["wall"] = wall.IsNull()
                        ? nlohmann::ordered_json()
                        : nlohmann::ordered_json(world.Get<HealthCurrentComponent>(wall).Value);
+  // What the towers did: attacks begun by tower id and bullets fired by bullet id, during the
+  // battle, and of the last finished battle once it is over.
+  auto counts = [](const std::map<std::string, int64_t>& byId) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& [id, count] : byId)
+      json[id] = count;
+    return json;
+  };
+  if (const BattleTally* current = _assembly->CurrentBattle()) {
+    battle["attacks"] = counts(current->Attacks);
+    battle["shots"] = counts(current->Shots);
+  }
   state["battle"] = std::move(battle);
+  const BattleTally* last = _assembly->LastBattle();
+  state["lastBattle"] = last != nullptr ? nlohmann::ordered_json{{"attacks", counts(last->Attacks)},
+                                                                 {"shots", counts(last->Shots)}}
+                                        : nlohmann::ordered_json();
 
   // The town.
   nlohmann::ordered_json towers = nlohmann::ordered_json::object();

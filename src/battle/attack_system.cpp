@@ -2,11 +2,13 @@
 #include "battle/attack_system.h"
 
 #include "battle/character_animation_behaviour.h"
+#include "frame/blueprint.h"
 
 namespace bulwark {
 
-AttackSystem::AttackSystem(World& world)
+AttackSystem::AttackSystem(World& world, BattleTally* tally)
     : _world(world),
+      _tally(tally),
       _starting(world.GetFilter(Include<BattleTarget, ContainerDamageComponent, CanAttack>{})),
       _hitFrames(world.GetFilter(
           Include<BattleTarget, ContainerDamageComponent, AnimationAttackCompleteEvent>{})) {}
@@ -19,6 +21,12 @@ void AttackSystem::AddDamage(Entity target, const MakeDamageRequest& package) {
 
 void AttackSystem::Run() {
   for (Entity attacker : _starting) {
+    if (_tally != nullptr) {
+      if (const auto* tower = _world.TryGet<BlueprintRefComponent<TowerBlueprint>>(attacker);
+          tower != nullptr && tower->Blueprint != nullptr) {
+        ++_tally->Attacks[tower->Blueprint->GetId()];
+      }
+    }
     // The hit frame of the animation delivers the blow. A view that cannot be animated (no
     // running game to play it) has no hit frame to wait for and strikes like one without.
     if (const auto* link = _world.TryGet<CharacterAnimationComponent>(attacker)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "battle/battle_components.h"
+#include "battle/battle_tally.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 
@@ -11,7 +12,8 @@ namespace bulwark {
 
 class AttackSystem : public ISystem {
  public:
-  explicit AttackSystem(World& world);
+  // With a tally, every attack a tower begins is counted in it.
+  explicit AttackSystem(World& world, BattleTally* tally = nullptr);
 
   // First the attacks that start, then the hit frames that arrived since the last step.
   void Run() override;
@@ -21,6 +23,7 @@ class AttackSystem : public ISystem {
   void AddDamage(Entity target, const MakeDamageRequest& package);
 
   World& _world;
+  BattleTally* _tally;
   Filter& _starting;
   Filter& _hitFrames;
 };

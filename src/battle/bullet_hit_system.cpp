@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_axis.h"
 #include "battle/character_animation_behaviour.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/object_pool.h"
@@ -108,9 +109,11 @@ void BulletHitSystem::KnockBack(Entity target, Entity bullet) {
   const glm::vec3 offset = agentLink->Agent->NextPosition() - bulletView->WorldPosition();
   const float length = glm::length(offset);
   glm::vec3 impulse = length > 0.0f ? velocity * (offset / length) : glm::vec3(0.0f);
-  // Always away from the wall, even from a bullet that lands beyond its target.
-  impulse.x = std::abs(impulse.x);
-  if (!(glm::length(impulse) >= MinImpulse)) impulse = glm::vec3(velocity, 0.0f, 0.0f);
+  // Always away from the wall, even from a bullet that lands beyond its target: the part of the
+  // push that points at the wall is turned around.
+  const float towardsWall = glm::dot(impulse, AwayFromWall);
+  if (towardsWall < 0.0f) impulse -= 2.0f * towardsWall * AwayFromWall;
+  if (!(glm::length(impulse) >= MinImpulse)) impulse = velocity * AwayFromWall;
   animation->ApplyImpulse(impulse);
 }
 

@@ -122,16 +122,20 @@ std::shared_ptr<const AnimatorController> CharacterAnimationBehaviour::BuildCont
   desc.States.push_back(State(S::Dead, 1.0f, true));
   desc.DefaultState = std::string(S::Move);
 
-  // Death first everywhere but in death itself. A blow in progress is never cut short by a
-  // flinch or a spell, so every attack that started lands.
+  // Death first everywhere but in death itself, then the spell: a spell is cast at the moment
+  // its routine asks for it (a volley every half second), and a hero that attacks all the time
+  // would otherwise never get back to the walk to cast it, nor to fire the spell in time. A blow
+  // in progress is never cut short by a flinch, so every attack that a spell leaves alone lands.
   desc.Transitions.push_back(When(S::Move, S::Death, P::IsDying));
-  desc.Transitions.push_back(When(S::Move, S::Attack, P::IsAttacking));
   desc.Transitions.push_back(When(S::Move, S::Ability, P::Ability));
+  desc.Transitions.push_back(When(S::Move, S::Attack, P::IsAttacking));
   if (hasHurt) desc.Transitions.push_back(When(S::Move, S::Hurt, P::TakeDamage));
   desc.Transitions.push_back(When(S::Attack, S::Death, P::IsDying));
+  desc.Transitions.push_back(When(S::Attack, S::Ability, P::Ability));
   desc.Transitions.push_back(AtEnd(S::Attack, S::Move));
   if (hasHurt) {
     desc.Transitions.push_back(When(S::Hurt, S::Death, P::IsDying));
+    desc.Transitions.push_back(When(S::Hurt, S::Ability, P::Ability));
     desc.Transitions.push_back(When(S::Hurt, S::Attack, P::IsAttacking));
     desc.Transitions.push_back(AtEnd(S::Hurt, S::Move));
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "battle/battle_axis.h"
 #include "battle/unit_blueprint.h"
 #include "frame/components.h"
 #include "frame/simple_timer.h"
@@ -67,8 +68,8 @@ glm::vec3 WaveSystem::GetPointInsideCollider(const SceneObject& box) {
 }
 
 void WaveSystem::Run() {
-  // Mobs look down the world's negative x axis when they appear.
-  static const glm::quat kSpawnRotation = LookRotation(glm::vec3(-1.0f, 0.0f, 0.0f));
+  // Mobs appear facing the wall they walk to.
+  static const glm::quat kSpawnRotation = LookRotation(-AwayFromWall);
   for (Entity entity : _readyGroups) {
     WaveComponent& group = _world.Get<WaveComponent>(entity);
     const bool isBoss = group.MobToSpawn != nullptr && group.MobToSpawn->IsBoss();

@@ -27,11 +27,12 @@ std::shared_ptr<SceneObject> Live(const TransformRef& ref) {
 }  // namespace
 
 WeaponShootSystem::WeaponShootSystem(World& world, BattleTargetSystem& targets, Physics& physics,
-                                     const SceneData& scene)
+                                     const SceneData& scene, BattleTally* tally)
     : _world(world),
       _targets(targets),
       _physics(physics),
       _scene(scene),
+      _tally(tally),
       _shooters(world.GetFilter(Include<BattleTarget, ContainerDamageComponent, WeaponShoot>{})) {}
 
 void WeaponShootSystem::Run() {
@@ -74,6 +75,7 @@ Entity WeaponShootSystem::Shoot(Entity shooter, const WeaponShoot& request) {
   }
 
   const Entity bullet = blueprint->CreateEntity(_world, _scene);
+  if (_tally != nullptr) ++_tally->Shots[blueprint->GetId()];
   Weapon* weapon = nullptr;
   if (const auto* link = _world.TryGet<WeaponViewComponent>(shooter)) weapon = link->Weapon;
   _world.Get<BattleTarget>(bullet) = target;

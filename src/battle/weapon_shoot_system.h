@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/battle_components.h"
+#include "battle/battle_tally.h"
 #include "frame/scene_data.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
@@ -20,9 +21,10 @@ class WeaponShootSystem : public ISystem {
   // How far above its target a volley from above starts.
   static constexpr float FromAboveHeight = 30.0f;
 
-  // Bullet views come from the scene's pool; `physics` counts the colliders around enemies.
+  // Bullet views come from the scene's pool; `physics` counts the colliders around enemies. With
+  // a tally, every bullet fired is counted in it.
   WeaponShootSystem(World& world, BattleTargetSystem& targets, Physics& physics,
-                    const SceneData& scene);
+                    const SceneData& scene, BattleTally* tally = nullptr);
 
   void Run() override;
 
@@ -38,6 +40,7 @@ class WeaponShootSystem : public ISystem {
   BattleTargetSystem& _targets;
   Physics& _physics;
   const SceneData& _scene;
+  BattleTally* _tally;
   Filter& _shooters;
 };
 

@@ -135,8 +135,9 @@ TEST_F(SummonAbilityTest, ALevelTwoSquadOfThreeComesOneEveryTenthOfASecondWithIt
   for (const UnitSpawnEvent& spawn : spawned) {
     EXPECT_EQ(spawn.MobToSpawn, _soldier.get());
     EXPECT_FLOAT_EQ(spawn.HpMultiplier, 1.0f);
+    // Away from the wall, towards the mobs.
     const glm::vec3 forward = spawn.Rotation * glm::vec3(0, 0, 1);
-    EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(forward.z, 1.0f, 1e-5f);
   }
   // A line along z through the area's centre, from one end to the other.
   EXPECT_NEAR(spawned[0].Position.z, 2.0f, 1e-4f);

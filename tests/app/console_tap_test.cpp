@@ -230,5 +230,39 @@ INSTANTIATE_TEST_SUITE_P(
                         "/Objects: expected an object named PlayerBaseWall"}),
     [](const auto& info) { return info.param.Name; });
 
+// A tower that shares its attack over two shots fires one at each fire event of its clip: a clip
+// with one fire event would deal half the damage the tower's numbers promise.
+TEST_F(ConsoleTapTest, ATowerWithFewerFireEventsThanShotsStopsTheStart) {
+  fs::path pack = _data.Path() / "pack";
+  fs::copy(BULWARK_CONTENT_DIR, pack, fs::copy_options::recursive);
+  nlohmann::json views;
+  {
+    std::ifstream in(pack / "views" / "towers.json");
+    views = nlohmann::json::parse(in);
+  }
+  size_t index = 0;
+  for (; index < views["Views"].size(); ++index) {
+    if (views["Views"][index]["Id"] == "hero_nailgun_girl") break;
+  }
+  ASSERT_LT(index, views["Views"].size());
+  nlohmann::json& behaviours = views["Views"][index]["Behaviours"];
+  size_t animation = 0;
+  for (; animation < behaviours.size(); ++animation) {
+    if (behaviours[animation]["Type"] == "CharacterAnimation") break;
+  }
+  ASSERT_LT(animation, behaviours.size());
+  behaviours[animation]["Attack"]["FireEvents"] = {0.15};
+  std::ofstream(pack / "views" / "towers.json") << views.dump(2);
+
+  EXPECT_FALSE(Start(pack));
+  EXPECT_EQ(_error.ExitCode, 2);
+  EXPECT_EQ(_error.Message,
+            (pack / "views" / "towers.json").string() + ": /Views/" + std::to_string(index) +
+                "/Behaviours/" + std::to_string(animation) +
+                "/Attack/FireEvents: expected at least 2 fire events in the attack clip of view "
+                "hero_nailgun_girl: tower nailgun_girl fires 2 shots per attack, one at each fire "
+                "event (1 found)");
+}
+
 }  // namespace
 }  // namespace bulwark

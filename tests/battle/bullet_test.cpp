@@ -750,6 +750,7 @@ TEST_F(BulletHitTest, AStunningBulletStunsForItsDuration) {
   EXPECT_FLOAT_EQ(_world.Get<Stunned>(mob).Timer.RemainSec(), 1.5f);
 }
 
+// The battle runs along z: the wall stands across it at z 0 and the mobs come from beyond.
 struct KnockCase {
   std::string Name;
   glm::vec3 BulletAt;  // the target stands at (10, 0, 0)
@@ -771,14 +772,16 @@ TEST_P(KnockBackTest, APushGoesFromTheBulletToTheTargetButNeverTowardsTheWall) {
   const glm::vec3 push = agent->KnockBackVelocity();
   EXPECT_NEAR(push.x, GetParam().Expected.x, 1e-4f);
   EXPECT_NEAR(push.z, GetParam().Expected.z, 1e-4f);
+  EXPECT_GE(push.z, 0.0f) << "never towards the wall";
   EXPECT_FALSE(agent->UpdateRotation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, KnockBackTest,
-                         ::testing::Values(KnockCase{"FromTheWallSide", {7, 0, 0}, {5, 0, 0}},
-                                           KnockCase{"FromBeyond", {12, 0, 0}, {5, 0, 0}},
-                                           KnockCase{"FromTheSide", {10, 0, -3}, {0, 0, 5}},
-                                           KnockCase{"FromRightOnIt", {10, 0, 0}, {5, 0, 0}}),
+                         ::testing::Values(KnockCase{"FromTheWallSide", {10, 0, -3}, {0, 0, 5}},
+                                           KnockCase{"FromBeyond", {10, 0, 2}, {0, 0, 5}},
+                                           KnockCase{"FromAboveBeyond", {10, 4, 3}, {0, -4, 3}},
+                                           KnockCase{"FromTheSide", {7, 0, 0}, {5, 0, 0}},
+                                           KnockCase{"FromRightOnIt", {10, 0, 0}, {0, 0, 5}}),
                          [](const auto& info) { return info.param.Name; });
 
 TEST_F(BulletHitTest, AUnitWithoutAnAnimationIsNotPushed) {

@@ -193,8 +193,8 @@ TEST_F(WaveSystemTest, MobsAppearInsideTheSpawnVolumeAndABossAtItsCentre) {
   int bosses = 0;
   for (int step = 0; step < 60; ++step) {
     for (const UnitSpawnEvent& request : Step()) {
-      // They look down the world's negative x axis.
-      EXPECT_NEAR(glm::length(request.Rotation * glm::vec3(0, 0, 1) - glm::vec3(-1, 0, 0)), 0.0f,
+      // They face the wall, which lies towards -z.
+      EXPECT_NEAR(glm::length(request.Rotation * glm::vec3(0, 0, 1) - glm::vec3(0, 0, -1)), 0.0f,
                   1e-5f);
       if (request.MobToSpawn == boss) {
         ++bosses;
