@@ -11,6 +11,12 @@ Disposable::Disposable(std::function<void()> onDispose) : _state(std::make_share
   _state->OnDispose = std::move(onDispose);
 }
 
+Disposable::Disposable(std::function<void()> onDispose, std::weak_ptr<const void> watched)
+    : Disposable(std::move(onDispose)) {
+  _state->Watched = std::move(watched);
+  _state->Watches = true;
+}
+
 void Disposable::Dispose() {
   if (!_state || _state->Disposed) return;
   _state->Disposed = true;
@@ -24,12 +30,24 @@ bool Disposable::IsDisposed() const {
   return !_state || _state->Disposed;
 }
 
+bool Disposable::IsOver() const {
+  return IsDisposed() || (_state->Watches && _state->Watched.expired());
+}
+
 void DisposableGroup::Add(Disposable d) {
   if (_disposed) {
     d.Dispose();
     return;
   }
+  if (_items.size() >= _dropAt) DropOver();
   _items.push_back(std::move(d));
+}
+
+void DisposableGroup::DropOver() {
+  // Disposing a member that is over does nothing, so letting it go early changes nothing but
+  // the memory held; the others keep their order.
+  std::erase_if(_items, [](const Disposable& d) { return d.IsOver(); });
+  _dropAt = std::max(kFirstDrop, 2 * _items.size());
 }
 
 void DisposableGroup::Dispose() {
@@ -43,6 +61,7 @@ void DisposableGroup::Clear() {
   // list (or is disposed at once when the group is disposed).
   std::vector<Disposable> items;
   items.swap(_items);
+  _dropAt = kFirstDrop;
   for (auto& d : items)
     d.Dispose();
   _disposed = false;
@@ -95,12 +114,15 @@ Scheduler::~Scheduler() {
 namespace {
 
 // The handle only observes the item: once the scheduler is gone (or the item
-// has been dropped) disposing does nothing.
+// has been dropped, having fired or finished) disposing does nothing, and the
+// handle is over.
 template <typename ItemT>
 Disposable Observe(const std::shared_ptr<ItemT>& item) {
-  return Disposable([weak = std::weak_ptr<ItemT>(item)] {
-    if (auto it = weak.lock()) it->Finished = true;
-  });
+  return Disposable(
+      [weak = std::weak_ptr<ItemT>(item)] {
+        if (auto it = weak.lock()) it->Finished = true;
+      },
+      std::weak_ptr<const void>(item));
 }
 
 }  // namespace

@@ -18,19 +18,30 @@ class Disposable {
  public:
   Disposable() = default;
   explicit Disposable(std::function<void()> onDispose);
+  // A handle on something that may also end by itself (a timer that fired):
+  // it lives as long as `watched` does, and once that is gone the handle is
+  // over and disposing it must do nothing.
+  Disposable(std::function<void()> onDispose, std::weak_ptr<const void> watched);
   void Dispose();
   bool IsDisposed() const;
+  // Disposed, or what it stands for has ended by itself: nothing is left to
+  // cancel.
+  bool IsOver() const;
 
  private:
   struct State {
     std::function<void()> OnDispose;
+    std::weak_ptr<const void> Watched;
+    bool Watches = false;
     bool Disposed = false;
   };
   std::shared_ptr<State> _state;
 };
 
 // Disposes everything added to it at once; adding to a disposed group
-// disposes the newcomer immediately.
+// disposes the newcomer immediately. A group that lives long (a hero's, which
+// gathers a timer per spell) lets go of members that are over as it grows, so
+// it holds no more than what may still be cancelled.
 class DisposableGroup {
  public:
   ~DisposableGroup() = default;
@@ -39,9 +50,19 @@ class DisposableGroup {
   bool IsDisposed() const { return _disposed; }
   // Disposes the members and opens the group again.
   void Clear();
+  // The members held, over or not.
+  size_t Size() const { return _items.size(); }
 
  private:
+  // Below this many members a group never looks for what is over.
+  static constexpr size_t kFirstDrop = 16;
+
+  void DropOver();
+
   std::vector<Disposable> _items;
+  // The size at which Add next drops the members that are over: twice what was kept the last
+  // time, so each Add costs a constant share of the dropping.
+  size_t _dropAt = kFirstDrop;
   bool _disposed = false;
 };
 

@@ -69,6 +69,41 @@ TEST(DisposableGroup, MemberAddingToTheGroupWhileItIsDisposedIsDisposedToo) {
   EXPECT_TRUE(added.IsDisposed());
 }
 
+// A long-lived group (a hero's, gathering a timer per spell) must not grow with every member
+// it ever held: what has ended by itself is let go of, and what may still be cancelled stays.
+TEST(DisposableGroup, LetsGoOfMembersThatEndedByThemselves) {
+  DisposableGroup group;
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> tokenSeen = token;
+  int cancelled = 0;
+  Disposable pending([&] { ++cancelled; });
+  group.Add(pending);
+  for (int i = 0; i < 1000; ++i) {
+    auto watched = std::make_shared<int>(i);
+    group.Add(Disposable([token] { (void)token; }, watched));
+    // `watched` goes here, as a fired timer's item does.
+  }
+  token.reset();
+  EXPECT_LT(group.Size(), 64u);
+  // A member let go of releases what its callback held.
+  EXPECT_LT(static_cast<size_t>(tokenSeen.use_count()), group.Size());
+  EXPECT_FALSE(pending.IsDisposed());
+  group.Dispose();
+  EXPECT_EQ(cancelled, 1);
+}
+
+TEST(DisposableGroup, KeepsEveryMemberThatMayStillBeCancelled) {
+  DisposableGroup group;
+  std::vector<std::shared_ptr<int>> alive;
+  int cancelled = 0;
+  for (int i = 0; i < 200; ++i) {
+    alive.push_back(std::make_shared<int>(i));
+    group.Add(Disposable([&] { ++cancelled; }, alive.back()));
+  }
+  group.Clear();
+  EXPECT_EQ(cancelled, 200);
+}
+
 class SchedulerTest : public ::testing::Test {
  protected:
   Time _time;
@@ -118,6 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::to_string(info.index) + "_Steps" + std::to_string(info.param.Steps);
     });
+
+TEST_F(SchedulerTest, HandleIsOverOnceItsTimerFiredOrWasDisposed) {
+  bool fired = false;
+  Disposable timer = _scheduler.After(0.1f, [&] { fired = true; });
+  Disposable cancelled = _scheduler.After(0.1f, [] {});
+  EXPECT_FALSE(timer.IsOver());
+  cancelled.Dispose();
+  EXPECT_TRUE(cancelled.IsOver());
+  StepsUntil(fired);
+  EXPECT_TRUE(timer.IsOver());
+  // Nothing is left to cancel, and the handle says it was not disposed.
+  EXPECT_FALSE(timer.IsDisposed());
+  timer.Dispose();
+  EXPECT_TRUE(fired);
+}
 
 TEST_F(SchedulerTest, ZeroTimerNeverFiresSynchronously) {
   int fired = 0;
