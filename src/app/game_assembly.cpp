@@ -243,7 +243,7 @@ void GameAssembly::FillPostUpdateGroup(Game& game, SystemGroup& group) {
       game.SceneData.Gui);
   group.Add<ResourceChangedSystem>(world);
   group.Add<EntityDestroySystem>(world);
-  group.Add<SaveSystem>(world, game.Platform().DataFolder);
+  _saves = &group.Add<SaveSystem>(world, game.Platform().DataFolder);
 }
 
 void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {

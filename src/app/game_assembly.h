@@ -15,6 +15,7 @@ namespace bulwark {
 
 class Physics;
 class RestorableBuildingsSystem;
+class SaveSystem;
 
 class GameAssembly : public IGameAssembly {
  public:
@@ -48,6 +49,8 @@ class GameAssembly : public IGameAssembly {
   const BattleTally* CurrentBattle() const { return _inBattle ? &_battleTally : nullptr; }
   // What the last finished battle did; null before the first one ends.
   const BattleTally* LastBattle() const { return _lastBattle ? &*_lastBattle : nullptr; }
+  // The system that writes the save; null before the post-update group is filled.
+  SaveSystem* Saves() const { return _saves; }
 
  private:
   struct Shared;
@@ -59,6 +62,7 @@ class GameAssembly : public IGameAssembly {
   BattleTally _battleTally;
   bool _inBattle = false;
   std::optional<BattleTally> _lastBattle;
+  SaveSystem* _saves = nullptr;
 };
 
 }  // namespace bulwark

@@ -22,6 +22,7 @@
 #include "frame/prefab_view.h"
 #include "frame/singleton_components.h"
 #include "frame/timers.h"
+#include "persistence/save_system.h"
 #include "platform/scene/scene_object.h"
 #include "town/game_service.h"
 #include "town/tower_settings_system.h"
@@ -103,9 +104,24 @@ Simulator::Simulator(GameSession& session, const SimulatorOptions& options)
   // The campaign starts where a new player stands once the tutorial is behind them: its gifts
   // and its gated taps would stand in the way of the scripted player.
   if (TutorialSystem* tutorial = session.GetGame().TutorialSystem) tutorial->ForceSkipAll();
+  // The save is written when the game needs it, at each battle's end and after each round of
+  // purchases, not for every purchase and every minute of play.
+  HoldSaves(true);
 }
 
-Simulator::~Simulator() = default;
+Simulator::~Simulator() {
+  HoldSaves(false);
+}
+
+void Simulator::HoldSaves(bool hold) {
+  if (SaveSystem* saves = _session.Assembly().Saves()) saves->HoldWrites(hold);
+}
+
+void Simulator::StepWritingSave() {
+  HoldSaves(false);
+  _session.Step(1);
+  HoldSaves(true);
+}
 
 bool Simulator::InBattle() {
   return _session.GetGame().GameContext.ActiveMode() == GameActiveMode::Battle;
@@ -216,7 +232,7 @@ BattleRow Simulator::PlayBattle(int32_t battle) {
   // A fallen wall may be gone before its last hit was seen.
   if (row.Result == "Lose") row.WallHpLost = fullWall.value_or(row.WallHpLost);
   // The step after the end clears the battlefield and writes the save.
-  _session.Step(1);
+  StepWritingSave();
   row.PlayerLevel = PlayerLevelOf(game);
   row.CastleLevel = GameService::GetCastleLevel();
   return row;
@@ -227,8 +243,8 @@ int32_t Simulator::Upgrade() {
   for (int64_t frame = 0; _upgrader->IsRunning() && frame < MaxUpgradeFrames; ++frame) {
     _session.Step(1);
   }
-  // The last purchases are carried out by the next step.
-  _session.Step(1);
+  // The last purchases are carried out by the next step, which saves them all at once.
+  StepWritingSave();
   return _upgrader->ActionsDone();
 }
 
@@ -309,7 +325,7 @@ int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostrea
     }
     // The last word of the game: its save, as the player would leave it.
     Game::Save();
-    session->Step(1);
+    simulator.StepWritingSave();
   }
   if (csv.is_open()) {
     csv.flush();

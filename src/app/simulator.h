@@ -83,6 +83,9 @@ class Simulator {
   // the next upgrade's price and the levels owned.
   void DescribeTown(BattleRow& row, int64_t softBefore);
   int64_t Soft();
+  // One step in which the save is written if anything asked for it since the last write; every
+  // other step of the simulator only takes the requests in.
+  void StepWritingSave();
 
   // The table's header and one row, and the same as CSV.
   static std::string Header();
@@ -96,6 +99,7 @@ class Simulator {
   // The wall's health now, and its full health; none outside a battle.
   std::optional<int64_t> WallHp();
   bool InBattle();
+  void HoldSaves(bool hold);
 
   GameSession& _session;
   SimulatorOptions _options;

@@ -19,7 +19,13 @@ SaveSystem::SaveSystem(World& world, const std::filesystem::path& dataFolder, IS
 }
 
 void SaveSystem::Run() {
-  if (_requests.Empty()) return;
+  if (_requests.Empty() && !_owed) return;
+  if (_held) {
+    // The requests end in the step they would have been written in, as with a write.
+    _owed = true;
+    _world.DelAll<NeedSave>();
+    return;
+  }
   std::string error;
   bool written = false;
   try {
@@ -40,6 +46,7 @@ void SaveSystem::Run() {
     Log::Engine().info("The save was written again after failing: {}", _file.Path().string());
     _lastError.clear();
   }
+  _owed = false;
   _world.DelAll<NeedSave>();
 }
 

@@ -21,12 +21,22 @@ class SaveSystem : public ISystem {
 
   void Run() override;
 
+  // While held, requests are taken in and end as after a write, but nothing is written: the
+  // first step after the hold is lifted writes once for all of them. For a front end with no
+  // player to lose anything between the moments it saves at (the balance simulator saves at
+  // each battle's end and after each round of purchases).
+  void HoldWrites(bool hold) { _held = hold; }
+  bool WritesHeld() const { return _held; }
+
   const SaveFile& File() const { return _file; }
 
  private:
   World& _world;
   Filter& _requests;
   SaveFile _file;
+  bool _held = false;
+  // A request was taken in while writes were held.
+  bool _owed = false;
   // The reason of the last failed write, so a lasting failure is logged once.
   std::string _lastError;
 };

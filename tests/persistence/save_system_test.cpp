@@ -111,6 +111,57 @@ TEST_F(SaveSystemTest, FailedWriteKeepsTheRequestsUntilAWriteSucceeds) {
   EXPECT_EQ(Save(), R"([{"IsSingleton":null,"Wave":3}])");
 }
 
+TEST_F(SaveSystemTest, HeldWritesEndTheirRequestsAndAreWrittenOnceWhenReleased) {
+  _save->HoldWrites(true);
+  SetWave(2);
+  RequestSave();
+  _post.Run();
+  SetWave(3);
+  RequestSave();
+  RequestSave();
+  _post.Run();
+  // The requests end in their step, as they would with a write, and nothing is on disk yet.
+  EXPECT_EQ(Requests(), 0u);
+  EXPECT_EQ(_world.EntityCount(), 1u);
+  EXPECT_EQ(_storage.WritesTo("Save.json"), 0);
+  EXPECT_FALSE(std::filesystem::exists(_folder / "Save.json"));
+
+  _save->HoldWrites(false);
+  SetWave(4);
+  _post.Run();
+  EXPECT_EQ(_storage.WritesTo("Save.json"), 1);
+  EXPECT_EQ(Save(), R"([{"IsSingleton":null,"Wave":4}])");
+  // Owed once, written once.
+  _post.Run();
+  EXPECT_EQ(_storage.WritesTo("Save.json"), 1);
+}
+
+TEST_F(SaveSystemTest, HoldingWithNothingAskedWritesNothingOnRelease) {
+  _save->HoldWrites(true);
+  _post.Run();
+  _save->HoldWrites(false);
+  _post.Run();
+  EXPECT_TRUE(_storage.Writes.empty());
+}
+
+TEST_F(SaveSystemTest, FailedWriteAfterAHoldIsTriedAgainAtTheNextRelease) {
+  _save->HoldWrites(true);
+  SetWave(5);
+  RequestSave();
+  _post.Run();
+  _storage.FailWritesTo = "Save.json";
+  _save->HoldWrites(false);
+  _post.Run();
+  EXPECT_FALSE(std::filesystem::exists(_folder / "Save.json"));
+  _save->HoldWrites(true);
+  _storage.FailWritesTo.clear();
+  _post.Run();
+  EXPECT_FALSE(std::filesystem::exists(_folder / "Save.json"));
+  _save->HoldWrites(false);
+  _post.Run();
+  EXPECT_EQ(Save(), R"([{"IsSingleton":null,"Wave":5}])");
+}
+
 TEST_F(SaveSystemTest, PreviousSaveIsKeptAsTheBackup) {
   SetWave(2);
   RequestSave();
