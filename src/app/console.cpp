@@ -345,6 +345,26 @@ Json Console::Execute(const std::string& line, bool* quit) {
     _session.Assembly().EndBattle(game);
     return Ok();
   }
+  if (command == "pause") {
+    if (!expectArgs(0, 0)) return Error("usage: pause");
+    if (!_session.PauseBattle()) return Error("there is no battle to pause");
+    return Ok();
+  }
+  if (command == "resume") {
+    if (!expectArgs(0, 0)) return Error("usage: resume");
+    _session.ResumeBattle();
+    return Ok();
+  }
+  if (command == "speed") {
+    int64_t speed = 0;
+    if (!expectArgs(1, 1) || !ParseInt(words[1], &speed) || speed < BattlePace::MinSpeed ||
+        speed > BattlePace::MaxSpeed || !_session.SetBattleSpeed(static_cast<int>(speed))) {
+      return Error("usage: speed 1|2|3");
+    }
+    Json answer = Ok();
+    answer["speed"] = _session.Pace().Speed();
+    return answer;
+  }
   if (command == "tap" || command == "click") {
     TapResult result;
     if (command == "tap") {
@@ -380,7 +400,7 @@ Json Console::Execute(const std::string& line, bool* quit) {
     Json answer = Ok();
     answer["commands"] = Json::array({
         "step [N]", "wait SECONDS", "state", "tutorial skip", "mode Battle|PrepareBattle|Town",
-        "replay", "end-battle", "tap NAME", "click X Y",
+        "replay", "end-battle", "pause", "resume", "speed 1|2|3", "tap NAME", "click X Y",
         "buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID",
         "equip SLOT_ID BLUEPRINT_ID|none", "restore BUILDING_ID", "upgrade-building BUILDING_ID",
         "cheat soft|hard|all|wave N|upgrade (debug builds, or started with --cheats)", "save",

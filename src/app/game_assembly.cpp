@@ -298,7 +298,7 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<BulletDestroySystem>(world);
   group.Add<DamageOverTimeSystem>(world, time);
   group.Add<HealthTakeDamageSystem>(world, resources, buffs, game.GameContext, game.DamageBySource,
-                                    scene.Gui);
+                                    scene.Gui, &game.KillsDuringBattle);
   group.Add<BattleWallSystem>(world, resources, scene);
   BattleHud* hud = scene.Gui != nullptr ? scene.Gui->GetBattleHud() : nullptr;
   group.Add<AbilityCooldownViewSystem>(world, resources, hud);

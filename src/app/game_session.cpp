@@ -35,12 +35,15 @@
 #include "town/pub_meta_system.h"
 #include "town/restorable_buildings_system.h"
 #include "town/restore_bubble_gui.h"
-#include "ui/main_screen_game.h"
-#include "ui/resource_notifier.h"
 #include "town/tower_blueprint_loader.h"
 #include "town/tower_slot.h"
 #include "town/town_behaviours.h"
 #include "town/town_components.h"
+#include "tutorial/tutorial_system.h"
+#include "ui/main_screen_game.h"
+#include "ui/resource_counters.h"
+#include "ui/resource_notifier.h"
+#include "ui/settings_panel.h"
 
 namespace bulwark {
 
@@ -78,6 +81,28 @@ std::optional<ContentError> LoadBattleContent(const std::filesystem::path& folde
   if (auto error = LoadAbilityBalances(folder, blueprints, abilities)) return error;
   if (auto error = ResolveAbilityBullets(folder, blueprints, abilities)) return error;
   return CheckTowerAbilities(folder, blueprints, abilities);
+}
+
+// The latest battle's outcome as the console reports it.
+nlohmann::ordered_json BattleResultJson(const BattleResult& result) {
+  nlohmann::ordered_json json;
+  json["wave"] = result.Wave;
+  json["result"] = std::string(ToString(result.Result));
+  json["replay"] = result.IsReplay;
+  json["duration"] = result.Duration;
+  nlohmann::ordered_json paid = nlohmann::ordered_json::object();
+  for (const char* id : BattlePaidResources) {
+    const auto amount = result.Paid.find(id);
+    paid[id] = amount != result.Paid.end() ? amount->second : 0;
+  }
+  json["paid"] = std::move(paid);
+  json["bestEarnings"] = result.BestEarnings;
+  nlohmann::ordered_json damage = nlohmann::ordered_json::object();
+  for (const auto& [source, fighter] : result.Damage)
+    damage[source] = {{"damage", fighter.Damage}, {"share", fighter.Share}};
+  json["damage"] = std::move(damage);
+  json["kills"] = result.Kills;
+  return json;
 }
 
 }  // namespace
@@ -235,7 +260,30 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     World& world = game->GetWorld();
     world.Get<EndBattleEvent>(world.NewEntity());
   };
+  session->_pace = std::make_unique<BattlePace>(session->_prefs.get());
+  actions.BattleSpeed = [self] { return self->_pace->Speed(); };
+  actions.CycleSpeed = [self] {
+    const int speed = self->_pace->CycleSpeed();
+    self->ApplyPace();
+    return speed;
+  };
+  actions.Pause = [self] { self->PauseBattle(); };
   session->_gui->GetMainScreen().SetActions(std::move(actions));
+  if (PausePanel* pause = session->_gui->Pause()) {
+    pause->Resume = [self] { self->UnpauseTime(); };
+    pause->OpenSettings = [self] {
+      self->_gui->OpenWindow(WindowKind::SettingsPanel, WindowPriority::OnTop, Entity{});
+    };
+    // Time runs again first, so the battle's next step can take the request.
+    pause->EndBattle = [self, game] {
+      self->ResumeBattle();
+      self->Assembly().EndBattle(*game);
+    };
+  }
+  if (ResultWindow* results = session->_gui->Results()) {
+    results->Replay = [self] { self->_gui->GetMainScreen().Replay(); };
+  }
+  session->_paceHook = session->_loop.Add(FramePhase::Draw, [self] { self->ApplyPace(); });
   session->_gui->RefreshMainScreen(game->GameContext.ActiveMode());
   // The adverts: a video ends on the next step, or in the window's panel when it has one.
   if (options.Adverts) {
@@ -261,6 +309,17 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   if (auto* hero = dynamic_cast<HeroWindow*>(session->_gui->Window(WindowKind::HeroWindow)))
     hero->Abilities = &session->_assembly->Abilities();
   session->_gui->Bind(*game);
+  // Amounts are written as the player last chose; a switch rewrites what is on screen.
+  Strings::SetShortNumbers(session->_prefs->GetInt(SettingsPanel::ShortNumbersPreference, 0) > 0);
+  if (auto* settings =
+          dynamic_cast<SettingsPanel*>(session->_gui->Window(WindowKind::SettingsPanel))) {
+    settings->OnNumbersChanged = [self, game] {
+      for (ResourceCounter* counter :
+           self->_gui->Root().GetBehavioursInChildren<ResourceCounter>(true))
+        counter->Start(game->GetWorld());
+      self->_gui->RefreshMainScreen(game->GameContext.ActiveMode());
+    };
+  }
   if (CheatsEnabled(options.Cheats)) {
     session->_cheats = std::make_unique<CheatTools>(
         *game, session->_gui.get(),
@@ -290,6 +349,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
 }
 
 GameSession::~GameSession() {
+  _loop.Remove(_paceHook);
   _loop.Remove(_bubbleHook);
   _loop.Remove(_audioHook);
   _navigation.Unhook();
@@ -388,6 +448,49 @@ TapResult GameSession::Click(float x, float y) {
   return PressAndRelease(glm::vec2(x, WindowHeight - y));
 }
 
+bool GameSession::PauseBattle() {
+  if (_game->GameContext.ActiveMode() != GameActiveMode::Battle) return false;
+  _pace->SetPaused(true);
+  _gui->SetPaused(true);
+  ApplyPace();
+  _gui->OpenWindow(WindowKind::PausePanel, WindowPriority::OnTop, Entity{});
+  return true;
+}
+
+void GameSession::ResumeBattle() {
+  // Closing the panel resumes (whichever way it is closed); without it open, time runs at once.
+  if (PausePanel* pause = _gui->Pause(); pause != nullptr && pause->IsOpen()) {
+    pause->Close();
+  } else {
+    UnpauseTime();
+  }
+}
+
+void GameSession::UnpauseTime() {
+  if (!_pace->IsPaused()) return;
+  _pace->SetPaused(false);
+  _gui->SetPaused(false);
+  ApplyPace();
+}
+
+bool GameSession::SetBattleSpeed(int speed) {
+  if (!_pace->SetSpeed(speed)) return false;
+  _gui->GetMainScreen().ShowSpeed(speed);
+  ApplyPace();
+  return true;
+}
+
+void GameSession::ApplyPace() {
+  if (_pace == nullptr || _game == nullptr) return;
+  // A pause belongs to its battle: once the battle is over, so is the pause.
+  const bool battle = _game->GameContext.ActiveMode() == GameActiveMode::Battle;
+  if (!battle && _pace->IsPaused()) UnpauseTime();
+  const TutorialSystem* tutorial = _game->TutorialSystem;
+  std::optional<float> slowed;
+  if (tutorial != nullptr && tutorial->IsActive()) slowed = TutorialSystem::ActiveTimeScale;
+  _time.TimeScale = _pace->TimeScale(battle, slowed);
+}
+
 void GameSession::Step(int64_t count) {
   for (int64_t i = 0; i < count; ++i)
     _loop.RunStep();
@@ -416,6 +519,8 @@ nlohmann::ordered_json GameSession::State() {
   state["level"] = alive ? intOf(world.TryGet<Level>(singleton)) : nlohmann::ordered_json();
   state["castle"] = GameService::GetCastleLevel();
   state["timeScale"] = _time.TimeScale;
+  state["speed"] = _pace->Speed();
+  state["paused"] = _pace->IsPaused();
   const Profile* profile = alive ? world.TryGet<Profile>(singleton) : nullptr;
   state["playtime"] = profile != nullptr ? profile->PlayTime : 0.0f;
   nlohmann::ordered_json resources = nlohmann::ordered_json::object();
@@ -453,10 +558,14 @@ nlohmann::ordered_json GameSession::State() {
     battle["shots"] = counts(current->Shots);
   }
   state["battle"] = std::move(battle);
-  const BattleTally* last = _assembly->LastBattle();
-  state["lastBattle"] = last != nullptr ? nlohmann::ordered_json{{"attacks", counts(last->Attacks)},
-                                                                 {"shots", counts(last->Shots)}}
-                                        : nlohmann::ordered_json();
+  // The latest battle's outcome with the counts of what its towers did; null before the first.
+  nlohmann::ordered_json lastBattle =
+      game.LastBattle ? BattleResultJson(*game.LastBattle) : nlohmann::ordered_json();
+  if (const BattleTally* last = _assembly->LastBattle()) {
+    lastBattle["attacks"] = counts(last->Attacks);
+    lastBattle["shots"] = counts(last->Shots);
+  }
+  state["lastBattle"] = std::move(lastBattle);
 
   // The town.
   nlohmann::ordered_json towers = nlohmann::ordered_json::object();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_assembly.h"
+#include "frame/battle_pace.h"
 #include "frame/behaviour_registry.h"
 #include "frame/camera_controller.h"
 #include "frame/game.h"
@@ -26,11 +27,11 @@
 #include "platform/scene/object_pool.h"
 #include "platform/scene/picking.h"
 #include "platform/scene/scene.h"
-#include "platform/tween/tween_manager.h"
 #include "platform/services/advertising_client.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/gui_pointer_router.h"
 #include "services/advertising_manager.h"
 #include "services/analytics_controller.h"
-#include "platform/ui/gui_pointer_router.h"
 #include "ui/gui.h"
 #include "ui/ports/gui_port.h"
 #include "ui/sound_controller.h"
@@ -98,6 +99,16 @@ class GameSession {
 
   // The console's report of the game.
   nlohmann::ordered_json State();
+
+  // The battle's speed and pause. The pause buttons and the console's commands go through these,
+  // which also open and close the pause panel; the time scale follows at once.
+  BattlePace& Pace() { return *_pace; }
+  // False outside a battle (nothing to pause), with nothing changed.
+  bool PauseBattle();
+  void ResumeBattle();
+  bool SetBattleSpeed(int speed);
+  // Sets the game's time scale from the pace, the tutorial and the mode; runs every frame.
+  void ApplyPace();
 
   // The portrait window the desktop game opens; pointer positions are pixels of it.
   static constexpr float WindowWidth = 540.0f;
@@ -187,6 +198,8 @@ class GameSession {
   // Goes before the game and the GUI, which it works on.
   std::unique_ptr<CheatTools> _cheats;
 
+  // Lets time run again, leaving the pause panel as it is.
+  void UnpauseTime();
   // A press and release at a screen point (pixels from the bottom left).
   TapResult PressAndRelease(const glm::vec2& screen);
 
@@ -203,6 +216,8 @@ class GameSession {
   };
   std::optional<PendingPress> _press;
   LoopHookId _bubbleHook = 0;
+  std::unique_ptr<BattlePace> _pace;
+  LoopHookId _paceHook = 0;
 };
 
 }  // namespace bulwark

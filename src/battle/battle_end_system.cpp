@@ -149,6 +149,9 @@ void BattleEndSystem::EndBattle(BattleEndType endType) {
   _readyToEnd = false;
   _battleDelays.Clear();
 
+  // Read before the switch, which keeps this battle's earnings as the best when they are.
+  _game.LastBattle = Result(endType);
+
   _game.ChangeGameMode(GameActiveMode::PrepareBattle);
   _world.Get<NeedSave>(_world.NewEntity());
   for (Entity e : _battleOnly)
@@ -170,6 +173,33 @@ void BattleEndSystem::EndBattle(BattleEndType endType) {
                        duration > 0.0f ? total / duration : 0.0f);
   analytics.FlushResources();
   Log::Debug().info("{}", FormatStatistics(_game.DamageBySource, duration));
+  if (IGui* gui = _game.SceneData.Gui) gui->ShowBattleResult(*_game.LastBattle);
+}
+
+BattleResult BattleEndSystem::Result(BattleEndType endType) {
+  BattleResult result;
+  const Wave* wave = CurrentWave();
+  const bool advanced = endType == BattleEndType::Win && !_game.GameContext.IsReplay;
+  result.Wave = wave != nullptr ? wave->Value - (advanced ? 1 : 0) : 0;
+  result.Result = endType;
+  result.IsReplay = _game.GameContext.IsReplay;
+  result.Duration = _game.BattleDuration;
+  for (const char* id : BattlePaidResources) {
+    const auto gained = _resources.GainedDuringBattle.find(id);
+    result.Paid[id] = gained != _resources.GainedDuringBattle.end() ? gained->second : 0;
+  }
+  const Entity singleton = _singletons.First();
+  const auto* best =
+      _world.IsAlive(singleton) ? _world.TryGet<MaxWaveSoftEarned>(singleton) : nullptr;
+  // No best is kept before the first battle that earned something: any earnings beat it.
+  result.BestEarnings = _resources.EarnedSoftDuringBattle > (best != nullptr ? best->Value : 0);
+  const float total = PlayerDamage(_game.DamageBySource);
+  for (const auto& [source, damage] : _game.DamageBySource) {
+    if (!IsPlayerSource(source)) continue;
+    result.Damage[source] = FighterDamage{damage, total > 0.0f ? damage / total : 0.0f};
+  }
+  result.Kills = _game.KillsDuringBattle;
+  return result;
 }
 
 Wave* BattleEndSystem::CurrentWave() {

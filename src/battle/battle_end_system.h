@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "frame/battle_statistics.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 #include "platform/reactive/reactive.h"
@@ -70,6 +71,8 @@ class BattleEndSystem : public ISystem {
   // The singleton's wave, or null.
   Wave* CurrentWave();
   int32_t AdvertisingReward() const;
+  // The battle's outcome as it stands at its end.
+  BattleResult Result(BattleEndType endType);
   void ScheduleAfterBattle(float seconds, std::function<void()> action);
   void PlaySound(bool won);
 

@@ -27,13 +27,14 @@ constexpr const char* kCategory = "Battle";
 HealthTakeDamageSystem::HealthTakeDamageSystem(World& world, ResourceSystem& resources,
                                                BattleBuffSystem& buffs, const GameContext& context,
                                                std::map<std::string, float>& damageBySource,
-                                               IGui* gui)
+                                               IGui* gui, int32_t* kills)
     : _world(world),
       _resources(resources),
       _buffs(buffs),
       _context(context),
       _damageBySource(damageBySource),
       _gui(gui),
+      _kills(kills),
       _requests(world.GetFilter(Include<MakeDamageRequest, HealthCurrentComponent>{})),
       _singletons(world.GetFilter(Include<IsSingleton, Wave>{})) {}
 
@@ -71,6 +72,7 @@ void HealthTakeDamageSystem::Run() {
 void HealthTakeDamageSystem::Die(Entity e) {
   const int32_t wave = CurrentWaveNumber();
   _world.Del<HealthCurrentComponent>(e);
+  if (_kills != nullptr && _world.Has<EnemyTag>(e)) ++*_kills;
   PayKillRewards(e, wave);
 }
 

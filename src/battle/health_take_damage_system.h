@@ -22,10 +22,10 @@ class HealthTakeDamageSystem : public ISystem {
   static constexpr float MaxHealth = 2147483648.0f;
 
   // `damageBySource` is the game's statistics (emptied when a battle begins); `gui` shows the
-  // income labels and may be null.
+  // income labels and may be null; `kills`, when given, counts the enemies that die.
   HealthTakeDamageSystem(World& world, ResourceSystem& resources, BattleBuffSystem& buffs,
                          const GameContext& context, std::map<std::string, float>& damageBySource,
-                         IGui* gui);
+                         IGui* gui, int32_t* kills = nullptr);
 
   // Every request on an entity that has health. The damage dealt (no more than the health left)
   // is added to its source's statistics. At 0 health, or with InstantDeath, the entity dies: its
@@ -46,6 +46,7 @@ class HealthTakeDamageSystem : public ISystem {
   const GameContext& _context;
   std::map<std::string, float>& _damageBySource;
   IGui* _gui;
+  int32_t* _kills;
   Filter& _requests;
   Filter& _singletons;
 };

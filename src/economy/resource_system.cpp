@@ -94,11 +94,18 @@ void ResourceSystem::AddResource(std::string_view id, int64_t amount, std::strin
     if (value < 0) value = 0;
     if (value > resource->Capacity) value = resource->Capacity;
   }
+  const int64_t before = resource->Amount;
   resource->Amount = value;
   _world.Get<ResourceChangedEvent>(GetResourceEntity(id));
-  if (id == ResourceIds::Soft && _context.ActiveMode() == GameActiveMode::Battle) {
-    // The requested amount counts, even the part a full purse could not take.
-    EarnedSoftDuringBattle = SaturatingAdd(EarnedSoftDuringBattle, amount);
+  if (_context.ActiveMode() == GameActiveMode::Battle) {
+    if (id == ResourceIds::Soft) {
+      // The requested amount counts, even the part a full purse could not take.
+      EarnedSoftDuringBattle = SaturatingAdd(EarnedSoftDuringBattle, amount);
+    }
+    auto gained = GainedDuringBattle.find(id);
+    if (gained == GainedDuringBattle.end())
+      gained = GainedDuringBattle.emplace(std::string(id), 0).first;
+    gained->second = SaturatingAdd(gained->second, SaturatingSubtract(value, before));
   }
   _analytics.AddCurrency(SaturateToInt32(amount), std::string(id), std::string(category),
                          std::string(itemId));

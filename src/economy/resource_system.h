@@ -52,6 +52,9 @@ class ResourceSystem : public ISystem {
   std::map<std::string, Entity, std::less<>> ResourcesEntity;
   // Soft added (as requested, before the capacity cut it) since the latest battle began.
   int64_t EarnedSoftDuringBattle = 0;
+  // How much each amount grew through additions since the latest battle began (what a full
+  // purse could not take left out), by resource id.
+  std::map<std::string, int64_t, std::less<>> GainedDuringBattle;
 
  private:
   // The live resource component of the id, or null after logging the caller's error.

@@ -22,6 +22,7 @@ void UpdateSoftEarnings(World& world, Entity singleton, ResourceSystem& resource
     }
     case GameActiveMode::Battle:
       resources.EarnedSoftDuringBattle = 0;
+      resources.GainedDuringBattle.clear();
       break;
     case GameActiveMode::Town:
       break;

@@ -133,6 +133,7 @@ void Game::OnModeChanged() {
   if (GameContext.ActiveMode() == GameActiveMode::Battle) {
     BattleDuration = 0.0f;
     DamageBySource.clear();
+    KillsDuringBattle = 0;
   }
 }
 

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "frame/battle_statistics.h"
 #include "frame/blueprint.h"
 #include "frame/game_active_mode.h"
 #include "frame/game_context.h"
@@ -124,6 +126,10 @@ class Game : public SingletonBehaviour<Game> {
   int32_t BattlesWonDuringSession = 0;
   float BattleDuration = 0.0f;
   std::map<std::string, float> DamageBySource;
+  // Enemies killed since the latest battle began.
+  int32_t KillsDuringBattle = 0;
+  // The latest battle's outcome; none before the first battle of the session.
+  std::optional<BattleResult> LastBattle;
   EngineSettings Engine;
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/ui/label.h"
 #include "services/advertising_message.h"
 #include "ui/game_button.h"
+#include "ui/strings.h"
 
 namespace bulwark {
 
@@ -36,7 +37,7 @@ void AdvertisingOfferMessage::Detach() {
 
 void AdvertisingOfferMessage::ShowOffer(float seconds) {
   if (_offer == nullptr) return;
-  if (RewardText != nullptr) RewardText->Value = WithPlusSign(_offer->TextReward());
+  if (RewardText != nullptr) RewardText->Value = WithPlusSign(Strings::Amount(_offer->Reward()));
   AdvertisingMessage* offer = _offer;
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
   if (CloseButton != nullptr) {

@@ -61,8 +61,9 @@ void AdvertisingPanel::ShowRemaining() {
     Countdown->Value =
         Strings::Get(Text{"advert_countdown", {std::to_string(std::max(seconds, 0))}});
   }
+  // The bar counts down with the number: full at the start, empty when the reward is due.
   if (Progress != nullptr)
-    Progress->SetFillAmount(_duration > 0.0f ? 1.0f - _remaining / _duration : 1.0f);
+    Progress->SetFillAmount(_duration > 0.0f ? _remaining / _duration : 0.0f);
 }
 
 void AdvertisingPanel::Close(bool finished) {

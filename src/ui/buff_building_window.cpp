@@ -79,7 +79,7 @@ void BuffBuildingWindow::UpdateContent() {
                            : 0;
 
   if (UpgradeCost != nullptr) {
-    UpgradeCost->Value = std::to_string(_hardCost);
+    UpgradeCost->Value = Strings::Amount(_hardCost);
     UpgradeCost->Color = hard < _hardCost ? TownWindowColors::Red : GuiPalette::Text;
   }
   const RestoreBuildingComponent& building = _restoreBuildingComponent;

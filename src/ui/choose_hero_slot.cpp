@@ -145,7 +145,7 @@ void ChooseHeroSlot::Refresh() {
   }
   if (HeroCostText != nullptr) {
     const int64_t price = balance != nullptr ? balance->GetUpgradeCostToLevel(_progress.Level) : 0;
-    HeroCostText->Value = std::to_string(price);
+    HeroCostText->Value = Strings::Amount(price);
     // The row holds the coin and the amount.
     HeroCostText->Object()->Parent()->SetActive(!_progress.IsOpen);
   }

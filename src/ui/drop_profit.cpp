@@ -22,6 +22,7 @@ glm::vec4 ResourceColor(std::string_view resourceId) {
   if (resourceId == ResourceIds::Bolts) return GuiPalette::Bolts;
   if (resourceId == ResourceIds::TalentPoint) return glm::vec4(0.76f, 0.52f, 1.0f, 1.0f);
   if (resourceId == ResourceIds::Experience) return glm::vec4(0.55f, 0.90f, 0.45f, 1.0f);
+  if (resourceId == ResourceIds::Hp) return glm::vec4(0.90f, 0.30f, 0.32f, 1.0f);
   return GuiPalette::Text;
 }
 
@@ -30,6 +31,8 @@ std::string ResourceGlyph(std::string_view resourceId) {
   if (resourceId == ResourceIds::Hard) return "\u25C6";
   if (resourceId == ResourceIds::Bolts) return "\u2699";
   if (resourceId == ResourceIds::TalentPoint) return "\u2605";
+  if (resourceId == ResourceIds::Experience) return "\u2726";
+  if (resourceId == ResourceIds::Hp) return "\u2665";
   return "";
 }
 

@@ -1,5 +1,6 @@
 // The tutorial's gate and the click sound around the plain button.
 #include "ui/game_button.h"
+#include "ui/strings.h"
 
 #include "platform/scene/scene_object.h"
 #include "platform/ui/label.h"
@@ -39,7 +40,7 @@ void ButtonWithPrice::Initialize(int64_t price, std::function<void()> onClick) {
 }
 
 void ButtonWithPrice::UpdatePrice(int64_t price) {
-  if (PriceText != nullptr) PriceText->Value = std::to_string(price);
+  if (PriceText != nullptr) PriceText->Value = Strings::Amount(price);
 }
 
 }  // namespace bulwark

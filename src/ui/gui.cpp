@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "battle/battle_end_system.h"
+#include "frame/game.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween_manager.h"
@@ -12,10 +14,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/opacity_group.h"
-#include "battle/battle_end_system.h"
-#include "frame/game.h"
 #include "services/advertising_manager.h"
 #include "services/advertising_message.h"
+#include "town/tap_gate.h"
 #include "ui/advertising_offer_message.h"
 #include "ui/advertising_panel.h"
 #include "ui/battle_hud.h"
@@ -28,6 +29,7 @@
 #include "ui/strings.h"
 #include "ui/tutorial_arrow.h"
 #include "ui/tutorial_dialog.h"
+#include "ui/wall_hp_bar.h"
 
 namespace bulwark {
 
@@ -57,6 +59,10 @@ std::string_view WindowKindName(WindowKind kind) {
       return "ShopPanel";
     case WindowKind::SettingsPanel:
       return "SettingsPanel";
+    case WindowKind::ResultWindow:
+      return "ResultWindow";
+    case WindowKind::PausePanel:
+      return "PausePanel";
   }
   return "Window";
 }
@@ -91,8 +97,10 @@ Gui::~Gui() {
 void Gui::HookInto(FrameLoop& loop) {
   Unhook();
   _loop = &loop;
-  _fadeHook =
-      loop.Add(FramePhase::WindowFades, [this] { UpdateFades(_loop->GetTime().DeltaTime); });
+  _fadeHook = loop.Add(FramePhase::WindowFades, [this] {
+    const Time& time = _loop->GetTime();
+    UpdateFades(_windowManager.IsUnscaled() ? time.UnscaledDeltaTime : time.DeltaTime);
+  });
   _stepHook = loop.Add(FramePhase::GuiConditions, [this] { FrameStep(); });
   _widgetHook = loop.Add(FramePhase::CameraWidgets, [this] { _hud->UpdateFollowers(); });
 }
@@ -133,6 +141,7 @@ void Gui::Unbind() {
 
 void Gui::FrameStep() {
   _windowManager.FrameStep();
+  OpenPendingResult();
   std::vector<IGuiCondition*> conditions = _conditions;  // a condition may remove itself
   for (IGuiCondition* condition : conditions) {
     if (std::find(_conditions.begin(), _conditions.end(), condition) != _conditions.end())
@@ -317,7 +326,41 @@ void Gui::BuildMainScreen() {
   manaView.Amount =
       &MakeLabel(*mana, "ManaAmount", "0", 24.0f,
                  Anchored(glm::vec2(0.5f), glm::vec2(14, 0), glm::vec2(84, 44)), true);
+  // The wall's health, always in view during a battle: over the spell buttons, left of the mana.
+  std::shared_ptr<SceneObject> wall =
+      Element(*battleBottom, "WallHpBar",
+              Anchored(glm::vec2(0.0f, 1.0f), glm::vec2(170, 26), glm::vec2(300, 36)));
+  Fill(*wall, GuiPalette::Panel, false, 18.0f);
+  WallHpBar& wallBar = wall->AddBehaviour<WallHpBar>();
+  wallBar.ResourceId = ResourceIds::Hp;
+  wallBar.Tweens = _services.Tweens;
+  std::shared_ptr<SceneObject> wallIcon = Element(
+      *wall, "WallHpIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)));
+  Fill(*wallIcon, ResourceColor(std::string_view(ResourceIds::Hp)), false, 0.0f).Shape =
+      ImageShape::Circle;
+  MakeLabel(*wallIcon, "WallHpIconGlyph", ResourceGlyph(ResourceIds::Hp), 16.0f, Stretched(), true);
+  std::shared_ptr<SceneObject> wallTrack = Element(
+      *wall, "WallHpTrack", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(165, 0), glm::vec2(254, 24)));
+  Fill(*wallTrack, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 8.0f);
+  std::shared_ptr<SceneObject> wallFill = Element(*wallTrack, "WallHpFill", Stretched());
+  wallBar.ProgressBar = &Fill(*wallFill, glm::vec4(0.85f, 0.28f, 0.28f, 0.95f), false, 8.0f);
+  wallBar.ProgressBar->SetFillAmount(1.0f);
+  std::shared_ptr<SceneObject> wallFlash = Element(*wallTrack, "WallHpFlash", Stretched());
+  wallBar.Flash = &Fill(*wallFlash, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), false, 8.0f);
+  wallBar.Amount = &MakeLabel(*wallTrack, "WallHpAmount", "", 18.0f, Stretched(), true);
+  wallBar.Amount->MinFontSize = 10.0f;
+  WallBar = &wallBar;
   battleBottom->SetActive(false);
+
+  // Speed and pause, right under the top bar and clear of the wave and boss bars.
+  std::shared_ptr<SceneObject> battleTop = Element(*screen, "BattleTopPanel", Stretched());
+  main.BattleTopPanel = battleTop.get();
+  main.PauseButton = &MakeButton(*battleTop, "PauseButton", "II", glm::vec2(1.0f, 1.0f),
+                                 glm::vec2(-33, -122), glm::vec2(52, 52), GuiPalette::Secondary);
+  main.SpeedButton = &MakeButton(*battleTop, "SpeedButton", "x1", glm::vec2(1.0f, 1.0f),
+                                 glm::vec2(-33, -182), glm::vec2(52, 52), GuiPalette::Secondary);
+  if (Label* caption = GuiKit::CaptionOf(*main.SpeedButton)) caption->FontSize = 22.0f;
+  battleTop->SetActive(false);
 
   MainScreenActions actions;
   actions.OpenShop = [this] { OpenShop(); };
@@ -362,6 +405,8 @@ void Gui::BuildWindows() {
   MakeWindow<PromotionTreeWindow>("");
   MakeWindow<ShopPanel>("");
   MakeWindow<SettingsPanel>("");
+  MakeWindow<ResultWindow>("");
+  MakeWindow<PausePanel>("");
 }
 
 template <class T>
@@ -385,7 +430,7 @@ MessageBackgroundPanel& Gui::MakeBackgroundPanel(const std::string& name,
   Image& background = Fill(*dim, glm::vec4(0.0f, 0.0f, 0.0f, 0.0f), true, 0.0f);
   Button& backgroundButton = dim->AddBehaviour<Button>();
   std::shared_ptr<SceneObject> object =
-      Element(*holder, name, Anchored(glm::vec2(0.5f), glm::vec2(0, 80), glm::vec2(420, 200)));
+      Element(*holder, name, Anchored(glm::vec2(0.5f), glm::vec2(0, 120), glm::vec2(420, 200)));
   Fill(*object, color, false, 28.0f);
   MakeLabel(*object, name + "Text", caption, 44.0f, Stretched(), true);
   MessageBackgroundPanel& panel = object->AddBehaviour<MessageBackgroundPanel>();
@@ -419,17 +464,21 @@ void Gui::BuildMessages() {
 
   CommonMessage = &MakeTextMessage<class CommonMessage>("CommonMessage", glm::vec2(0, 120),
                                                         glm::vec2(460, 96), GuiPalette::Message);
-  TextOnlyMessage = &MakeTextMessage<class CommonMessage>("TextOnlyMessage", glm::vec2(0, 220),
+  // Where each message stands is chosen so that those that can be up together never cover one
+  // another (see the layout test): the level-up under the wave bar, the battle notices low on
+  // the field, the defeat hint above the advert offer, the battle's panels between the level-up
+  // and the offer.
+  TextOnlyMessage = &MakeTextMessage<class CommonMessage>("TextOnlyMessage", glm::vec2(0, -150),
                                                           glm::vec2(460, 72), glm::vec4(0.0f));
   NotEnoughSoftMessage =
       &makeNotEnough("NotEnoughSoftMessage", Strings::GetDefault("not_enough_soft"));
   NotEnoughCoinsMessage =
       &makeNotEnough("NotEnoughCoinsMessage", Strings::GetDefault("not_enough_coins"));
-  LevelUpPanel = &MakeTextMessage("LevelUpPanel", glm::vec2(0, 200), glm::vec2(400, 110),
+  LevelUpPanel = &MakeTextMessage("LevelUpPanel", glm::vec2(0, 270), glm::vec2(400, 90),
                                   glm::vec4(0.20f, 0.45f, 0.25f, 0.95f));
   WaveMessage = &MakeTextMessage<class WaveMessage>("WaveMessage", glm::vec2(0, 260),
                                                     glm::vec2(420, 100), GuiPalette::Message);
-  DefeatHintPanel = &MakeTextMessage("DefeatHintPanel", glm::vec2(0, -120), glm::vec2(460, 110),
+  DefeatHintPanel = &MakeTextMessage("DefeatHintPanel", glm::vec2(0, 55), glm::vec2(460, 110),
                                      GuiPalette::Message);
   DebugBattleStatMessage = &MakeTextMessage<class DebugBattleStatMessage>(
       "DebugBattleStatMessage", glm::vec2(0, 0), glm::vec2(480, 560), GuiPalette::Message);
@@ -472,6 +521,55 @@ std::vector<std::string> Gui::OpenWindowNames() const {
 
 void Gui::RefreshMainScreen(GameActiveMode mode) {
   if (_mainScreen != nullptr) _mainScreen->UpdateGameMode(mode);
+  if (mode == GameActiveMode::Battle) {
+    // A new battle: what the last one still had to show is dropped.
+    _pendingResult.reset();
+    _defeatHintDue = false;
+    if (ResultWindow* results = Results(); results != nullptr && results->IsOpen())
+      results->Close();
+  }
+}
+
+ResultWindow* Gui::Results() const {
+  return dynamic_cast<ResultWindow*>(Window(WindowKind::ResultWindow));
+}
+
+class PausePanel* Gui::Pause() const {
+  return dynamic_cast<class PausePanel*>(Window(WindowKind::PausePanel));
+}
+
+void Gui::ShowBattleResult(const BattleResult& result) {
+  _pendingResult = result;
+  OpenPendingResult();
+}
+
+void Gui::OpenPendingResult() {
+  if (!_pendingResult) return;
+  if (_mainScreen != nullptr && _mainScreen->Actions().ActiveMode &&
+      _mainScreen->Actions().ActiveMode() == GameActiveMode::Battle)
+    return;
+  // The battle's own flow first: the victory or defeat panel, then the defeat hint.
+  if (VictoryPanel->IsShown() || DefeatPanel->IsShown() || DefeatHintPanel->IsShown()) return;
+  if (_defeatHintDue) {
+    constexpr float GiveUpSeconds = BattleEndSystem::DefeatHintDelay + 1.0f;
+    if (_loop != nullptr) _hintWait += _loop->GetTime().UnscaledDeltaTime;
+    if (_hintWait < GiveUpSeconds) return;
+    _defeatHintDue = false;
+  }
+  ResultWindow* results = Results();
+  if (results == nullptr) return;
+  // A tutorial step under way has the screen, and the window's buttons would not take a tap: the
+  // result is left unshown.
+  if (_services.TapGate != nullptr &&
+      !_services.TapGate->AllowTapForObject(results->ContinueButton != nullptr
+                                                ? results->ContinueButton->Object()->Name()
+                                                : std::string("ResultContinueButton"))) {
+    _pendingResult.reset();
+    return;
+  }
+  results->Fill(*_pendingResult);
+  _pendingResult.reset();
+  _windowManager.OpenQueued(*results, WindowPriority::OnTop);
 }
 
 void Gui::ShowLevelUpPanel(float seconds) {
@@ -540,6 +638,8 @@ void Gui::ShowVictoryPanel() {
 
 void Gui::ShowDefeatPanel(std::function<void()> onHide) {
   Record("DefeatPanel");
+  _defeatHintDue = true;
+  _hintWait = 0.0f;
   SceneObject* holder = DefeatPanel->Object()->Parent();
   holder->FindChild("DefeatPanelBackground")->SetActive(true);
   std::weak_ptr<SceneObject> weak = holder->weak_from_this();
@@ -551,6 +651,7 @@ void Gui::ShowDefeatPanel(std::function<void()> onHide) {
 
 void Gui::ShowDefeatHintPanel(float seconds) {
   Record("DefeatHintPanel");
+  _defeatHintDue = false;
   DefeatHintPanel->Show(Strings::GetDefault("defeat_hint"), seconds);
 }
 
@@ -595,7 +696,7 @@ void Gui::BuildAdverts() {
   // The post-battle offer: the Soft it pays and the two buttons.
   std::shared_ptr<SceneObject> offer =
       Element(*_root, "AdvertisingMessage",
-              Anchored(glm::vec2(0.5f), glm::vec2(0, 40), glm::vec2(440, 300)));
+              Anchored(glm::vec2(0.5f), AdvertOfferPlace, glm::vec2(440, 240)));
   Fill(*offer, GuiPalette::Window, true, 26.0f);
   AdvertisingOfferMessage& message = offer->AddBehaviour<AdvertisingOfferMessage>();
   message.Tweens = _services.Tweens;
@@ -712,6 +813,9 @@ void Gui::ShowAdvertPanel(float seconds, std::function<void(bool)> onClosed) {
 
 void Gui::HideAdvertisingPanel() {
   if (_advertisingOffer != nullptr) _advertisingOffer->ForceHide();
+  // The tutorial takes the screen from the battle's result too.
+  _pendingResult.reset();
+  if (ResultWindow* results = Results(); results != nullptr && results->IsOpen()) results->Close();
 }
 
 void Gui::ShowDebugBattleStat(const std::string& text) {

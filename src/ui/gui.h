@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -43,6 +44,7 @@ class TutorialArrow;
 class TweenManager;
 
 class BattleHud;
+class WallHpBar;
 
 // A tutorial condition checked once per frame.
 class IGuiCondition {
@@ -57,6 +59,9 @@ class Gui : public IGui {
  public:
   static constexpr float NotEnoughSeconds = 15.0f;
   static constexpr float WaveMessageSeconds = 1.4f;
+  // The post-battle advert offer's place: below the result window, the battle's panels and the
+  // defeat hint, and clear of the play and replay buttons.
+  static constexpr glm::vec2 AdvertOfferPlace{0.0f, -145.0f};
 
   // Builds every element under a new root of `guiScene`.
   Gui(Scene& guiScene, GuiServices services);
@@ -114,6 +119,16 @@ class Gui : public IGui {
   void ShowAdvertPanel(float seconds, std::function<void(bool)> onClosed) override;
   // Cancels a pending post-battle offer and hides a shown one (a tutorial step took the screen).
   void HideAdvertisingPanel() override;
+
+  void ShowBattleResult(const BattleResult& result) override;
+  // The battle's pause: windows animate in real time while it lasts.
+  void SetPaused(bool paused) { _windowManager.SetUnscaled(paused); }
+  // The battle waiting for its result window, if any (the window opens once the battle's own
+  // panels and hint are done).
+  bool IsResultPending() const { return _pendingResult.has_value(); }
+  ResultWindow* Results() const;
+  class PausePanel* Pause() const;
+  WallHpBar* WallBar = nullptr;
 
   // The developer's battle statistics, until closed.
   void ShowDebugBattleStat(const std::string& text);
@@ -179,9 +194,16 @@ class Gui : public IGui {
   std::shared_ptr<SceneObject> _root;
   WindowManager _windowManager;
   MainScreen* _mainScreen = nullptr;
-  std::array<GameWindow*, 8> _windows{};
+  std::array<GameWindow*, 10> _windows{};
   std::vector<IGuiCondition*> _conditions;
   std::vector<std::string> _shownMessages;
+  void OpenPendingResult();
+  std::optional<BattleResult> _pendingResult;
+  // A lost battle's hint is still to come; it shows before the result window.
+  bool _defeatHintDue = false;
+  // Real seconds since the defeat panel hid while the hint was due: the hint may have been
+  // called off (a tutorial step took the screen), and the result does not wait for it forever.
+  float _hintWait = 0.0f;
   Game* _game = nullptr;
   FrameLoop* _loop = nullptr;
   LoopHookId _fadeHook = 0;

@@ -237,7 +237,7 @@ void HeroWindow::UpdateButtons() {
   if (EquipButton != nullptr) EquipButton->Object()->SetActive(!inSlot);
 
   _softLevelUpCost = _heroBalance != nullptr ? GetBuyOrLevelUpPrice(*_heroBalance, _progress) : 0;
-  if (LevelUpPrice != nullptr) LevelUpPrice->Value = std::to_string(_softLevelUpCost);
+  if (LevelUpPrice != nullptr) LevelUpPrice->Value = Strings::Amount(_softLevelUpCost);
   if (UpgradeButtonText != nullptr) {
     UpgradeButtonText->Value =
         _progress.IsOpen ? Strings::GetDefault("level_up") : Strings::GetDefault("buy");

@@ -1,5 +1,6 @@
 // The income label's flight.
 #include "ui/income_gui.h"
+#include "ui/strings.h"
 
 #include <string>
 #include <utility>
@@ -43,7 +44,7 @@ void IncomeGui::Initialize(std::weak_ptr<SceneObject> target, glm::vec3 offset,
   }
   SceneObject* text = Value != nullptr ? Value->Object() : nullptr;
   if (Value != nullptr) {
-    Value->Value = WithPlusSign(std::to_string(value));
+    Value->Value = WithPlusSign(Strings::Amount(value));
     Value->Color = color;
   }
   if (Target != nullptr) Target->SetTarget(std::move(target), offset);

@@ -4,6 +4,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/label.h"
 #include "ui/game_button.h"
+#include "ui/gui_kit.h"
 #include "ui/strings.h"
 
 namespace bulwark {
@@ -32,6 +33,8 @@ void MainScreen::SetActions(MainScreenActions actions) {
   Listen(PlayButton, bind(&MainScreen::Play));
   Listen(ReplayButton, bind(&MainScreen::Replay));
   Listen(EndBattleButton, bind(&MainScreen::GiveUp));
+  Listen(SpeedButton, bind(&MainScreen::CycleSpeed));
+  Listen(PauseButton, bind(&MainScreen::PauseBattle));
   Listen(TownButton, bind(&MainScreen::ToggleTown));
   Listen(ShopButton, [this, self] {
     if (self.lock() && _actions.OpenShop) _actions.OpenShop();
@@ -52,7 +55,11 @@ void MainScreen::UpdateGameMode(GameActiveMode mode) {
   SetShown(BottomPanel, !battle);
   SetShown(TopPanel, true);
   SetShown(BattleBottomPanel, battle);
-  if (battle) return;
+  SetShown(BattleTopPanel, battle);
+  if (battle) {
+    if (_actions.BattleSpeed) ShowSpeed(_actions.BattleSpeed());
+    return;
+  }
   SetShown(TownIcon, prepare);
   SetShown(BarricadesIcon, !prepare);
   if (TownText != nullptr)
@@ -124,6 +131,20 @@ void MainScreen::Play() {
 void MainScreen::Replay() {
   if (_actions.ChangeGameMode) _actions.ChangeGameMode(GameActiveMode::Battle);
   if (_actions.SetReplay) _actions.SetReplay(true);
+}
+
+void MainScreen::CycleSpeed() {
+  if (_actions.CycleSpeed) ShowSpeed(_actions.CycleSpeed());
+}
+
+void MainScreen::PauseBattle() {
+  if (_actions.Pause) _actions.Pause();
+}
+
+void MainScreen::ShowSpeed(int speed) {
+  if (SpeedButton == nullptr) return;
+  if (Label* caption = GuiKit::CaptionOf(*SpeedButton))
+    caption->Value = "x" + std::to_string(speed);
 }
 
 void MainScreen::GiveUp() {

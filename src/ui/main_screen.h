@@ -40,6 +40,10 @@ struct MainScreenActions {
   std::function<void()> OpenShop;
   std::function<void()> OpenTalents;
   std::function<void()> OpenSettings;
+  // The battle's speed button (gives the new speed, x1 to x3) and its pause button.
+  std::function<int()> CycleSpeed;
+  std::function<int()> BattleSpeed;
+  std::function<void()> Pause;
 };
 
 class MainScreen : public SceneBehaviour {
@@ -49,6 +53,10 @@ class MainScreen : public SceneBehaviour {
   SceneObject* TopPanel = nullptr;
   SceneObject* BottomPanel = nullptr;
   SceneObject* BattleBottomPanel = nullptr;
+  // The battle's controls under the top bar: speed and pause.
+  SceneObject* BattleTopPanel = nullptr;
+  GameButton* SpeedButton = nullptr;
+  GameButton* PauseButton = nullptr;
   GameButton* ShopButton = nullptr;
   GameButton* TownButton = nullptr;
   GameButton* PlayButton = nullptr;
@@ -80,6 +88,10 @@ class MainScreen : public SceneBehaviour {
   void Play();
   void Replay();
   void GiveUp();
+  void CycleSpeed();
+  void PauseBattle();
+  // The speed button's caption: "x1", "x2" or "x3".
+  void ShowSpeed(int speed);
   void ToggleTown();
   void OnUpgradeCastle();
   void OnUpgradeTurrets();

@@ -105,11 +105,11 @@ void PubWindow::UpdateContent() {
     soft = _game->ResourceSystem->GetResource(ResourceIds::Soft).Amount;
   }
   if (BoltsRequired != nullptr) {
-    BoltsRequired->Value = std::to_string(bolts) + "/" + std::to_string(boltsPrice);
+    BoltsRequired->Value = Strings::Amount(bolts) + "/" + Strings::Amount(boltsPrice);
     BoltsRequired->Color = bolts < boltsPrice ? TownWindowColors::Red : TownWindowColors::Green;
   }
   if (UpgradeCost != nullptr) {
-    UpgradeCost->Value = std::to_string(softPrice);
+    UpgradeCost->Value = Strings::Amount(softPrice);
     // The player sees at a glance which of the two prices is missing.
     UpgradeCost->Color = soft < softPrice ? TownWindowColors::Red : GuiPalette::Text;
   }

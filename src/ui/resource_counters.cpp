@@ -1,5 +1,6 @@
 // The resource counters: their listener entities, the icon pulse and the capacity fills.
 #include "ui/resource_counters.h"
+#include "ui/strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,14 +107,14 @@ void ResourceGuiView::SetAddButton(GameButton* button, std::function<void()> ope
 }
 
 void ResourceGuiView::OnResourceChanged(Resource resource) {
-  if (Amount != nullptr) Amount->Value = std::to_string(resource.Amount);
+  if (Amount != nullptr) Amount->Value = Strings::Amount(resource.Amount);
   _pulse.Play(Tweens, Icon, Scale);
 }
 
 // --- ResourceGuiProgressView
 
 void ResourceGuiProgressView::OnResourceChanged(Resource resource) {
-  if (Amount != nullptr) Amount->Value = std::to_string(resource.Amount);
+  if (Amount != nullptr) Amount->Value = Strings::Amount(resource.Amount);
   TweenProgress(Tweens, ProgressBar, CapacityFill(resource));
   _pulse.Play(Tweens, Icon, Scale);
 }

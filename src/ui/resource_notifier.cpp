@@ -1,5 +1,6 @@
 // The resource badge: amount, visibility, wobble and glow.
 #include "ui/resource_notifier.h"
+#include "ui/strings.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -64,7 +65,7 @@ void ResourceNotifier::Update() {
   // A hidden badge neither counts nor glows; it catches up when shown again.
   if (!IsEnabled()) return;
   const int64_t amount = ReadAmount();
-  if (ResourceAmount != nullptr) ResourceAmount->Value = std::to_string(amount);
+  if (ResourceAmount != nullptr) ResourceAmount->Value = Strings::Amount(amount);
   if (CanvasGroup != nullptr) CanvasGroup->Alpha = amount > 0 ? 1.0f : 0.0f;
   if (amount <= 0 && _highlighted) StopHighlight();
   if (amount > 0 && !_highlighted) StartHighlight();

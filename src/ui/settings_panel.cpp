@@ -56,8 +56,8 @@ void Mark(SceneObject* on, SceneObject* off, bool state) {
 }  // namespace
 
 void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
-  // Three rows need less than the standard frame; the title and close button follow its top.
-  if (frame.Layout) frame.Layout->Size.y = 520.0f;
+  // Four rows need less than the standard frame; the title and close button follow its top.
+  if (frame.Layout) frame.Layout->Size.y = 640.0f;
   if (SceneObject* title = frame.FindChild("SettingsPanelTitle")) {
     if (Label* label = title->GetBehaviour<Label>(); label != nullptr && label->Value.empty())
       label->Value = Strings::GetDefault("settings");
@@ -66,6 +66,8 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   const Switch sound = MakeRow(kit, frame, "Sound", Strings::GetDefault("settings_sound"), -270.0f);
   const Switch shadows =
       MakeRow(kit, frame, "Shadows", Strings::GetDefault("settings_shadows"), -390.0f);
+  const Switch shortNumbers =
+      MakeRow(kit, frame, "ShortNumbers", Strings::GetDefault("settings_short_numbers"), -510.0f);
   Label& hint =
       MakeLabel(frame, "SettingsHint", Strings::GetDefault("settings_hint"), 20.0f,
                 Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 40.0f), glm::vec2(420.0f, 30.0f)));
@@ -79,6 +81,9 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   ShadowsButton = shadows.Button;
   ShadowsOn = shadows.On;
   ShadowsOff = shadows.Off;
+  ShortNumbersButton = shortNumbers.Button;
+  ShortNumbersOn = shortNumbers.On;
+  ShortNumbersOff = shortNumbers.Off;
 
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
   auto wire = [this, self](GameButton* button, void (SettingsPanel::*toggle)()) {
@@ -89,6 +94,7 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   wire(SoundButton, &SettingsPanel::ToggleSound);
   wire(MusicButton, &SettingsPanel::ToggleMusic);
   wire(ShadowsButton, &SettingsPanel::ToggleShadows);
+  wire(ShortNumbersButton, &SettingsPanel::ToggleShortNumbers);
   Refresh();
 }
 
@@ -121,6 +127,8 @@ void SettingsPanel::Refresh() {
   Mark(MusicOn, MusicOff, _music);
   Mark(SoundOn, SoundOff, _sound);
   Mark(ShadowsOn, ShadowsOff, _shadows);
+  _shortNumbers = _prefs != nullptr && _prefs->GetInt(ShortNumbersPreference, 0) > 0;
+  Mark(ShortNumbersOn, ShortNumbersOff, _shortNumbers);
 }
 
 void SettingsPanel::ToggleMusic() {
@@ -146,6 +154,13 @@ void SettingsPanel::ToggleShadows() {
   // The front ends read the engine settings when they draw.
   if (_engine != nullptr) _engine->HardShadows = !_shadows;
   Refresh();
+}
+
+void SettingsPanel::ToggleShortNumbers() {
+  if (_prefs != nullptr) _prefs->SetInt(ShortNumbersPreference, _shortNumbers ? 0 : 1);
+  Refresh();
+  Strings::SetShortNumbers(_shortNumbers);
+  if (OnNumbersChanged) OnNumbersChanged();
 }
 
 }  // namespace bulwark

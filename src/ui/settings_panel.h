@@ -2,6 +2,7 @@
 // main screen stays visible behind it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/game_window.h"
@@ -19,6 +20,8 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   static constexpr const char* MusicPreference = "Music";
   static constexpr const char* SoundPreference = "Sound";
   static constexpr const char* ShadowsPreference = "Shadows";
+  // Amounts past four digits written short ("12.3K"); off by default.
+  static constexpr const char* ShortNumbersPreference = "ShortNumbers";
 
   // Null: the panel stores the music and sound switches itself, as the controller would.
   class SoundController* SoundController = nullptr;
@@ -31,6 +34,11 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   SceneObject* MusicOff = nullptr;
   SceneObject* ShadowsOn = nullptr;
   SceneObject* ShadowsOff = nullptr;
+  GameButton* ShortNumbersButton = nullptr;
+  SceneObject* ShortNumbersOn = nullptr;
+  SceneObject* ShortNumbersOff = nullptr;
+  // Runs after the short-numbers switch changed, so what is on screen is written anew.
+  std::function<void()> OnNumbersChanged;
 
   void Build(const GuiKit& kit, SceneObject& frame) override;
   // Takes the game's preferences, its engine settings and the scene's sound controller.
@@ -42,10 +50,12 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   void ToggleMusic();
   void ToggleSound();
   void ToggleShadows();
+  void ToggleShortNumbers();
 
   bool Music() const { return _music; }
   bool Sound() const { return _sound; }
   bool Shadows() const { return _shadows; }
+  bool ShortNumbers() const { return _shortNumbers; }
 
  protected:
   // The states are read anew on every opening, so the panel always shows what is stored.
@@ -59,6 +69,7 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   bool _music = true;
   bool _sound = true;
   bool _shadows = true;
+  bool _shortNumbers = false;
 };
 
 }  // namespace bulwark

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 
 namespace bulwark {
 
@@ -121,6 +123,48 @@ std::string Strings::EndFormat() {
 
 std::string Strings::Format(std::string_view text, std::span<const std::string> args) {
   return FormatPositional(text, args);
+}
+
+namespace {
+
+bool& ShortNumbersSetting() {
+  static bool on = false;
+  return on;
+}
+
+}  // namespace
+
+void Strings::SetShortNumbers(bool on) {
+  ShortNumbersSetting() = on;
+}
+
+bool Strings::ShortNumbers() {
+  return ShortNumbersSetting();
+}
+
+std::string Strings::Amount(int64_t amount) {
+  return ShortNumbers() ? ShortAmount(amount) : std::to_string(amount);
+}
+
+std::string Strings::ShortAmount(int64_t amount) {
+  // The magnitude in unsigned arithmetic, so the most negative amount has one too.
+  const bool negative = amount < 0;
+  const uint64_t magnitude =
+      negative ? static_cast<uint64_t>(-(amount + 1)) + 1u : static_cast<uint64_t>(amount);
+  if (magnitude < 10'000u) return std::to_string(amount);
+  static constexpr const char* Suffixes[] = {"K", "M", "B", "T", "Qa", "Qi"};
+  uint64_t unit = 1'000u;
+  size_t suffix = 0;
+  while (suffix + 1 < std::size(Suffixes) && magnitude / unit >= 1'000u) {
+    unit *= 1'000u;
+    ++suffix;
+  }
+  const uint64_t whole = magnitude / unit;
+  const uint64_t tenth = magnitude % unit / (unit / 10u);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(whole);
+  if (tenth != 0) text += "." + std::to_string(tenth);
+  return text + Suffixes[suffix];
 }
 
 }  // namespace bulwark

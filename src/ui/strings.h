@@ -14,6 +14,7 @@
 // and are checked there.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,16 @@ class Strings {
 
   // ASCII lower case: term keys are ASCII.
   static std::string ToLower(std::string_view text);
+
+  // An amount as the player reads it. Plain decimal by default; with short numbers on, an amount
+  // past four digits is written with one decimal and a suffix ("12.3K", "1M", "3.4B", up to
+  // "9.2Qi"). The decimal is cut, never rounded up, so a player is never shown more than there is
+  // (999,999 reads "999.9K", not "1M").
+  static std::string Amount(int64_t amount);
+  static std::string ShortAmount(int64_t amount);
+  // The "ShortNumbers" preference as the front end read it; off until set.
+  static void SetShortNumbers(bool on);
+  static bool ShortNumbers();
 
  private:
   static TermTable& Table();

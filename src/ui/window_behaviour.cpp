@@ -97,6 +97,8 @@ void WindowBehaviour::TweenScale(float to, float duration) {
           },
           glm::vec3(to), duration)
       .SetEase(Ease::OutElastic, ElasticAmplitude, ElasticPeriod)
+      .SetUpdate(_manager != nullptr && _manager->IsUnscaled() ? TimeBase::Unscaled
+                                                               : TimeBase::Scaled)
       .SetTarget(this);
 }
 

@@ -45,7 +45,8 @@ struct WindowServices {
 
 // A window lives inactive under the GUI root and cycles closed -> open -> fading out -> closed.
 // It scales in with an elastic ease and fades its opacity group in and out once per frame in
-// game time, so a paused game also pauses its windows.
+// game time, so a slowed game also slows its windows (unless its manager runs unscaled, as it
+// does while the game is paused).
 class WindowBehaviour : public SceneBehaviour, public IWindowBehaviour, public IGuiPointerHandler {
  public:
   using Manager = WindowManager;
@@ -137,6 +138,10 @@ class WindowManager {
 
   // Every registered window's fade (the frame's window-fade work).
   void UpdateFades(float deltaTime);
+  // While the game is paused the windows scale and fade in real time, so a window opened then
+  // (the pause panel, the settings) appears at a time scale of 0; otherwise in game time.
+  void SetUnscaled(bool unscaled) { _unscaled = unscaled; }
+  bool IsUnscaled() const { return _unscaled; }
   // Applies the net change of the main screen's visibility of this frame.
   void FrameStep();
 
@@ -178,6 +183,7 @@ class WindowManager {
   bool MustWait(WindowPriority priority) const;
 
   Scheduler* _scheduler;
+  bool _unscaled = false;
   std::vector<Ref> _openedWindows;
   std::vector<Ref> _queue;
   std::vector<Ref> _windows;

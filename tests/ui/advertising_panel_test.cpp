@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "ui/advertising_offer_message.h"
 #include "ui/strings.h"
@@ -39,6 +40,16 @@ TEST_F(AdvertisingPanelTest, TheCountdownRunsOutInRealTimeAndEndsTheVideoAsWatch
   EXPECT_EQ(result, std::optional<bool>(true));
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(IsActive("AdvertPanel"));
+}
+
+TEST_F(AdvertisingPanelTest, TheBarEmptiesWithTheCountdown) {
+  Show(5.0f);
+  const Image& bar = *gui.AdvertPanel->Progress;
+  EXPECT_FLOAT_EQ(bar.FillAmount, 1.0f);
+  Advance(2.0f);
+  EXPECT_NEAR(bar.FillAmount, 0.6f, 0.03f);
+  Advance(2.0f);
+  EXPECT_NEAR(bar.FillAmount, 0.2f, 0.03f);
 }
 
 TEST_F(AdvertisingPanelTest, ClosingEarlyEndsTheVideoAsSkippedOnce) {

@@ -1,4 +1,4 @@
-// The settings: defaults, the three switches and what they store, re-read on every opening.
+// The settings: defaults, the four switches and what they store, re-read on every opening.
 #include "ui/settings_panel.h"
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "gui_fixture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/storage/preferences.h"
+#include "ui/strings.h"
 
 namespace bulwark {
 namespace {
@@ -91,6 +92,24 @@ TEST_F(SettingsPanelTest, TheShadowsSwitchAlsoTellsTheEngine) {
   EXPECT_FALSE(engine.HardShadows);
   ASSERT_TRUE(Tap("ShadowsButton"));
   EXPECT_TRUE(engine.HardShadows);
+}
+
+TEST_F(SettingsPanelTest, ShortNumbersAreOffUntilSwitchedOnAndThenWriteAmountsShort) {
+  int rewrites = 0;
+  Panel().OnNumbersChanged = [&] { ++rewrites; };
+  Open();
+  EXPECT_TRUE(IsActive("ShortNumbersOff"));
+  EXPECT_FALSE(IsActive("ShortNumbersOn"));
+  EXPECT_EQ(Strings::Amount(12'345), "12345");
+  ASSERT_TRUE(Tap("ShortNumbersButton"));
+  EXPECT_EQ(prefs.GetInt(SettingsPanel::ShortNumbersPreference, -7), 1);
+  EXPECT_TRUE(IsActive("ShortNumbersOn"));
+  EXPECT_EQ(Strings::Amount(12'345), "12.3K");
+  EXPECT_EQ(rewrites, 1);
+  ASSERT_TRUE(Tap("ShortNumbersButton"));
+  EXPECT_EQ(prefs.GetInt(SettingsPanel::ShortNumbersPreference, -7), 0);
+  EXPECT_EQ(Strings::Amount(12'345), "12345");
+  EXPECT_EQ(rewrites, 2);
 }
 
 TEST_F(SettingsPanelTest, TheMainScreenStaysVisibleBehindIt) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,37 @@ TEST_F(StringsTest, NamedFormatStepsShareOneBufferThatEachBeginResets) {
   Strings::ParamFormat({"a", "1"});
   EXPECT_EQ(Strings::EndFormat(), "1");
 }
+
+struct AmountCase {
+  int64_t Amount;
+  std::string Short;
+};
+
+class ShortAmountTest : public ::testing::TestWithParam<AmountCase> {
+ protected:
+  void TearDown() override { Strings::SetShortNumbers(false); }
+};
+
+TEST_P(ShortAmountTest, WritesAmountsPastFourDigitsWithASuffixAndOneCutDecimal) {
+  const AmountCase& c = GetParam();
+  EXPECT_EQ(Strings::ShortAmount(c.Amount), c.Short);
+  // The setting chooses between the two forms; off is the plain decimal.
+  Strings::SetShortNumbers(false);
+  EXPECT_EQ(Strings::Amount(c.Amount), std::to_string(c.Amount));
+  Strings::SetShortNumbers(true);
+  EXPECT_EQ(Strings::Amount(c.Amount), c.Short);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, ShortAmountTest,
+    ::testing::Values(AmountCase{0, "0"}, AmountCase{999, "999"}, AmountCase{1'000, "1000"},
+                      AmountCase{9'999, "9999"}, AmountCase{10'000, "10K"},
+                      AmountCase{12'345, "12.3K"}, AmountCase{999'999, "999.9K"},
+                      AmountCase{1'000'000, "1M"}, AmountCase{1'003'946, "1M"},
+                      AmountCase{3'400'000'000, "3.4B"}, AmountCase{7'250'000'000'000, "7.2T"},
+                      AmountCase{5'000'000'000'000'000, "5Qa"}, AmountCase{INT64_MAX, "9.2Qi"},
+                      AmountCase{-999, "-999"}, AmountCase{-12'345, "-12.3K"},
+                      AmountCase{INT64_MIN, "-9.2Qi"}));
 
 TEST_F(StringsTest, ColourTagsAreTheTextMarkupOfTheirColours) {
   EXPECT_EQ(Strings::GreenColor, "<#8ACA4A>");

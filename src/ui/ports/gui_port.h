@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/battle_statistics.h"
 #include "frame/game_active_mode.h"
 #include "platform/ecs/world.h"
 
@@ -36,6 +37,8 @@ enum class WindowKind {
   PromotionTreeWindow,
   ShopPanel,
   SettingsPanel,
+  ResultWindow,
+  PausePanel,
 };
 
 enum class WindowPriority { Low = 0, OnTop = 1, Tutorial = 2, Quest = 3, OnTopUltimate = 4 };
@@ -118,6 +121,8 @@ class IGui {
   virtual void HideTutorialArrow() {}
   // Hides the advertising panel at once.
   virtual void HideAdvertisingPanel() {}
+  // --- After a battle. The result window follows once the battle's own panels have run.
+  virtual void ShowBattleResult(const BattleResult& /*result*/) {}
 };
 
 enum class Sound { OpenWindow, Click, UpgradeBought, TalentUp, BattleStart, BattleWon, BattleLost };

@@ -1,0 +1,214 @@
+// The result window's rows and buttons.
+#include "ui/result_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "frame/text_format.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "ui/drop_profit.h"
+#include "ui/game_button.h"
+#include "ui/gui_kit.h"
+#include "ui/strings.h"
+
+namespace bulwark {
+
+namespace {
+
+// The frame hangs under the top bar, which stays in view with the counters the battle filled.
+constexpr float kFrameTop = 85.0f;
+constexpr float kFrameHeight = 410.0f;
+// Rows from the frame's top edge, in GUI units.
+constexpr float kTitleY = -34.0f;
+constexpr float kDurationY = -68.0f;
+constexpr float kPaidY = -106.0f;
+constexpr float kBestY = -146.0f;
+constexpr float kFirstRowY = -180.0f;
+constexpr float kRowStep = 30.0f;
+
+std::string OutcomeTerm(BattleEndType type) {
+  switch (type) {
+    case BattleEndType::Win:
+      return Strings::GetDefault("victory");
+    case BattleEndType::Lose:
+      return Strings::GetDefault("defeat");
+    case BattleEndType::Cancel:
+      return Strings::GetDefault("result_cancel");
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ResultWindow::FormatDuration(float seconds) {
+  const int64_t whole =
+      std::isfinite(seconds) && seconds > 0.0f ? static_cast<int64_t>(std::floor(seconds)) : 0;
+  return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+std::string ResultWindow::ShortName(const std::string& name) {
+  size_t end = 0;
+  size_t letters = 0;
+  while (end < name.size() && letters < NameLetters) {
+    ++end;
+    while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+      ++end;
+    ++letters;
+  }
+  return name.substr(0, end);
+}
+
+void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
+  // High on the screen, so the advert offer that may follow a battle fits below it; and no
+  // backdrop: the screen around it stays in use, and the play button starts the next battle.
+  frame.Layout = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -kFrameTop - kFrameHeight * 0.5f),
+                          glm::vec2(480.0f, kFrameHeight));
+  if (SceneObject* root = frame.Parent()) {
+    if (Image* backdrop = root->GetBehaviour<Image>()) {
+      backdrop->Color.a = 0.0f;
+      backdrop->RaycastTarget = false;
+    }
+  }
+  if (SceneObject* title = frame.FindChild("ResultWindowTitle")) {
+    title->Layout = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, kTitleY), glm::vec2(360, 40));
+    Title = title->GetBehaviour<Label>();
+    if (Title != nullptr) Title->FontSize = 28.0f;
+  }
+
+  // The time and the kills share a line.
+  Duration =
+      &MakeLabel(frame, "ResultDuration", "", 20.0f,
+                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(-100, kDurationY), glm::vec2(180, 28)));
+  Duration->Color = GuiPalette::MutedText;
+  Kills =
+      &MakeLabel(frame, "ResultKills", "", 20.0f,
+                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(100, kDurationY), glm::vec2(180, 28)));
+  Kills->Color = GuiPalette::MutedText;
+
+  // One chip per resource a battle pays: its coin (the resource's colour and symbol) and "+N".
+  const float chipX[] = {-168.0f, -56.0f, 56.0f, 168.0f};
+  size_t index = 0;
+  for (const char* id : BattlePaidResources) {
+    const std::string name = std::string("ResultPaid") + id;
+    std::shared_ptr<SceneObject> chip = Element(
+        frame, name,
+        Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(chipX[index], kPaidY), glm::vec2(104, 44)));
+    bulwark::Fill(*chip, GuiPalette::Card, false, 22.0f);
+    std::shared_ptr<SceneObject> coin = Element(
+        *chip, name + "Icon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)));
+    Image& icon = bulwark::Fill(*coin, ResourceColor(id), false, 0.0f);
+    icon.Shape = ImageShape::Circle;
+    MakeLabel(*coin, name + "IconGlyph", ResourceGlyph(id), 16.0f, Stretched(), true).Color =
+        glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+    Label& amount =
+        MakeLabel(*chip, name + "Amount", "+0", 20.0f,
+                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(68, 0), glm::vec2(64, 40)), true);
+    amount.MinFontSize = 12.0f;
+    _paid.push_back(PaidChip{chip.get(), &amount});
+    ++index;
+  }
+
+  std::shared_ptr<SceneObject> best =
+      Element(frame, "ResultBestEarnings",
+              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, kBestY), glm::vec2(300, 28)));
+  bulwark::Fill(*best, glm::vec4(GuiPalette::Soft.r, GuiPalette::Soft.g, GuiPalette::Soft.b, 0.2f),
+                false, 14.0f);
+  MakeLabel(*best, "ResultBestEarningsText", Strings::GetDefault("result_best_earnings"), 18.0f,
+            Stretched(), true)
+      .Color = GuiPalette::Soft;
+  BestEarnings = best.get();
+
+  for (size_t i = 0; i < MaxDamageRows; ++i) {
+    const std::string name = "ResultDamageRow" + std::to_string(i);
+    std::shared_ptr<SceneObject> row = Element(
+        frame, name,
+        Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, kFirstRowY - kRowStep * static_cast<float>(i)),
+                 glm::vec2(420, 26)));
+    DamageRow entry;
+    entry.Object = row.get();
+    entry.Name = &MakeLabel(*row, name + "Name", "", 18.0f,
+                            Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(60, 0), glm::vec2(120, 30)));
+    entry.Name->Alignment = TextAlignment::MiddleLeft;
+    std::shared_ptr<SceneObject> track = Element(
+        *row, name + "Track", Anchored(glm::vec2(0.5f), glm::vec2(-10, 0), glm::vec2(160, 16)));
+    bulwark::Fill(*track, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 8.0f);
+    std::shared_ptr<SceneObject> bar = Element(*track, name + "Bar", Stretched());
+    entry.Bar = &bulwark::Fill(*bar, GuiPalette::Action, false, 8.0f);
+    entry.Bar->SetFillAmount(0.0f);
+    entry.Value =
+        &MakeLabel(*row, name + "Value", "", 18.0f,
+                   Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-62, 0), glm::vec2(124, 30)));
+    entry.Value->Alignment = TextAlignment::MiddleRight;
+    entry.Value->MinFontSize = 12.0f;
+    row->SetActive(false);
+    _rows.push_back(entry);
+  }
+
+  ContinueButton =
+      &kit.Button(frame, "ResultContinueButton", Strings::GetDefault("continue"),
+                  glm::vec2(0.5f, 0.0f), glm::vec2(90, 36), glm::vec2(200, 52), GuiPalette::Action);
+  ReplayButton = &kit.Button(frame, "ResultReplayButton", Strings::GetDefault("button_replay"),
+                             glm::vec2(0.5f, 0.0f), glm::vec2(-120, 36), glm::vec2(160, 52),
+                             GuiPalette::Secondary);
+  std::weak_ptr<SceneBehaviour> self = weak_from_this();
+  ContinueButton->OnClick.AddListener([this, self] {
+    if (self.lock()) Close();
+  });
+  ReplayButton->OnClick.AddListener([this, self] {
+    if (!self.lock()) return;
+    Close();
+    if (Replay) Replay();
+  });
+}
+
+void ResultWindow::Fill(const BattleResult& result) {
+  _result = result;
+  if (Title != nullptr) {
+    Title->Value = Strings::GetDefault("wave") + " " + std::to_string(result.Wave) + " \u00B7 " +
+                   OutcomeTerm(result.Result);
+  }
+  if (Duration != nullptr)
+    Duration->Value = Strings::Get(Text{"result_duration", {FormatDuration(result.Duration)}});
+  size_t index = 0;
+  for (const char* id : BattlePaidResources) {
+    const auto paid = result.Paid.find(id);
+    const int64_t amount = paid != result.Paid.end() ? paid->second : 0;
+    if (index < _paid.size() && _paid[index].Amount != nullptr)
+      _paid[index].Amount->Value = WithPlusSign(Strings::Amount(amount));
+    ++index;
+  }
+  if (BestEarnings != nullptr) BestEarnings->SetActive(result.BestEarnings);
+
+  std::vector<std::pair<std::string, FighterDamage>> fighters(result.Damage.begin(),
+                                                              result.Damage.end());
+  std::stable_sort(fighters.begin(), fighters.end(),
+                   [](const auto& a, const auto& b) { return a.second.Damage > b.second.Damage; });
+  for (size_t i = 0; i < _rows.size(); ++i) {
+    DamageRow& row = _rows[i];
+    const bool shown = i < fighters.size();
+    row.Object->SetActive(shown);
+    if (!shown) continue;
+    const auto& [source, fighter] = fighters[i];
+    // Named after its fighter, so a script finds the row of a hero.
+    row.Object->SetName("ResultDamage_" + source);
+    row.Name->Value = ShortName(source);
+    row.Bar->SetFillAmount(fighter.Share);
+    const int64_t damage =
+        std::isfinite(fighter.Damage) ? static_cast<int64_t>(std::floor(fighter.Damage)) : 0;
+    row.Value->Value =
+        Strings::Amount(damage) + " \u00B7 " + fmt::format("{:.0f}%", fighter.Share * 100.0f);
+  }
+  if (Kills != nullptr)
+    Kills->Value = Strings::Get(Text{"result_kills", {std::to_string(result.Kills)}});
+  if (ReplayButton != nullptr && ReplayButton->Object() != nullptr)
+    ReplayButton->Object()->SetActive(static_cast<bool>(Replay));
+}
+
+}  // namespace bulwark
