@@ -115,7 +115,22 @@ struct GameAssembly::Shared {
   // The battle group's targeting: made before the group's other systems because several of them
   // ask it where the enemies stand. It belongs to one battle and is replaced with the next.
   std::unique_ptr<BattleTargetSystem> BattleTargets;
+  // One save file for loading and saving: a loaded file that still has to be
+  // kept aside is kept before the first write replaces it.
+  std::unique_ptr<SaveFile> Save;
 };
+
+namespace {
+
+SaveFile& SaveFileOf(Game& game, std::unique_ptr<SaveFile>& file) {
+  if (file == nullptr) {
+    file = std::make_unique<SaveFile>(game.Platform().DataFolder, "Save", DiskSaveStorage::Shared(),
+                                      game.gameConfiguration.SaveLimits);
+  }
+  return *file;
+}
+
+}  // namespace
 
 GameAssembly::GameAssembly(BlueprintDictionary blueprints, glm::vec2 guiSize,
                            AbilityCatalogue abilities)
@@ -187,7 +202,7 @@ Physics& GameAssembly::BattlePhysics() {
 
 void GameAssembly::FillIdleGroup(Game& game, SystemGroup& group) {
   World& world = game.GetWorld();
-  group.Add<LoadSystem>(world, game.Platform().DataFolder, game.Blueprints);
+  group.Add<LoadSystem>(world, SaveFileOf(game, _shared->Save), game.Blueprints);
   group.Add<SingletonSystem>(game, world);
   group.Add<TimerTickSystem>(world, game.Platform().Clock);
   group.AddShared(*_shared->Resources);
@@ -243,7 +258,7 @@ void GameAssembly::FillPostUpdateGroup(Game& game, SystemGroup& group) {
       game.SceneData.Gui);
   group.Add<ResourceChangedSystem>(world);
   group.Add<EntityDestroySystem>(world);
-  _saves = &group.Add<SaveSystem>(world, game.Platform().DataFolder);
+  _saves = &group.Add<SaveSystem>(world, SaveFileOf(game, _shared->Save));
 }
 
 void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {

@@ -152,6 +152,7 @@ std::optional<ContentError> ParseConfiguration(std::string_view text, const std:
     std::string zombie;
     std::string backgroundTurret;
     std::string spawnParticles;
+    SaveLimits saveLimits;
     reader.Root().ReadObject([&](ContentObject& object) {
       ReadNonEmpty(object, "MainCharacterSprite", mainCharacter, "sprite name");
       ReadNonEmpty(object, "ZombieSprite", zombie, "sprite name");
@@ -161,8 +162,25 @@ std::optional<ContentError> ParseConfiguration(std::string_view text, const std:
       if (object.Has("SpawnParticles")) {
         ReadNonEmpty(object, "SpawnParticles", spawnParticles, "view template id");
       }
+      // Optional: how large a save may be before it is refused unread.
+      if (object.Has("SaveLimits")) {
+        object.RequiredObject("SaveLimits", [&](ContentObject& limits) {
+          for (auto [key, limit] : {std::pair{"Entities", &saveLimits.MaxEntities},
+                                    std::pair{"Components", &saveLimits.MaxComponents}}) {
+            int64_t value = 0;
+            ContentValue field = limits.Field(key);
+            if (!field.Read(value)) return;
+            if (value < 1) {
+              field.Fail("a limit of at least 1");
+              return;
+            }
+            *limit = static_cast<size_t>(value);
+          }
+        });
+      }
     });
     if (!reader.Ok()) return;
+    out.SaveLimits = saveLimits;
     out.MainCharacterSprite = std::move(mainCharacter);
     out.ZombieSprite = std::move(zombie);
     out.BackgroundTurretBlueprint = std::move(backgroundTurret);

@@ -1,6 +1,7 @@
 // The designer data the game reads at start, and the fixed rules by which waves grow harder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,13 @@ struct BalanceContainer {
   static constexpr int32_t _bossHpPerLevel = 37;
 };
 
+// How large a save may be. A document with more than a game can make is damaged or hostile:
+// it is refused before it is parsed, which would cost hundreds of bytes per entry.
+struct SaveLimits {
+  size_t MaxEntities = 100000;
+  size_t MaxComponents = 1000000;
+};
+
 // Everything designer-made that reaches the game; read once at start and never changed.
 struct GameConfiguration {
   // The id of the tower blueprint that stands in every background turret slot.
@@ -76,6 +84,7 @@ struct GameConfiguration {
   // Pictures of the guide character and of a zombie in the tutorial dialogs.
   std::string MainCharacterSprite;
   std::string ZombieSprite;
+  ::bulwark::SaveLimits SaveLimits;
 };
 
 }  // namespace bulwark

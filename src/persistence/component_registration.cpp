@@ -16,7 +16,33 @@
 namespace bulwark {
 namespace {
 
-using JsonUtils::GetValueSafe;
+// How a replacement is written in the log.
+template <class T>
+std::string Shown(const T& value) {
+  return Json(value).dump();
+}
+
+// The value under key as T; the default when the key is absent or empty. A
+// value that is there but cannot be used (wrong kind, out of T's range) is
+// noted as replaced, so the original save is kept before it is overwritten.
+template <class T>
+T Field(const Json& token, const char* key, T defaultValue, const SerializationContext& context) {
+  if (!token.is_object()) return defaultValue;
+  auto it = token.find(key);
+  if (it == token.end() || JsonUtils::IsNullOrEmpty(&*it)) return defaultValue;
+  T value{};
+  if (JsonUtils::TryConvert(*it, &value)) return value;
+  context.Replaced(key, *it, Shown(defaultValue));
+  return defaultValue;
+}
+
+// A component saved as an object that arrived as something else: every
+// field takes its default.
+void ExpectObject(const Json& token, const SerializationContext& context) {
+  if (!token.is_object() && !JsonUtils::IsNullOrEmpty(token)) {
+    context.Replaced("", token, "the defaults");
+  }
+}
 
 // A tag is saved as null and read back by its presence alone.
 template <class T>
@@ -34,8 +60,14 @@ struct SingleIntegerForm {
     if (kWriteAtLeastOne && component.Value <= 0) return Json(Value{1});
     return Json(component.Value);
   }
-  static void Read(const Json& token, const SerializationContext&, T& component) {
-    Value value = JsonUtils::ValueSafe<Value>(token);
+  static void Read(const Json& token, const SerializationContext& context, T& component) {
+    Value value{};
+    if (!JsonUtils::IsNullOrEmpty(token) && !JsonUtils::TryConvert(token, &value)) {
+      context.Replaced("", token, "1");
+    } else if (value < 0) {
+      // 0 is what a fresh component saves; a negative count never is.
+      context.Replaced("", token, "1");
+    }
     component.Value = value < 2 ? Value{1} : value;
   }
 };
@@ -43,7 +75,7 @@ struct SingleIntegerForm {
 // A saved tower id turned back into the game's blueprint; an id the game no
 // longer knows, or one of another kind of blueprint, leaves the reference empty.
 const TowerBlueprint* FindTowerBlueprint(const Json& token, const SerializationContext& context) {
-  std::string id = GetValueSafe<std::string>(token, "BlueprintId", "");
+  std::string id = Field<std::string>(token, "BlueprintId", "", context);
   if (id.empty() || context.Blueprints == nullptr) return nullptr;
   return context.Blueprints->FindAs<TowerBlueprint>(id);
 }
@@ -55,9 +87,10 @@ struct TutorialStepForm {
     value["StepIndex"] = step.StepIndex;
     return value;
   }
-  static void Read(const Json& token, const SerializationContext&, TutorialStep& step) {
-    step.StepId = GetValueSafe<std::string>(token, "StepId", "");
-    step.StepIndex = GetValueSafe<int32_t>(token, "StepIndex", 1);
+  static void Read(const Json& token, const SerializationContext& context, TutorialStep& step) {
+    ExpectObject(token, context);
+    step.StepId = Field<std::string>(token, "StepId", "", context);
+    step.StepIndex = Field<int32_t>(token, "StepIndex", 1, context);
   }
 };
 
@@ -72,10 +105,11 @@ struct TowerSlotForm {
   }
   static void Read(const Json& token, const SerializationContext& context,
                    TowerSlotComponent& slot) {
+    ExpectObject(token, context);
     slot.TowerBlueprint = FindTowerBlueprint(token, context);
-    slot.UnlockLevel = GetValueSafe<int32_t>(token, "UnlockLevel", 0);
-    slot.Index = GetValueSafe<int32_t>(token, "Index", 0);
-    slot.SlotId = GetValueSafe<std::string>(token, "SlotId", "");
+    slot.UnlockLevel = Field<int32_t>(token, "UnlockLevel", 0, context);
+    slot.Index = Field<int32_t>(token, "Index", 0, context);
+    slot.SlotId = Field<std::string>(token, "SlotId", "", context);
   }
 };
 
@@ -87,6 +121,7 @@ struct TowerSettingsForm {
   }
   static void Read(const Json& token, const SerializationContext& context,
                    TowerSettings& settings) {
+    ExpectObject(token, context);
     settings.TowerBlueprint = FindTowerBlueprint(token, context);
   }
 };
@@ -99,10 +134,11 @@ struct ResourceForm {
     value["Capacity"] = resource.Capacity;
     return value;
   }
-  static void Read(const Json& token, const SerializationContext&, Resource& resource) {
-    resource.Id = GetValueSafe<std::string>(token, "Id", "");
-    resource.Amount = GetValueSafe<int64_t>(token, "Amount", 0);
-    resource.Capacity = GetValueSafe<int64_t>(token, "Capacity", 0);
+  static void Read(const Json& token, const SerializationContext& context, Resource& resource) {
+    ExpectObject(token, context);
+    resource.Id = Field<std::string>(token, "Id", "", context);
+    resource.Amount = Field<int64_t>(token, "Amount", 0, context);
+    resource.Capacity = Field<int64_t>(token, "Capacity", 0, context);
   }
 };
 
@@ -119,13 +155,14 @@ struct CharacterProgressForm {
     value["IsOpen"] = progress.IsOpen;
     return value;
   }
-  static void Read(const Json& token, const SerializationContext&,
+  static void Read(const Json& token, const SerializationContext& context,
                    CharacterProgressComponent& component) {
+    ExpectObject(token, context);
     auto progress = std::make_shared<CharacterProgress>();
-    progress->Level = GetValueSafe<int32_t>(token, "Level", 1);
-    progress->PromotionDepth = GetValueSafe<int32_t>(token, "PromotionDepth", 0);
-    progress->PromotionVariant = GetValueSafe<int32_t>(token, "PromotionVariant", 0);
-    progress->IsOpen = GetValueSafe<bool>(token, "IsOpen", false);
+    progress->Level = Field<int32_t>(token, "Level", 1, context);
+    progress->PromotionDepth = Field<int32_t>(token, "PromotionDepth", 0, context);
+    progress->PromotionVariant = Field<int32_t>(token, "PromotionVariant", 0, context);
+    progress->IsOpen = Field<bool>(token, "IsOpen", false, context);
     component.Progress = std::move(progress);
   }
 };
@@ -142,16 +179,28 @@ struct TalentsForm {
     }
     return Json(table.dump());
   }
-  static void Read(const Json& token, const SerializationContext&, Talents& talents) {
+  static void Read(const Json& token, const SerializationContext& context, Talents& talents) {
     talents._levels.emplace();
-    if (!token.is_string()) return;
+    if (JsonUtils::IsNullOrEmpty(token)) return;
+    if (!token.is_string()) {
+      context.Replaced("", token, "no talents");
+      return;
+    }
     Json table = JsonUtils::ParseUntrusted(token.get_ref<const std::string&>());
-    if (!table.is_object()) return;
+    if (!table.is_object()) {
+      context.Replaced("", token, "no talents");
+      return;
+    }
     for (const auto& [name, level] : table.items()) {
       std::optional<TalentType> type = ParseTalentType(name);
+      // Talents that no longer exist are dropped; they vanish at the next save.
+      if (!type) continue;
       int32_t value = 0;
-      // Talents that no longer exist and levels that are not integers are dropped.
-      if (type && JsonUtils::TryConvert(level, &value)) (*talents._levels)[*type] = value;
+      if (JsonUtils::TryConvert(level, &value)) {
+        (*talents._levels)[*type] = value;
+      } else {
+        context.Replaced(name, level, "no level");
+      }
     }
   }
 };
@@ -162,8 +211,9 @@ struct ProfileForm {
     value["Playtime"] = JsonUtils::FloatToJson(profile.PlayTime);
     return value;
   }
-  static void Read(const Json& token, const SerializationContext&, Profile& profile) {
-    profile.PlayTime = GetValueSafe<float>(token, "Playtime", 0.0f);
+  static void Read(const Json& token, const SerializationContext& context, Profile& profile) {
+    ExpectObject(token, context);
+    profile.PlayTime = Field<float>(token, "Playtime", 0.0f, context);
   }
 };
 
@@ -175,12 +225,14 @@ struct RestoreBuildingForm {
     value["MaxLevel"] = building.MaxLevel;
     return value;
   }
-  static void Read(const Json& token, const SerializationContext&,
+  static void Read(const Json& token, const SerializationContext& context,
                    RestoreBuildingComponent& building) {
-    int32_t level = GetValueSafe<int32_t>(token, "Level", 1);
+    ExpectObject(token, context);
+    int32_t level = Field<int32_t>(token, "Level", 1, context);
+    if (level <= 0) context.Replaced("Level", Json(level), "1");
     building.Level = level <= 0 ? 1 : level;
-    building.Id = GetValueSafe<std::string>(token, "Id", "");
-    building.MaxLevel = GetValueSafe<int32_t>(token, "MaxLevel", 1);
+    building.Id = Field<std::string>(token, "Id", "", context);
+    building.MaxLevel = Field<int32_t>(token, "MaxLevel", 1, context);
   }
 };
 

@@ -43,12 +43,21 @@ bool ToInteger(const Json& token, I* out) {
 
 // Looks at the structure only (brackets and colons outside strings); whether
 // the rest is valid JSON is the parser's business.
-bool WithinLimits(std::string_view text, std::string* error) {
+bool WithinLimits(std::string_view text, const ShapeLimits& shape, std::string* error) {
   struct Open {
     bool IsObject;
     size_t Keys;
   };
   std::vector<Open> open;
+  open.reserve(MaxParseDepth);
+  // The outermost container counts its items by their separators: it has
+  // one more than commas once anything is in it.
+  size_t outerCommas = 0;
+  size_t innerKeys = 0;
+  auto tooMany = [&](size_t limit, std::string_view name) {
+    if (error) *error = "more than " + std::to_string(limit) + " " + std::string(name);
+    return false;
+  };
   bool inString = false;
   bool escaped = false;
   for (char c : text) {
@@ -90,6 +99,14 @@ bool WithinLimits(std::string_view text, std::string* error) {
             *error = "an object with more than " + std::to_string(MaxKeysPerObject) + " keys";
           return false;
         }
+        if (open.size() == 2 && open.back().IsObject && ++innerKeys > shape.MaxInnerKeys) {
+          return tooMany(shape.MaxInnerKeys, shape.InnerName);
+        }
+        break;
+      case ',':
+        if (open.size() == 1 && ++outerCommas >= shape.MaxOuterItems) {
+          return tooMany(shape.MaxOuterItems, shape.OuterName);
+        }
         break;
       default:
         break;
@@ -100,8 +117,8 @@ bool WithinLimits(std::string_view text, std::string* error) {
 
 }  // namespace
 
-Json ParseUntrusted(std::string_view text, std::string* error) {
-  if (!WithinLimits(text, error)) return Json(Json::value_t::discarded);
+Json ParseUntrusted(std::string_view text, std::string* error, const ShapeLimits& shape) {
+  if (!WithinLimits(text, shape, error)) return Json(Json::value_t::discarded);
   Json value = Json::parse(text.data(), text.data() + text.size(), nullptr,
                            /*allow_exceptions=*/false);
   if (value.is_discarded() && error) *error = "not valid JSON";

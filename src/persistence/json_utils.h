@@ -23,10 +23,23 @@ namespace JsonUtils {
 inline constexpr size_t MaxParseDepth = 64;
 inline constexpr size_t MaxKeysPerObject = 256;
 
+// Bounds on the size of a document as a whole, checked on the text before
+// anything is built from it: a few bytes per item would otherwise cost
+// hundreds once parsed.
+struct ShapeLimits {
+  // Items of the outermost array or object, and keys of the objects directly
+  // inside it, with the names a refusal gives them.
+  size_t MaxOuterItems = SIZE_MAX;
+  size_t MaxInnerKeys = SIZE_MAX;
+  std::string_view OuterName = "items";
+  std::string_view InnerName = "keys";
+};
+
 // Parses text that came from outside (a save file): a discarded value, with
-// the reason in error, when it is not valid JSON or exceeds the limits above.
-// Never throws except for lack of memory.
-Json ParseUntrusted(std::string_view text, std::string* error = nullptr);
+// the reason in error, when it is not valid JSON or exceeds the limits above
+// or the given shape. Never throws except for lack of memory.
+Json ParseUntrusted(std::string_view text, std::string* error = nullptr,
+                    const ShapeLimits& shape = {});
 
 // True for a missing token (nullptr), null, an empty array, an empty object
 // and a string whose text is empty or "{}".

@@ -6,10 +6,19 @@
 namespace bulwark {
 
 LoadSystem::LoadSystem(World& world, const std::filesystem::path& dataFolder,
-                       const BlueprintDictionary& blueprints, ISaveStorage& storage)
-    : _world(world), _blueprints(blueprints), _file(dataFolder, "Save", storage) {
+                       const BlueprintDictionary& blueprints, ISaveStorage& storage,
+                       SaveLimits limits)
+    : _world(world),
+      _blueprints(blueprints),
+      _ownFile(std::make_unique<SaveFile>(dataFolder, "Save", storage, limits)),
+      _file(*_ownFile) {
   // Reading with nothing registered would load empty entities, and the next
   // save would write them over the player's progress.
+  ComponentRegistration::Register();
+}
+
+LoadSystem::LoadSystem(World& world, SaveFile& file, const BlueprintDictionary& blueprints)
+    : _world(world), _blueprints(blueprints), _file(file) {
   ComponentRegistration::Register();
 }
 

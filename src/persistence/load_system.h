@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "frame/blueprint.h"
 #include "persistence/save_file.h"
@@ -17,7 +18,10 @@ class LoadSystem : public ISystem {
  public:
   LoadSystem(World& world, const std::filesystem::path& dataFolder,
              const BlueprintDictionary& blueprints,
-             ISaveStorage& storage = DiskSaveStorage::Shared());
+             ISaveStorage& storage = DiskSaveStorage::Shared(), SaveLimits limits = {});
+  // Loads through a save file the save system also writes through, so what
+  // the load learned (a repaired file still to be kept) holds for the writes.
+  LoadSystem(World& world, SaveFile& file, const BlueprintDictionary& blueprints);
 
   void Init() override;
 
@@ -26,7 +30,8 @@ class LoadSystem : public ISystem {
  private:
   World& _world;
   const BlueprintDictionary& _blueprints;
-  SaveFile _file;
+  std::unique_ptr<SaveFile> _ownFile;
+  SaveFile& _file;
   LoadReport _report;
 };
 

@@ -13,15 +13,29 @@ void AppendValue(std::string& out, const Json& value) {
   out += value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
 }
 
+JsonUtils::ShapeLimits Shape(const SaveLimits& limits) {
+  JsonUtils::ShapeLimits shape;
+  shape.MaxOuterItems = limits.MaxEntities;
+  shape.MaxInnerKeys = limits.MaxComponents;
+  shape.OuterName = "entities";
+  shape.InnerName = "components";
+  return shape;
+}
+
 void ReadEntity(const Json& element, World& world, const SerializationContext& context,
                 std::vector<Entity>& created) {
   Entity entity = world.NewEntity();
   created.push_back(entity);
   world.Get<Serializable>(entity);
-  if (!element.is_object()) return;
+  if (context.Repairs != nullptr) context.Repairs->At(created.size() - 1, "");
+  if (!element.is_object()) {
+    if (!JsonUtils::IsNullOrEmpty(element)) context.Replaced("", element, "an empty entity");
+    return;
+  }
   for (const auto& [name, value] : element.items()) {
     // Components the game no longer has are dropped; they vanish at the next save.
     if (const auto* info = SerializationHelper::FindByName(name)) {
+      if (context.Repairs != nullptr) context.Repairs->At(created.size() - 1, name);
       info->Deserialize(value, entity, context);
     }
   }
@@ -69,8 +83,10 @@ ReadDocumentResult ReadDocument(std::string_view text, World& world,
                                 const SerializationContext& context) {
   ReadDocumentResult result;
   std::vector<Entity> created;
+  SerializationContext noting = context;
+  noting.Repairs = &result.Repairs;
   try {
-    Json document = JsonUtils::ParseUntrusted(text, &result.Error);
+    Json document = JsonUtils::ParseUntrusted(text, &result.Error, Shape(context.Limits));
     if (document.is_discarded()) return result;
     if (!document.is_array()) {
       result.Error = std::string("not a JSON array but ") + document.type_name();
@@ -78,7 +94,7 @@ ReadDocumentResult ReadDocument(std::string_view text, World& world,
     }
     created.reserve(document.size());
     for (const Json& element : document)
-      ReadEntity(element, world, context, created);
+      ReadEntity(element, world, noting, created);
     result.Readable = true;
     result.EntitiesRead = created.size();
   } catch (const std::exception& error) {
@@ -93,9 +109,9 @@ ReadDocumentResult ReadDocument(std::string_view text, World& world,
   return result;
 }
 
-bool IsReadableDocument(std::string_view text) {
+bool IsReadableDocument(std::string_view text, const SaveLimits& limits) {
   try {
-    return JsonUtils::ParseUntrusted(text).is_array();
+    return JsonUtils::ParseUntrusted(text, nullptr, Shape(limits)).is_array();
   } catch (const std::exception&) {
     return false;
   }

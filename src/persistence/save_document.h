@@ -19,20 +19,25 @@ namespace bulwark {
 std::string WriteDocument(World& world);
 
 struct ReadDocumentResult {
-  // The text was a JSON array; only then were entities created.
+  // The text was a JSON array within the context's limits; only then were
+  // entities created.
   bool Readable = false;
   size_t EntitiesRead = 0;
   // Why the text was not readable.
   std::string Error;
+  // The values of a readable document that were replaced by defaults.
+  SaveRepairs Repairs;
 };
 
 // Makes one new entity per array element, with Serializable and every
 // registered component found in the element. Never throws; text that is not
-// a JSON array creates nothing.
+// a JSON array, or one with more entities or components than the context's
+// limits, creates nothing.
 ReadDocumentResult ReadDocument(std::string_view text, World& world,
                                 const SerializationContext& context);
 
-// True when the text is a JSON array, i.e. ReadDocument would accept it.
-bool IsReadableDocument(std::string_view text);
+// True when the text is a JSON array within the limits, i.e. ReadDocument
+// would accept it.
+bool IsReadableDocument(std::string_view text, const SaveLimits& limits = {});
 
 }  // namespace bulwark

@@ -21,6 +21,13 @@ std::optional<std::filesystem::path> DiskSaveStorage::MoveAside(const std::files
   return bulwark::MoveAside(path, suffix);
 }
 
+std::optional<std::filesystem::path> DiskSaveStorage::KeepCopy(const std::filesystem::path& path,
+                                                               const std::string& content,
+                                                               const std::string& suffix,
+                                                               std::string* error) {
+  return WriteCopyAside(path, content, suffix, error);
+}
+
 DiskSaveStorage& DiskSaveStorage::Shared() {
   static DiskSaveStorage storage;
   return storage;

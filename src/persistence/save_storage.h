@@ -22,6 +22,12 @@ class ISaveStorage {
   // The new path, or nothing when the file could not be moved.
   virtual std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
                                                          const std::string& suffix) = 0;
+  // Writes content as a new file beside path, named like a file moved aside;
+  // its path, or nothing with a reason.
+  virtual std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& path,
+                                                        const std::string& content,
+                                                        const std::string& suffix,
+                                                        std::string* error) = 0;
 };
 
 // The real files of the data folder.
@@ -33,6 +39,10 @@ class DiskSaveStorage final : public ISaveStorage {
                    std::string* error) override;
   std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
                                                  const std::string& suffix) override;
+  std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& path,
+                                                const std::string& content,
+                                                const std::string& suffix,
+                                                std::string* error) override;
 
   // One stateless instance is enough for the whole game.
   static DiskSaveStorage& Shared();

@@ -10,11 +10,18 @@
 
 namespace bulwark {
 
-SaveSystem::SaveSystem(World& world, const std::filesystem::path& dataFolder, ISaveStorage& storage)
+SaveSystem::SaveSystem(World& world, const std::filesystem::path& dataFolder, ISaveStorage& storage,
+                       SaveLimits limits)
     : _world(world),
       _requests(world.GetFilter(Include<NeedSave>{})),
-      _file(dataFolder, "Save", storage) {
+      _ownFile(std::make_unique<SaveFile>(dataFolder, "Save", storage, limits)),
+      _file(*_ownFile) {
   // Writing with nothing registered would save every entity empty.
+  ComponentRegistration::Register();
+}
+
+SaveSystem::SaveSystem(World& world, SaveFile& file)
+    : _world(world), _requests(world.GetFilter(Include<NeedSave>{})), _file(file) {
   ComponentRegistration::Register();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "persistence/save_file.h"
@@ -17,7 +18,9 @@ namespace bulwark {
 class SaveSystem : public ISystem {
  public:
   SaveSystem(World& world, const std::filesystem::path& dataFolder,
-             ISaveStorage& storage = DiskSaveStorage::Shared());
+             ISaveStorage& storage = DiskSaveStorage::Shared(), SaveLimits limits = {});
+  // Writes through a save file shared with the load system.
+  SaveSystem(World& world, SaveFile& file);
 
   void Run() override;
 
@@ -29,11 +32,16 @@ class SaveSystem : public ISystem {
   bool WritesHeld() const { return _held; }
 
   const SaveFile& File() const { return _file; }
+  // Why the last write failed; empty once a write succeeded (or none failed).
+  const std::string& LastError() const { return _lastError; }
+  // True while a save was asked for and is not written yet.
+  bool Pending() const { return !_requests.Empty() || _owed; }
 
  private:
   World& _world;
   Filter& _requests;
-  SaveFile _file;
+  std::unique_ptr<SaveFile> _ownFile;
+  SaveFile& _file;
   bool _held = false;
   // A request was taken in while writes were held.
   bool _owed = false;

@@ -20,6 +20,19 @@ Registry& TheRegistry() {
 
 }  // namespace
 
+void SaveRepairs::Replaced(std::string_view property, const Json& found, std::string_view used) {
+  ++_count;
+  if (_notes.size() >= MaxNotes) return;
+  // A huge value is quoted by its start only.
+  std::string text = found.dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
+  constexpr size_t kQuoted = 60;
+  if (text.size() > kQuoted) text = text.substr(0, kQuoted) + "...";
+  std::string where = "entity " + std::to_string(_entity);
+  if (!_component.empty()) where += ", " + _component;
+  if (!property.empty()) where += (_component.empty() ? ", " : ".") + std::string(property);
+  _notes.push_back(where + ": " + text + " replaced by " + std::string(used));
+}
+
 bool SerializationHelper::Register(SerializableComponentTypeInfo info) {
   Registry& registry = TheRegistry();
   if (info.Name.empty() || info.Read == nullptr || info.Write == nullptr) return false;

@@ -9,15 +9,56 @@
 #include <vector>
 
 #include "frame/blueprint.h"
+#include "frame/game_configuration.h"
 #include "persistence/json_utils.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
 
+// The values of a save that its readers could not use and replaced by their
+// defaults (a string where a number belongs, a negative level): said in the
+// log, and the reason the original file is kept before anything overwrites it.
+class SaveRepairs {
+ public:
+  // Where the reader is: the entity's position in the document and the
+  // component being read. Notes name them.
+  void At(size_t entity, std::string_view component) {
+    _entity = entity;
+    _component = component;
+  }
+  // `property` of the current component (empty for the component as a whole)
+  // held `found` and was replaced by `used`.
+  void Replaced(std::string_view property, const Json& found, std::string_view used);
+
+  bool Empty() const { return _count == 0; }
+  size_t Count() const { return _count; }
+  // The first notes, "entity 3, Wave: "50" replaced by 1"; a save in which
+  // everything is wrong does not fill the log.
+  const std::vector<std::string>& Notes() const { return _notes; }
+  static constexpr size_t MaxNotes = 20;
+
+ private:
+  size_t _entity = 0;
+  std::string _component;
+  size_t _count = 0;
+  std::vector<std::string> _notes;
+};
+
 // What readers need beyond the token: saved blueprint ids are turned back
 // into the game's blueprints. No dictionary = every id is unknown.
 struct SerializationContext {
+  SerializationContext() = default;
+  explicit SerializationContext(const BlueprintDictionary* blueprints) : Blueprints(blueprints) {}
+
   const BlueprintDictionary* Blueprints = nullptr;
+  // Where readers note each value they replaced; null = not noted.
+  SaveRepairs* Repairs = nullptr;
+  // A document larger than these is not read at all.
+  SaveLimits Limits;
+
+  void Replaced(std::string_view property, const Json& found, std::string_view used) const {
+    if (Repairs != nullptr) Repairs->Replaced(property, found, used);
+  }
 };
 
 struct SerializableComponentTypeInfo {

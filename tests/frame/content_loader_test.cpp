@@ -51,6 +51,7 @@ TEST(BuiltInPackTest, LoadsWithEveryResourceAndAPlayableLevelTable) {
   }
   EXPECT_FALSE(configuration.MainCharacterSprite.empty());
   EXPECT_FALSE(configuration.ZombieSprite.empty());
+  EXPECT_EQ(configuration.SaveLimits.MaxEntities, 100000u);
   EXPECT_EQ(configuration.BalanceContainer.TalentsBalance.Talents.size(), AllTalentTypes.size());
 }
 
@@ -245,6 +246,10 @@ const BrokenCase kBrokenCases[] = {
      "/Talents", R"(a balance for the talent "CastleDefense")"},
     {"MissingSprite", ContentFiles::Configuration, R"({"MainCharacterSprite": "guide"})",
      "/ZombieSprite", "a string, but the field is missing"},
+    {"ZeroSaveLimit", ContentFiles::Configuration,
+     R"({"MainCharacterSprite": "guide", "ZombieSprite": "zombie",
+         "BackgroundTurretBlueprint": "ballista", "SaveLimits": {"Entities": 0, "Components": 9}})",
+     "/SaveLimits/Entities", "a limit of at least 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Content, BrokenContentTest, ::testing::ValuesIn(kBrokenCases),

@@ -20,6 +20,7 @@
 #include "persistence/save_document.h"
 #include "persistence/save_storage.h"
 #include "platform/storage/storage.h"
+#include "../peak_memory.h"
 
 namespace bulwark::test_support {
 
@@ -48,6 +49,16 @@ class RecordingStorage final : public ISaveStorage {
     if (FailMoves) return std::nullopt;
     return bulwark::MoveAside(path, suffix);
   }
+  std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& path,
+                                                const std::string& content,
+                                                const std::string& suffix,
+                                                std::string* error) override {
+    if (FailCopies) {
+      if (error) *error = "disk full (simulated)";
+      return std::nullopt;
+    }
+    return WriteCopyAside(path, content, suffix, error);
+  }
 
   int WritesTo(const std::string& name) const {
     int n = 0;
@@ -59,6 +70,7 @@ class RecordingStorage final : public ISaveStorage {
   std::vector<std::string> Writes;  // file names, in order
   std::string FailWritesTo;         // a file name, "*" for all, empty for none
   bool FailMoves = false;
+  bool FailCopies = false;
 };
 
 // Two heroes and a plain blueprint that is not a tower.

@@ -2,6 +2,7 @@
 #include "platform/storage/storage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,7 +158,12 @@ ReadResult ReadWholeFile(const fs::path& path) {
   return result;
 }
 
-bool WriteFileAtomic(const fs::path& path, const std::string& content, std::string* error) {
+namespace {
+
+// Writes content to a new temporary file beside path, flushed and fsync'd;
+// its name in temp. False with the reason (nothing is left behind).
+bool WriteTemporary(const fs::path& path, const std::string& content, fs::path& temp,
+                    std::string* error) {
   if (path.filename().empty()) {
     SetError(error, fmt::format("cannot write {}: no file name", path.string()));
     return false;
@@ -165,7 +171,6 @@ bool WriteFileAtomic(const fs::path& path, const std::string& content, std::stri
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
 
-  fs::path temp;
   int fd = -1;
   // O_EXCL makes the name ours; a clash (a leftover of a killed writer with a
   // recycled pid) only costs another try.
@@ -196,36 +201,135 @@ bool WriteFileAtomic(const fs::path& path, const std::string& content, std::stri
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail("close", errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+  return true;
+}
 
-  // Makes the rename itself durable. The new content is already in place, so
-  // a folder that cannot be synced (some file systems refuse) is not a failure.
+// Makes a rename in folder durable. The new content is already in place, so
+// a folder that cannot be synced (some file systems refuse) is not a failure.
+void SyncFolder(const fs::path& path) {
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return true;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& path, const std::string& suffix) {
-  if (!Exists(path) || path.filename().empty()) return std::nullopt;
+// A free name "<name>.<suffix>-<UTC time>[-n]" beside path, for a rename that must not replace
+// anything: the callback tries one and says whether it took (true), the name was taken since
+// (false, errno EEXIST) or failed otherwise (false).
+template <class Try>
+std::optional<fs::path> ToFreeName(const fs::path& path, const std::string& suffix, Try tryName) {
   std::string base = path.filename().string() + "." + suffix + "-" + UtcStamp();
   for (int n = 0; n < 10000; ++n) {
     fs::path target = path.parent_path() / (n == 0 ? base : fmt::format("{}-{}", base, n));
     if (Exists(target)) continue;
-    // Never replaces a file moved aside earlier, even one that appeared since the check.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      return target;
-    }
+    if (tryName(target)) return target;
     if (errno == EEXIST) continue;
-    if (errno == EINVAL || errno == ENOSYS) {
-      // The file system cannot refuse replacement; the check above has to do.
-      if (::rename(path.c_str(), target.c_str()) == 0) return target;
-    }
     return std::nullopt;
   }
+  errno = EEXIST;
   return std::nullopt;
+}
+
+// rename(2) that refuses to replace an existing target where the file system can.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno == EINVAL || errno == ENOSYS) {
+    // The file system cannot refuse replacement; the check before has to do.
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, const std::string& content, std::string* error) {
+  fs::path temp;
+  if (!WriteTemporary(path, content, temp, error)) return false;
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    SetError(error,
+             fmt::format("cannot write {}: rename failed: {}", path.string(), ErrnoText(err)));
+    return false;
+  }
+  SyncFolder(path);
+  return true;
+}
+
+std::optional<fs::path> WriteCopyAside(const fs::path& path, const std::string& content,
+                                       const std::string& suffix, std::string* error) {
+  fs::path temp;
+  if (!WriteTemporary(path, content, temp, error)) return std::nullopt;
+  std::optional<fs::path> target =
+      ToFreeName(path, suffix, [&](const fs::path& name) { return RenameNoReplace(temp, name); });
+  if (!target) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    SetError(error, fmt::format("cannot keep a copy of {}: {}", path.string(), ErrnoText(err)));
+    return std::nullopt;
+  }
+  SyncFolder(path);
+  return target;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, const std::string& suffix) {
+  if (!Exists(path) || path.filename().empty()) return std::nullopt;
+  // Never replaces a file moved aside earlier, even one that appeared since the check.
+  return ToFreeName(path, suffix, [&](const fs::path& name) { return RenameNoReplace(path, name); });
+}
+
+int RemoveStaleTemporaries(const fs::path& folder, const std::vector<std::string>& names) {
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const std::string& target : names) {
+      const std::string prefix = "." + target + ".tmp-";
+      if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+        // Only plain files: a folder or a link of that name is not ours.
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink(it->path().c_str()) == 0) {
+          ++removed;
+        }
+        break;
+      }
+    }
+  }
+  return removed;
+}
+
+bool DataFolderLock::TryLock(const fs::path& folder, std::string* error) {
+  if (_fd >= 0) return true;
+  const fs::path path = folder / FileName;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    SetError(error, fmt::format("cannot open the lock file {}: {}", path.string(),
+                                ErrnoText(errno)));
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    SetError(error, err == EWOULDBLOCK
+                        ? fmt::format("the data folder {} is in use by another game",
+                                      folder.string())
+                        : fmt::format("cannot lock {}: {}", path.string(), ErrnoText(err)));
+    return false;
+  }
+  _fd = fd;
+  return true;
+}
+
+DataFolderLock::~DataFolderLock() {
+  // Closing the descriptor releases the lock; the file stays for the next game.
+  if (_fd >= 0) ::close(_fd);
 }
 
 }  // namespace bulwark

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bulwark {
 
@@ -35,5 +36,42 @@ bool WriteFileAtomic(const std::filesystem::path& path, const std::string& conte
 // returns the new path, or nothing if it could not be moved.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
                                                const std::string& suffix);
+
+// Writes content durably as a new file "<name>.<suffix>-<UTC time>" beside
+// path (unique; never replaces another file) and returns its path, or
+// nothing with the reason.
+std::optional<std::filesystem::path> WriteCopyAside(const std::filesystem::path& path,
+                                                    const std::string& content,
+                                                    const std::string& suffix,
+                                                    std::string* error = nullptr);
+
+// Removes what killed atomic writes of these files left in folder: the
+// temporary files ".<name>.tmp-*" that WriteFileAtomic renames on success.
+// Only safe while no other writer uses the folder (see DataFolderLock). The
+// number removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder,
+                           const std::vector<std::string>& names);
+
+// The data folder held by one running game: an exclusive lock (flock) on a
+// lock file in it, released when the object goes or the process ends, even
+// by a kill. A second game on the same folder would otherwise write over
+// the first one's saves.
+class DataFolderLock {
+ public:
+  static constexpr const char* FileName = ".bulwark.lock";
+
+  // Takes the lock without waiting; false with the reason (the folder is in
+  // use, or the lock file cannot be made).
+  bool TryLock(const std::filesystem::path& folder, std::string* error);
+  bool Held() const { return _fd >= 0; }
+
+  DataFolderLock() = default;
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+ private:
+  int _fd = -1;
+};
 
 }  // namespace bulwark
