@@ -57,8 +57,12 @@ std::optional<std::string> ToInteger(const nlohmann::json& json, T& out) {
   return std::string("an integer");
 }
 
-// Tracks the path of the value being parsed so that a field named twice in one object can be
-// reported where it is.
+// Thrown from the parse callback to end the parse at once: nothing deeper is read.
+struct TooDeep {};
+
+// Tracks where the value being parsed is, so that a field named twice in one object, or a value
+// nested deeper than content ever is, can be reported with its path. Each open container keeps
+// only its own step of the path; the whole path is put together when a fault needs it.
 class DuplicateFieldFinder {
  public:
   bool OnEvent(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
@@ -66,8 +70,12 @@ class DuplicateFieldFinder {
     switch (event) {
       case Event::object_start:
       case Event::array_start: {
-        std::string path = NextValuePath();
-        _frames.push_back(Frame{event == Event::array_start, 0, std::move(path), {}, {}});
+        std::string step = NextValueStep();
+        if (_frames.size() >= ContentReader::MaxDepth) {
+          Deep = PathTo(_frames.size()) + step;
+          throw TooDeep{};
+        }
+        _frames.push_back(Frame{event == Event::array_start, 0, std::move(step), {}, {}});
         break;
       }
       case Event::object_end:
@@ -79,34 +87,44 @@ class DuplicateFieldFinder {
           Frame& frame = _frames.back();
           frame.LastKey = parsed.get<std::string>();
           if (!frame.Keys.insert(frame.LastKey).second && !Duplicate) {
-            Duplicate = AppendPath(frame.Path, frame.LastKey);
+            Duplicate = AppendPath(PathTo(_frames.size()), frame.LastKey);
           }
         }
         break;
       case Event::value:
-        NextValuePath();
+        NextValueStep();
         break;
     }
     return true;
   }
 
   std::optional<std::string> Duplicate;
+  std::optional<std::string> Deep;
 
  private:
   struct Frame {
     bool IsArray;
     std::size_t NextIndex;
-    std::string Path;
+    // This container's own step of the path ("/Views", "/3"); "" for the document.
+    std::string Step;
     std::set<std::string> Keys;
     std::string LastKey;
   };
 
-  // The path of the value that starts now; inside an array this moves on to the next item.
-  std::string NextValuePath() {
+  // The path of the container `depth` levels down.
+  std::string PathTo(std::size_t depth) const {
+    std::string path;
+    for (std::size_t i = 0; i < depth && i < _frames.size(); ++i)
+      path += _frames[i].Step;
+    return path;
+  }
+
+  // The step of the value that starts now; inside an array this moves on to the next item.
+  std::string NextValueStep() {
     if (_frames.empty()) return "";
     Frame& frame = _frames.back();
-    if (frame.IsArray) return AppendPath(frame.Path, frame.NextIndex++);
-    return AppendPath(frame.Path, frame.LastKey);
+    if (frame.IsArray) return AppendPath(std::string(), frame.NextIndex++);
+    return AppendPath(std::string(), frame.LastKey);
   }
 
   std::vector<Frame> _frames;
@@ -294,6 +312,10 @@ bool ContentReader::Parse(std::string_view text) {
         [&finder](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
           return finder.OnEvent(event, parsed);
         });
+  } catch (const TooDeep&) {
+    _document = nlohmann::json();
+    Fail(*finder.Deep, fmt::format("no more than {} levels of nesting", MaxDepth));
+    return false;
   } catch (const nlohmann::json::parse_error& e) {
     Fail("", fmt::format("valid JSON (parse error at byte {})", e.byte));
     return false;

@@ -121,6 +121,10 @@ class ContentObject {
 // range, becomes the reader's ContentError.
 class ContentReader {
  public:
+  // Deeper than any content file goes; a file nested further is refused at that level, before
+  // anything deeper is read (a few bytes a level would otherwise cost without bound).
+  static constexpr std::size_t MaxDepth = 64;
+
   // `file` is the name errors carry, normally the path the file was read from.
   explicit ContentReader(std::string file) : _file(std::move(file)) {}
 
@@ -129,7 +133,8 @@ class ContentReader {
                                              std::optional<ContentError>& error);
 
   // Parses the document. Besides malformed text this refuses an object that names a field twice,
-  // which JSON readers otherwise resolve silently by keeping one of the values.
+  // which JSON readers otherwise resolve silently by keeping one of the values, and nesting
+  // deeper than MaxDepth.
   bool Parse(std::string_view text);
 
   // The whole document; only meaningful after a successful Parse.

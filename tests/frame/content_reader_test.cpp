@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../peak_memory.h"
+
 namespace bulwark {
 namespace {
 
@@ -136,6 +138,37 @@ TEST(ContentReaderTest, FieldNamedTwiceIsFoundInsideArrays) {
   ASSERT_TRUE(reader.Error().has_value());
   EXPECT_EQ(reader.Error()->Path, "/A/3/C/D");
   EXPECT_EQ(reader.Error()->Expected, "each field only once");
+}
+
+TEST(ContentReaderTest, NestingAtTheLimitIsRead) {
+  std::string text = std::string(ContentReader::MaxDepth, '[') + std::string(ContentReader::MaxDepth, ']');
+  ContentReader reader("test.json");
+  EXPECT_TRUE(reader.Parse(text)) << reader.Error()->Message();
+}
+
+TEST(ContentReaderTest, NestingPastTheLimitIsRefusedWithItsPath) {
+  std::string text = R"({"Views": [{"Children": )" + std::string(ContentReader::MaxDepth, '[');
+  ContentReader reader("views/deep.json");
+  EXPECT_FALSE(reader.Parse(text));
+  ASSERT_TRUE(reader.Error().has_value());
+  std::string path = "/Views/0/Children";
+  for (size_t i = 3; i < ContentReader::MaxDepth; ++i)
+    path += "/0";
+  EXPECT_EQ(reader.Error()->Path, path);
+  EXPECT_EQ(reader.Error()->Expected, "no more than 64 levels of nesting");
+}
+
+// A few hundred kilobytes nested to the end: every level used to copy the whole path.
+TEST(ContentReaderTest, DeepNestingIsRefusedInLittleMemory) {
+  std::string text = R"({"Objects": )" + std::string(300000, '[') + std::string(300000, ']') + "}";
+  ContentReader reader("scene.json");
+  std::optional<long> growth =
+      test_support::PeakMemoryGrowthMb([&] { EXPECT_FALSE(reader.Parse(text)); });
+  ASSERT_TRUE(reader.Error().has_value());
+  EXPECT_EQ(reader.Error()->File, "scene.json");
+  EXPECT_EQ(reader.Error()->Path.rfind("/Objects/0/0/", 0), 0u);
+  if (!growth) GTEST_SKIP() << "the peak memory of the process cannot be measured here";
+  EXPECT_LT(*growth, 50) << "MB";
 }
 
 TEST(ContentReaderTest, SameFieldInSiblingObjectsIsNoDuplicate) {
