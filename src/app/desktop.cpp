@@ -73,6 +73,9 @@ glm::vec2 WindowToGuiPoint(glm::vec2 window, glm::vec2 windowSize) {
 
 Desktop::Desktop(GameSession& session, SdlWindow& window)
     : _session(session), _window(window), _gui(window.Renderer()) {
+  const IconLibrary* icons = &_session.Icons();
+  _gui.SetIconSource(
+      [icons](const std::string& id, int pixels) { return icons->Svg(id, pixels); });
   FitScreen();
   _window.OnResize = [this](glm::ivec2) { FitScreen(); };
   _window.OnFocus = [this](bool hasFocus) { _session.GetGame().OnApplicationFocus(hasFocus); };
@@ -171,11 +174,19 @@ void GameGuiOverlay(GameSession& session, DrawList& list, const ITextMeasurer& m
   auto toDraw = [height](const GuiRect& r) {
     return DrawRect{r.Min.x, height - r.Max.y, r.Max.x - r.Min.x, r.Max.y - r.Min.y};
   };
-  for (const DrawCommand& command : BuildDrawList(session.GetGui().GetCanvas(), measurer)) {
+  const IconLibrary& icons = session.Icons();
+  const IconArtCheck canDraw = [&icons](std::string_view id) { return icons.CanDraw(id); };
+  for (const DrawCommand& command :
+       BuildDrawList(session.GetGui().GetCanvas(), measurer, &canDraw)) {
     list.SetClip(command.Clip ? std::optional<DrawRect>(toDraw(*command.Clip)) : std::nullopt);
     switch (command.Kind) {
-      case DrawKind::Rect:
       case DrawKind::Sprite:
+        if (icons.CanDraw(command.SpriteId)) {
+          list.Icon(toDraw(command.Rect), command.SpriteId, command.Color);
+          break;
+        }
+        [[fallthrough]];
+      case DrawKind::Rect:
         if (command.FillAmount < 1.0f) {
           list.Rect(toDraw(command.FillRect), command.Color, command.RotationDegrees);
         } else {

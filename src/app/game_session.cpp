@@ -146,6 +146,21 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     return fail(termError->Message(), 2);
   }
   Strings::SetTerms(std::move(terms));
+  // The icons: their names are checked against the set whenever it is here.
+  const std::optional<std::filesystem::path> iconSet =
+      options.IconSet ? options.IconSet : FindIconSet();
+  IconLoadResult icons = LoadIcons(session->_contentFolder, iconSet, session->_icons);
+  if (icons.Error) return fail(icons.Error->Message(), 2);
+  if (icons.SetMissing) {
+    std::string looked;
+    if (options.IconSet) {
+      looked = options.IconSet->string();
+    } else {
+      for (const std::filesystem::path& candidate : IconSetCandidates())
+        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+    }
+    Log::Engine().info("No icon set found (looked in {}); drawing the built-in glyphs", looked);
+  }
   PrivacyLinks privacyLinks;
   if (auto privacyError =
           LoadPrivacyLinks(session->_contentFolder / PrivacyLinksFile, privacyLinks)) {

@@ -33,6 +33,7 @@
 #include "services/advertising_manager.h"
 #include "services/analytics_controller.h"
 #include "ui/gui.h"
+#include "ui/icon_library.h"
 #include "ui/ports/gui_port.h"
 #include "ui/sound_controller.h"
 
@@ -59,6 +60,9 @@ struct SessionOptions {
   // A window to open once the game has started, by its class name ("ShopPanel"); for
   // screenshots. A name that is no window's stops the start.
   std::string OpenWindow;
+  // The icon set's icons.json; unset: looked for where bootstrap and installs put it
+  // (FindIconSet). A path that names no file means no set: the GUI draws its glyphs.
+  std::optional<std::filesystem::path> IconSet;
 };
 
 struct SessionError {
@@ -149,6 +153,8 @@ class GameSession {
   const IAudioDevice& AudioDevice() const { return *_audioDevice; }
   PointerRouter& Pointer() { return *_pointer; }
   const ViewLibrary& Views() const { return _views; }
+  // The icons the content names, with their art when the icon set was found.
+  const IconLibrary& Icons() const { return _icons; }
   const BehaviourRegistry& Behaviours() const { return _behaviours; }
 
  private:
@@ -181,6 +187,7 @@ class GameSession {
   std::unique_ptr<SoundController> _sound;
   LoopHookId _audioHook = 0;
   GameConfiguration _configuration;
+  IconLibrary _icons;
   std::filesystem::path _dataFolder;
   std::filesystem::path _contentFolder;
   // Walks the units' agents in the per-frame work; it outlives the views that hold agents.

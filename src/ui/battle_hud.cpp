@@ -15,7 +15,9 @@
 #include "ui/boss_hp_view.h"
 #include "ui/canvas_target.h"
 #include "ui/game_button.h"
+#include "ui/drop_profit.h"
 #include "ui/gui_kit.h"
+#include "ui/icon_ids.h"
 #include "ui/health_view.h"
 #include "ui/income_gui.h"
 #include "ui/spell_battle_slot.h"
@@ -154,17 +156,14 @@ void BattleHud::BuildTemplates(const GuiKit& kit) {
         object, "SpellIcon", Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -40), glm::vec2(60, 60)));
     Image& icon = Fill(*iconObject, glm::vec4(0.0f, 0.0f, 0.0f, 0.28f), false, 0.0f);
     icon.Shape = ImageShape::Circle;
-    Label& glyph = iconObject->AddBehaviour<Label>();
-    glyph.FontSize = 40.0f;
-    glyph.Bold = true;
+    Label& glyph = MakeLabel(*iconObject, "SpellGlyph", "", 40.0f, Stretched(), true);
+    IconSlot picture = MakeIcon(*iconObject, "SpellPicture", "", Stretched(), glyph.Object());
     std::shared_ptr<SceneObject> mana = Element(
         object, "SpellMana", Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 18), glm::vec2(72, 28)));
     Fill(*mana, glm::vec4(0.05f, 0.08f, 0.22f, 0.85f), false, 14.0f);
-    std::shared_ptr<SceneObject> drop =
-        Element(*mana, "SpellManaIcon",
-                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(14, 0), glm::vec2(18, 18)));
-    Image& dropImage = Fill(*drop, ResourceColor("Mana"), false, 0.0f);
-    dropImage.Shape = ImageShape::Circle;
+    MakeGlyphIcon(*mana, "SpellManaIcon", ResourceIconId("Mana"),
+                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(14, 0), glm::vec2(20, 20)),
+                  ResourceColor(std::string_view("Mana")), "", 12.0f);
     Label& cost = MakeLabel(*mana, "SpellManaCost", "0", 22.0f,
                             Anchored(glm::vec2(0.5f), glm::vec2(10, 0), glm::vec2(48, 28)), true);
     // Over everything, draining downwards as the cooldown runs out.
@@ -178,6 +177,8 @@ void BattleHud::BuildTemplates(const GuiKit& kit) {
     slot.BackgroundPanel = background;
     slot.SpellIcon = &icon;
     slot.SpellGlyph = &glyph;
+    slot.SpellPicture = picture.Picture;
+    slot.SpellGlyphFallback = picture.Fallback;
     slot.CooldownImage = &cooldown;
     slot.ManaCost = &cost;
     slot.Button = &button;
@@ -199,9 +200,9 @@ void BattleHud::BuildBossBar(SceneObject& root) {
   Fill(*object, GuiPalette::Panel, false, 18.0f);
   std::shared_ptr<SceneObject> badge = Element(
       *object, "BossHpIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(34, 0), glm::vec2(46, 46)));
-  Image& badgeImage = Fill(*badge, GuiPalette::Danger, false, 0.0f);
-  badgeImage.Shape = ImageShape::Circle;
-  MakeLabel(*badge, "BossHpIconGlyph", "\u2620", 30.0f, Stretched(), true);
+  MakeGlyphIcon(*badge, "BossHpIconFace", std::string(IconIds::Boss), Stretched(),
+                GuiPalette::Danger, "\u2620", 30.0f)
+      .Glyph->Color = GuiPalette::Text;
   std::shared_ptr<SceneObject> track = Element(
       *object, "BossHpTrack", Anchored(glm::vec2(0.5f), glm::vec2(28, 0), glm::vec2(334, 32)));
   Fill(*track, kTrack, false, 0.0f);

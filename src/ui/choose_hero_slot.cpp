@@ -85,8 +85,7 @@ ChooseHeroSlot& ChooseHeroSlot::MakeTemplate(const GuiKit& kit, SceneObject& par
 }
 
 void ChooseHeroSlot::OnCloned(const CloneMap& map) {
-  HeroIcon.Tile = map.Map(HeroIcon.Tile);
-  HeroIcon.Initials = map.Map(HeroIcon.Initials);
+  HeroIcon.Remap(map);
   HeroName = map.Map(HeroName);
   HeroLevel = map.Map(HeroLevel);
   HeroStatus = map.MapObject(HeroStatus);

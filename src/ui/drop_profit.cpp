@@ -26,6 +26,20 @@ glm::vec4 ResourceColor(std::string_view resourceId) {
   return GuiPalette::Text;
 }
 
+std::string ResourceIconId(std::string_view resourceId) {
+  // Upper camel case to lower snake case, as the content names them.
+  std::string id = "icon";
+  for (char c : resourceId) {
+    if (c >= 'A' && c <= 'Z') {
+      id += '_';
+      id += static_cast<char>(c - 'A' + 'a');
+    } else {
+      id += c;
+    }
+  }
+  return id;
+}
+
 std::string ResourceGlyph(std::string_view resourceId) {
   if (resourceId == ResourceIds::Soft) return "$";
   if (resourceId == ResourceIds::Hard) return "\u25C6";
@@ -97,12 +111,9 @@ void DropProfit::SpawnIcon(const std::string& resourceId, glm::vec2 start) {
   fade.BlocksRaycasts = false;
   Image& ring = Fill(*icon, glm::vec4(0.05f, 0.06f, 0.10f, 0.9f), false, 0.0f);
   ring.Shape = ImageShape::Circle;
-  std::shared_ptr<SceneObject> face = Element(
-      *icon, "Face", Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(IconSize - 8.0f)));
-  Image& coin = Fill(*face, ResourceColor(resourceId), false, 0.0f);
-  coin.Shape = ImageShape::Circle;
-  Label& glyph = MakeLabel(*face, "Glyph", ResourceGlyph(resourceId), 20.0f, Stretched(), true);
-  glyph.Color = glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+  MakeGlyphIcon(*icon, "Face", ResourceIconId(resourceId),
+                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(IconSize - 8.0f)),
+                ResourceColor(resourceId), ResourceGlyph(resourceId), 20.0f);
 
   if (Tweens == nullptr) {
     icon->Destroy();

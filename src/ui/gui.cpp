@@ -21,9 +21,11 @@
 #include "ui/advertising_panel.h"
 #include "ui/battle_hud.h"
 #include "ui/drop_profit.h"
+#include "ui/icon_ids.h"
 #include "ui/game_button.h"
 #include "ui/gdpr_panel.h"
 #include "ui/gui_kit.h"
+#include "ui/icon_ids.h"
 #include "ui/resource_counters.h"
 #include "ui/resource_notifier.h"
 #include "ui/strings.h"
@@ -188,13 +190,11 @@ void Gui::BuildMainScreen() {
     view.ResourceId = id;
     view.Tweens = _services.Tweens;
     // A coin of the resource's colour and symbol tells the three numbers apart.
-    std::shared_ptr<SceneObject> coin =
-        Element(*counter, id + "Icon",
-                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(19.0f, 0.0f), glm::vec2(28, 28)));
-    view.Icon = &Fill(*coin, coinColors[i], false, 0.0f);
-    view.Icon->Shape = ImageShape::Circle;
-    MakeLabel(*coin, id + "IconGlyph", ResourceGlyph(id), 16.0f, Stretched(), true).Color =
-        glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+    GlyphIcon coin = MakeGlyphIcon(
+        *counter, id + "Icon", ResourceIconId(id),
+        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(19.0f, 0.0f), glm::vec2(30, 30)), coinColors[i],
+        ResourceGlyph(id), 16.0f);
+    view.Icon = coin.Icon.Picture;
     view.Amount = &MakeLabel(
         *counter, id + "Amount", "0", 22.0f,
         Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(71.0f, 0.0f), glm::vec2(70, 38)), true);
@@ -226,8 +226,13 @@ void Gui::BuildMainScreen() {
   main.SettingsButton =
       &MakeButton(*top, "SettingsButton", "\u2699", glm::vec2(1.0f, 0.5f), glm::vec2(-48.0f, 0.0f),
                   glm::vec2(60, 60), GuiPalette::Secondary);
-  // The cog is an icon, drawn as large as the button allows.
-  if (Label* cog = GuiKit::CaptionOf(*main.SettingsButton)) cog->FontSize = 40.0f;
+  // The cog is an icon, drawn as large as the button allows; the glyph stands in for it.
+  if (Label* cog = GuiKit::CaptionOf(*main.SettingsButton)) {
+    cog->FontSize = 40.0f;
+    MarkIconFallback(*cog->Object(), std::string(IconIds::ButtonSettings));
+  }
+  AddButtonIcon(*main.SettingsButton, std::string(IconIds::ButtonSettings),
+                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(40, 40)));
 
   std::shared_ptr<SceneObject> left =
       Element(*screen, "LeftPanel",
@@ -271,6 +276,16 @@ void Gui::BuildMainScreen() {
   main.TalentsButton =
       &MakeButton(*right, "TalentsButton", Strings::GetDefault("button_talents"), glm::vec2(0.5f),
                   glm::vec2(0, -60), glm::vec2(96, 96), GuiPalette::Secondary);
+  // Square buttons: the icon above, the word below.
+  const RectLayout squareIcon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -30), glm::vec2(44, 44));
+  const RectLayout squareCaption =
+      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 22), glm::vec2(90, 30));
+  for (GameButton* button : {main.ShopButton, main.TalentsButton}) {
+    if (Label* caption = GuiKit::CaptionOf(*button)) caption->FontSize = 20.0f;
+  }
+  AddButtonIcon(*main.ShopButton, std::string(IconIds::ButtonShop), squareIcon, &squareCaption);
+  AddButtonIcon(*main.TalentsButton, std::string(IconIds::ButtonTalents), squareIcon,
+                &squareCaption);
   // The talent points waiting to be spent, on the button that spends them.
   MakeResourceBadge(*main.TalentsButton->Object(), "TalentPointBadge", "TalentPoint",
                     _services.Tweens);
@@ -284,15 +299,32 @@ void Gui::BuildMainScreen() {
   main.ReplayButton = &MakeButton(*bottom, "ReplayButton", Strings::GetDefault("button_replay"),
                                   glm::vec2(1.0f, 1.0f), glm::vec2(-68, 36), glm::vec2(100, 56),
                                   GuiPalette::Secondary);
+  AddButtonIcon(*main.PlayButton, std::string(IconIds::ButtonBattle),
+                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(40, 0), glm::vec2(48, 48)));
+  {
+    const RectLayout caption = Anchored(glm::vec2(0.5f), glm::vec2(22, 0), glm::vec2(140, 60));
+    if (Label* label = GuiKit::CaptionOf(*main.PlayButton)) label->Object()->Layout = caption;
+  }
   GameButton& town = MakeButton(*bottom, "TownButton", "", glm::vec2(0.0f, 0.5f), glm::vec2(76, 0),
                                 glm::vec2(112, 72), GuiPalette::Secondary);
   main.TownButton = &town;
   SceneObject& townObject = *town.Object();
   RectLayout icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -8), glm::vec2(28, 28));
-  std::shared_ptr<SceneObject> townIcon = Element(townObject, "TownIcon", icon);
-  Fill(*townIcon, glm::vec4(0.55f, 0.85f, 0.45f, 1.0f), false, 6.0f);
-  std::shared_ptr<SceneObject> barricadesIcon = Element(townObject, "BarricadesIcon", icon);
-  Fill(*barricadesIcon, glm::vec4(0.80f, 0.62f, 0.42f, 1.0f), false, 2.0f);
+  // Each mode's icon, with a coloured square standing in for it without the icon set.
+  auto modeIcon = [&](const std::string& name, std::string_view iconId, glm::vec4 square,
+                      float corner) {
+    std::shared_ptr<SceneObject> object = Element(townObject, name, icon);
+    MakeIcon(*object, name + "Picture", std::string(iconId), Stretched());
+    std::shared_ptr<SceneObject> stand = Element(*object, name + "Square", Stretched());
+    Fill(*stand, square, false, corner);
+    MarkIconFallback(*stand, std::string(iconId));
+    return object;
+  };
+  icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -4), glm::vec2(36, 36));
+  std::shared_ptr<SceneObject> townIcon =
+      modeIcon("TownIcon", IconIds::ButtonTown, glm::vec4(0.55f, 0.85f, 0.45f, 1.0f), 6.0f);
+  std::shared_ptr<SceneObject> barricadesIcon = modeIcon(
+      "BarricadesIcon", IconIds::ButtonBarricades, glm::vec4(0.80f, 0.62f, 0.42f, 1.0f), 2.0f);
   main.TownIcon = townIcon.get();
   main.BarricadesIcon = barricadesIcon.get();
   main.TownText = &MakeLabel(townObject, "TownText", Strings::GetDefault("button_town"), 18.0f,
@@ -304,6 +336,11 @@ void Gui::BuildMainScreen() {
   main.EndBattleButton =
       &MakeButton(*battleBottom, "EndBattleButton", Strings::GetDefault("end_battle"),
                   glm::vec2(1.0f, 0.5f), glm::vec2(-80, 0), glm::vec2(128, 64), GuiPalette::Danger);
+  {
+    const RectLayout caption = Anchored(glm::vec2(0.5f), glm::vec2(16, 0), glm::vec2(90, 50));
+    AddButtonIcon(*main.EndBattleButton, std::string(IconIds::ButtonRetreat),
+                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24, 0), glm::vec2(32, 32)), &caption);
+  }
   // The battle's mana, above the retreat button: what the spell buttons' prices are paid from.
   std::shared_ptr<SceneObject> mana =
       Element(*battleBottom, "ManaCounter",

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/icon_fallback.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "ui/game_button.h"
@@ -51,6 +52,59 @@ Image& Fill(SceneObject& object, glm::vec4 color, bool catchesPointer, float cor
   image.CornerRadius = corner;
   image.RaycastTarget = catchesPointer;
   return image;
+}
+
+void IconSlot::Show(const std::string& iconId) const {
+  if (Picture != nullptr) Picture->SpriteId = iconId;
+  if (Fallback != nullptr) Fallback->IconId = iconId;
+}
+
+IconSlot MakeIcon(SceneObject& parent, const std::string& name, const std::string& iconId,
+                  RectLayout layout, SceneObject* fallback) {
+  std::shared_ptr<SceneObject> object = Element(parent, name, layout);
+  IconSlot slot;
+  slot.Picture = &object->AddBehaviour<Image>();
+  slot.Picture->Shape = ImageShape::Sprite;
+  slot.Picture->ArtOnly = true;
+  slot.Picture->RaycastTarget = false;
+  slot.Picture->SpriteId = iconId;
+  if (fallback != nullptr) slot.Fallback = &MarkIconFallback(*fallback, iconId);
+  return slot;
+}
+
+GlyphIcon MakeGlyphIcon(SceneObject& parent, const std::string& name, const std::string& iconId,
+                        RectLayout layout, glm::vec4 discColor, const std::string& glyph,
+                        float glyphSize, float corner) {
+  GlyphIcon made;
+  std::shared_ptr<SceneObject> object = Element(parent, name, layout);
+  made.Object = object.get();
+  std::shared_ptr<SceneObject> disc = Element(*object, name + "Disc", Stretched());
+  made.Disc = &Fill(*disc, discColor, false, corner);
+  if (corner <= 0.0f) made.Disc->Shape = ImageShape::Circle;
+  made.Glyph = &MakeLabel(*disc, name + "Glyph", glyph, glyphSize, Stretched(), true);
+  made.Glyph->Color = glm::vec4(0.10f, 0.10f, 0.16f, 1.0f);
+  made.Icon.Picture = &object->AddBehaviour<Image>();
+  made.Icon.Picture->Shape = ImageShape::Sprite;
+  made.Icon.Picture->ArtOnly = true;
+  made.Icon.Picture->RaycastTarget = false;
+  made.Icon.Picture->SpriteId = iconId;
+  made.Icon.Fallback = &MarkIconFallback(*disc, iconId);
+  return made;
+}
+
+IconSlot AddButtonIcon(GameButton& button, const std::string& iconId, RectLayout iconLayout,
+                       const RectLayout* captionLayout) {
+  SceneObject& object = *button.Object();
+  if (Label* caption = GuiKit::CaptionOf(button); caption != nullptr && captionLayout != nullptr)
+    caption->Object()->Layout = *captionLayout;
+  return MakeIcon(object, object.Name() + "Icon", iconId, iconLayout);
+}
+
+IconFallback& MarkIconFallback(SceneObject& object, const std::string& iconId) {
+  IconFallback* fallback = object.GetBehaviour<IconFallback>();
+  if (fallback == nullptr) fallback = &object.AddBehaviour<IconFallback>();
+  fallback->IconId = iconId;
+  return *fallback;
 }
 
 Label& MakeLabel(SceneObject& parent, const std::string& name, const std::string& value,

@@ -12,6 +12,7 @@
 namespace bulwark {
 
 class GameButton;
+class IconFallback;
 class ISoundController;
 class ITapGate;
 class Image;
@@ -24,6 +25,8 @@ namespace GuiPalette {
 constexpr glm::vec4 Panel{0.09f, 0.12f, 0.20f, 0.88f};
 constexpr glm::vec4 Window{0.14f, 0.18f, 0.28f, 1.0f};
 constexpr glm::vec4 Card{0.20f, 0.25f, 0.37f, 1.0f};
+// Behind the icons of portraits and tiles: dark enough for every icon colour to stand out.
+constexpr glm::vec4 PortraitTile{0.07f, 0.09f, 0.15f, 1.0f};
 constexpr glm::vec4 Backdrop{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr glm::vec4 Action{0.96f, 0.62f, 0.16f, 1.0f};
 constexpr glm::vec4 Secondary{0.27f, 0.47f, 0.80f, 1.0f};
@@ -51,6 +54,38 @@ std::shared_ptr<SceneObject> Element(SceneObject& parent, const std::string& nam
 Image& Fill(SceneObject& object, glm::vec4 color, bool catchesPointer, float corner = 14.0f);
 Label& MakeLabel(SceneObject& parent, const std::string& name, const std::string& value,
                  float fontSize, RectLayout layout = Stretched(), bool bold = false);
+
+// An icon of the game's icon set, by its icon id (content/icons.json), on an element of its
+// own. Without the set's art the picture is not drawn and what MarkIconFallback marked for the
+// same id is drawn instead (a tile with a glyph); with the art, the fallback is left out.
+struct IconSlot {
+  Image* Picture = nullptr;
+  // Null when the slot has nothing drawn in its place.
+  IconFallback* Fallback = nullptr;
+  // Shows another icon (a hero's portrait after a promotion); its fallback follows.
+  void Show(const std::string& iconId) const;
+};
+// The picture fills `layout` in `parent`; `fallback`, when given, is marked as its stand-in.
+IconSlot MakeIcon(SceneObject& parent, const std::string& name, const std::string& iconId,
+                  RectLayout layout = Stretched(), SceneObject* fallback = nullptr);
+// An icon on `parent` whose stand-in is a disc (or a rounded tile when `corner` > 0) of
+// `discColor` with `glyph` on it in dark ink: the element `name` holds the picture, its child
+// `name` + "Disc" the stand-in and the disc's child `name` + "Glyph" the glyph.
+struct GlyphIcon {
+  IconSlot Icon;
+  Image* Disc = nullptr;
+  Label* Glyph = nullptr;
+  SceneObject* Object = nullptr;
+};
+GlyphIcon MakeGlyphIcon(SceneObject& parent, const std::string& name, const std::string& iconId,
+                        RectLayout layout, glm::vec4 discColor, const std::string& glyph,
+                        float glyphSize, float corner = 0.0f);
+// Puts an icon on a captioned button: the picture at `iconLayout` and the caption moved to
+// `captionLayout` (unchanged when null). The caption stays: icons mark buttons, words name them.
+IconSlot AddButtonIcon(GameButton& button, const std::string& iconId, RectLayout iconLayout,
+                       const RectLayout* captionLayout = nullptr);
+// Marks `object` (and its children) as what is drawn while the art of `iconId` is not at hand.
+IconFallback& MarkIconFallback(SceneObject& object, const std::string& iconId);
 
 // What the GUI's elements reach of the game around them; any may be null.
 struct GuiServices {

@@ -105,6 +105,9 @@ void HeroWindow::Build(const GuiKit& kit, SceneObject& frame) {
     tab.Selected = TabLook{"", GuiPalette::Action};
     tab.Unselected = TabLook{"", GuiPalette::Window};
     _tabGlyphs[i] = &MakeLabel(*object, name + "Glyph", "", 30.0f, Stretched(), true);
+    RectLayout inset = Stretched();
+    inset.Size = glm::vec2(-16.0f);
+    _tabIcons[i] = MakeIcon(*object, name + "Picture", "", inset, _tabGlyphs[i]->Object());
     tab.OnClick.AddListener([this, i] { SelectSkillTab(i); });
     SkillTabs[i] = &tab;
   }
@@ -317,6 +320,9 @@ void HeroWindow::UpdateSkillTabs() {
                           : (skill.Buff != nullptr ? skill.Buff->Icon : std::string()));
       tab->Object()->SetActive(true);
       if (_tabGlyphs[index] != nullptr) _tabGlyphs[index]->Value = TabGlyph(SkillTitle(skill));
+      _tabIcons[index].Show(skill.Ability != nullptr
+                                ? skill.Ability->Icon
+                                : (skill.Buff != nullptr ? skill.Buff->Icon : std::string()));
     }
   }
   const bool hasTabs = !shownAtOnce && _skillTabsAmount > 0;

@@ -122,6 +122,8 @@ class HeroWindow final : public KindWindow<WindowKind::HeroWindow> {
   std::array<Skill, MaxSkillTabs> _skills{};
   Label* _noSkills = nullptr;
   std::array<Label*, MaxSkillTabs> _tabGlyphs{};
+  // Each tab's spell or buff icon; the glyph stands in for it without the icon set.
+  std::array<IconSlot, MaxSkillTabs> _tabIcons{};
   DisposableGroup _refreshes;
 };
 

@@ -56,8 +56,9 @@ void Mark(SceneObject* on, SceneObject* off, bool state) {
 }  // namespace
 
 void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
-  // Four rows need less than the standard frame; the title and close button follow its top.
-  if (frame.Layout) frame.Layout->Size.y = 640.0f;
+  // Four rows and the credit need less than the standard frame; the title and close button
+  // follow its top.
+  if (frame.Layout) frame.Layout->Size.y = 720.0f;
   if (SceneObject* title = frame.FindChild("SettingsPanelTitle")) {
     if (Label* label = title->GetBehaviour<Label>(); label != nullptr && label->Value.empty())
       label->Value = Strings::GetDefault("settings");
@@ -72,6 +73,12 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
       MakeLabel(frame, "SettingsHint", Strings::GetDefault("settings_hint"), 20.0f,
                 Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 40.0f), glm::vec2(420.0f, 30.0f)));
   hint.Color = GuiPalette::MutedText;
+  // The icon set's licence asks for its authors to be named where the icons are shown.
+  Label& credit = MakeLabel(
+      frame, "SettingsIconCredit", Strings::GetDefault("settings_icon_credit"), 17.0f,
+      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 92.0f), glm::vec2(440.0f, 52.0f)));
+  credit.WordWrap = true;
+  credit.Color = GuiPalette::MutedText;
   MusicButton = music.Button;
   MusicOn = music.On;
   MusicOff = music.Off;

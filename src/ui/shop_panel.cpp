@@ -37,13 +37,12 @@ SceneObject* MakeCounter(SceneObject& parent, const std::string& resourceId,
   Fill(*pill, GuiPalette::Card, false, 24.0f);
   std::shared_ptr<SceneObject> target = Element(
       *pill, targetName, Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(32.0f)));
-  Image& coin = Fill(*target, ResourceColor(resourceId), false, 0.0f);
-  coin.Shape = ImageShape::Circle;
-  MakeLabel(*target, targetName + "Glyph", ResourceGlyph(resourceId), 18.0f, Stretched(), true)
-      .Color = glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+  GlyphIcon coin = MakeGlyphIcon(*target, targetName + "Coin", ResourceIconId(resourceId),
+                                 Stretched(), ResourceColor(resourceId), ResourceGlyph(resourceId),
+                                 18.0f);
   ResourceGuiView& view = pill->AddBehaviour<ResourceGuiView>();
   view.ResourceId = resourceId;
-  view.Icon = &coin;
+  view.Icon = coin.Icon.Picture;
   view.Tweens = tweens;
   view.Amount =
       &MakeLabel(*pill, "Shop" + resourceId + "Amount", "0", 22.0f,
@@ -63,11 +62,9 @@ GameButton& MakeOffer(const GuiKit& kit, SceneObject& parent, const std::string&
       Element(*card, name + "Icon",
               Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(62.0f, 0.0f), glm::vec2(76.0f)));
   Fill(*coin, glm::vec4(0.05f, 0.06f, 0.10f, 0.55f), false, 0.0f).Shape = ImageShape::Circle;
-  std::shared_ptr<SceneObject> face = Element(
-      *coin, name + "IconFace", Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(62.0f)));
-  Fill(*face, ResourceColor(resourceId), false, 0.0f).Shape = ImageShape::Circle;
-  MakeLabel(*face, name + "IconGlyph", ResourceGlyph(resourceId), 34.0f, Stretched(), true).Color =
-      glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+  MakeGlyphIcon(*coin, name + "IconFace", ResourceIconId(resourceId),
+                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(62.0f)),
+                ResourceColor(resourceId), ResourceGlyph(resourceId), 34.0f);
   amount = &MakeLabel(
       *card, name + "RewardAmount", "+1", 30.0f,
       Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(196.0f, 16.0f), glm::vec2(150.0f, 40.0f)), true);

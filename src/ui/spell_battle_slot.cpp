@@ -1,6 +1,8 @@
 // The spell button's tap and its cooldown and mana states.
 #include "ui/spell_battle_slot.h"
 
+#include "platform/ui/icon_fallback.h"
+
 #include <cmath>
 #include <limits>
 
@@ -34,6 +36,8 @@ void SpellBattleSlot::OnCloned(const CloneMap& map) {
   BackgroundPanel = map.Map(BackgroundPanel);
   SpellIcon = map.Map(SpellIcon);
   SpellGlyph = map.Map(SpellGlyph);
+  SpellPicture = map.Map(SpellPicture);
+  SpellGlyphFallback = map.Map(SpellGlyphFallback);
   CooldownImage = map.Map(CooldownImage);
   ManaCost = map.Map(ManaCost);
   Button = map.Map(Button);
@@ -55,6 +59,8 @@ void SpellBattleSlot::Initialize(World& world, Entity hero,
   const std::string icon = spellCommand.Spell != nullptr ? spellCommand.Spell->GetIcon() : "";
   if (SpellIcon != nullptr) SpellIcon->SpriteId = icon;
   if (SpellGlyph != nullptr) SpellGlyph->Value = SpellGlyphFor(icon);
+  if (SpellPicture != nullptr) SpellPicture->SpriteId = icon;
+  if (SpellGlyphFallback != nullptr) SpellGlyphFallback->IconId = icon;
   if (SceneObject* object = Button != nullptr ? Button->Object() : nullptr;
       object != nullptr && spellCommand.Spell != nullptr) {
     object->SetName(spellCommand.Spell->GetId() + "Button");

@@ -13,6 +13,8 @@
 
 namespace bulwark {
 
+class IconFallback;
+
 class GameButton;
 class IGui;
 class Image;
@@ -27,6 +29,9 @@ class SpellBattleSlot : public ClonableBehaviour<SpellBattleSlot> {
   Image* SpellIcon = nullptr;
   // The icon's picture until sprites are drawn: a symbol chosen from the icon's name.
   Label* SpellGlyph = nullptr;
+  // The spell's icon from the icon set; the glyph stands in for it without the set.
+  Image* SpellPicture = nullptr;
+  IconFallback* SpellGlyphFallback = nullptr;
   Image* CooldownImage = nullptr;
   Label* ManaCost = nullptr;
   GameButton* Button = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/ui/label.h"
 #include "ui/game_button.h"
 #include "ui/gui_kit.h"
+#include "ui/icon_ids.h"
 
 namespace bulwark {
 
@@ -75,7 +76,17 @@ TalentButton& TalentButton::Make(const GuiKit& kit, SceneObject& parent, TalentT
   SceneObject& tile = *button.Object();
   TalentButton& talentButton = tile.AddBehaviour<TalentButton>();
   talentButton.Talent = talent;
-  MakeLabel(tile, name + "Glyph", Glyph(talent), size * 0.46f);
+  // The talent's icon on a dark disc; its glyph stands in on the disc without the icon set.
+  const std::string icon = IconIds::TalentIcon(talent);
+  std::shared_ptr<SceneObject> backing = Element(tile, name + "Disc", Stretched());
+  backing->Layout->Size = glm::vec2(-size * 0.18f);
+  Image& back = Fill(*backing, GuiPalette::PortraitTile, false, 0.0f);
+  back.Shape = ImageShape::Circle;
+  Label& glyph = MakeLabel(tile, name + "Glyph", Glyph(talent), size * 0.46f);
+  MarkIconFallback(*glyph.Object(), icon);
+  RectLayout inset = Stretched();
+  inset.Size = glm::vec2(-size * 0.34f);
+  MakeIcon(tile, name + "Picture", icon, inset);
   const float badge = 34.0f;
   std::shared_ptr<SceneObject> mark = Element(
       tile, name + "Level", Anchored(glm::vec2(1.0f), glm::vec2(-6.0f, -6.0f), glm::vec2(badge)));

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/scene/scene_object.h"
+#include "platform/ui/icon_fallback.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "ui/gui_kit.h"
@@ -52,8 +53,17 @@ std::string PortraitInitials(const std::string& name) {
 }
 
 void Portrait::Show(const std::string& iconId, const std::string& displayName) const {
-  if (Tile != nullptr) Tile->Color = PortraitColor(iconId);
+  if (Tone != nullptr) Tone->Color = PortraitColor(iconId);
   if (Initials != nullptr) Initials->Value = PortraitInitials(displayName);
+  Icon.Show(iconId);
+}
+
+void Portrait::Remap(const CloneMap& map) {
+  Tile = map.Map(Tile);
+  Tone = map.Map(Tone);
+  Initials = map.Map(Initials);
+  Icon.Picture = map.Map(Icon.Picture);
+  Icon.Fallback = map.Map(Icon.Fallback);
 }
 
 Portrait MakePortrait(SceneObject& parent, const std::string& name, glm::vec2 anchor,
@@ -61,8 +71,13 @@ Portrait MakePortrait(SceneObject& parent, const std::string& name, glm::vec2 an
   std::shared_ptr<SceneObject> tile =
       Element(parent, name, Anchored(anchor, position, glm::vec2(size)));
   Portrait portrait;
-  portrait.Tile = &Fill(*tile, GuiPalette::Card, false, size * 0.22f);
-  portrait.Initials = &MakeLabel(*tile, name + "Initials", "?", size * 0.38f, Stretched(), true);
+  portrait.Tile = &Fill(*tile, GuiPalette::PortraitTile, false, size * 0.22f);
+  std::shared_ptr<SceneObject> tone = Element(*tile, name + "Tone", Stretched());
+  portrait.Tone = &Fill(*tone, GuiPalette::Card, false, size * 0.22f);
+  portrait.Initials = &MakeLabel(*tone, name + "Initials", "?", size * 0.38f, Stretched(), true);
+  RectLayout inset = Stretched();
+  inset.Size = glm::vec2(-size * 0.24f);
+  portrait.Icon = MakeIcon(*tile, name + "Picture", "", inset, tone.get());
   return portrait;
 }
 

@@ -22,7 +22,7 @@ struct DrawRect {
 enum class DrawAlign { Left, Center, Right };
 
 struct PaintCommand {
-  enum class Kind { Rect, RoundedRect, Circle, FillBar, Text };
+  enum class Kind { Rect, RoundedRect, Circle, FillBar, Text, Icon };
   Kind Type = Kind::Rect;
   // Circle: the square around it. Text: the box it is aligned in (centred vertically).
   DrawRect Rect;
@@ -33,6 +33,7 @@ struct PaintCommand {
   float Radius = 0.0f;
   // FillBar: the filled share, 0..1 from the left.
   float Fill = 0.0f;
+  // Text: the line. Icon: the icon id the renderer's icon source rasterises.
   std::string Text;
   float FontSize = 20.0f;  // pixel height of the font in reference pixels
   bool Bold = false;
@@ -86,6 +87,15 @@ class DrawList {
     c.Color = color;
     c.BackColor = back;
     c.Radius = radius;
+    Push(std::move(c));
+  }
+  // An icon of the renderer's icon source filling `rect`, tinted by `color` (white: as drawn).
+  void Icon(const DrawRect& rect, std::string iconId, const glm::vec4& color) {
+    PaintCommand c;
+    c.Type = PaintCommand::Kind::Icon;
+    c.Rect = rect;
+    c.Text = std::move(iconId);
+    c.Color = color;
     Push(std::move(c));
   }
   void Text(const DrawRect& rect, std::string text, float fontSize, const glm::vec4& color,

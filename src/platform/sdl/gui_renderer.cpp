@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "platform/log/log.h"
@@ -64,6 +65,9 @@ GuiRenderer::GuiRenderer(SDL_Renderer* renderer, Options options)
 GuiRenderer::~GuiRenderer() {
   for (auto& [key, text] : _texts)
     SDL_DestroyTexture(text.Texture);
+  for (auto& [key, icon] : _icons) {
+    if (icon.Texture != nullptr) SDL_DestroyTexture(icon.Texture);
+  }
   for (auto& [key, font] : _openFonts) {
     if (font != nullptr) TTF_CloseFont(font);
   }
@@ -254,11 +258,60 @@ void GuiRenderer::DrawText(const PaintCommand& command, const GuiTransform& tran
   SDL_RenderCopyF(_renderer, text.Texture, nullptr, &target);
 }
 
+SDL_Surface* GuiRenderer::RasteriseSvg(const std::string& svg, int pixels) {
+  if (svg.empty() || pixels <= 0) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (source == nullptr) return nullptr;
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, pixels, pixels);
+  SDL_RWclose(source);
+  return surface;
+}
+
+void GuiRenderer::DrawIcon(const PaintCommand& command, const GuiTransform& transform) {
+  if (!_options.Icons || command.Text.empty() || command.Color.a <= 0.0f) return;
+  const glm::vec2 topLeft = transform.Apply(glm::vec2(command.Rect.X, command.Rect.Y));
+  const glm::vec2 box(command.Rect.Width * transform.Scale, command.Rect.Height * transform.Scale);
+  // Square icons, as large as the box allows, rasterised at the size drawn so they stay sharp.
+  const int pixels = static_cast<int>(std::lround(std::min(box.x, box.y)));
+  if (pixels <= 0 || pixels > 2048) return;
+  const auto key = std::make_pair(command.Text, pixels);
+  auto found = _icons.find(key);
+  if (found == _icons.end()) {
+    CachedText icon;
+    if (SDL_Surface* surface = RasteriseSvg(_options.Icons(command.Text, pixels), pixels)) {
+      icon.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
+      icon.Width = surface->w;
+      icon.Height = surface->h;
+      SDL_FreeSurface(surface);
+      if (icon.Texture != nullptr) SDL_SetTextureBlendMode(icon.Texture, SDL_BLENDMODE_BLEND);
+    }
+    found = _icons.emplace(key, icon).first;
+  }
+  CachedText& icon = found->second;
+  icon.LastUsed = _draws;
+  if (icon.Texture == nullptr) return;
+  const SDL_Color c = ToSdl(command.Color);
+  SDL_SetTextureColorMod(icon.Texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(icon.Texture, c.a);
+  const SDL_FRect target{std::round(topLeft.x + (box.x - static_cast<float>(icon.Width)) * 0.5f),
+                         std::round(topLeft.y + (box.y - static_cast<float>(icon.Height)) * 0.5f),
+                         static_cast<float>(icon.Width), static_cast<float>(icon.Height)};
+  SDL_RenderCopyF(_renderer, icon.Texture, nullptr, &target);
+}
+
 void GuiRenderer::DropUnusedTexts() {
   for (auto it = _texts.begin(); it != _texts.end();) {
     if (_draws - it->second.LastUsed > TextKeepDraws) {
       SDL_DestroyTexture(it->second.Texture);
       it = _texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = _icons.begin(); it != _icons.end();) {
+    if (_draws - it->second.LastUsed > TextKeepDraws) {
+      if (it->second.Texture != nullptr) SDL_DestroyTexture(it->second.Texture);
+      it = _icons.erase(it);
     } else {
       ++it;
     }
@@ -304,6 +357,9 @@ void GuiRenderer::Draw(const DrawList& list, const GuiTransform& transform) {
       }
       case PaintCommand::Kind::Text:
         DrawText(command, transform);
+        break;
+      case PaintCommand::Kind::Icon:
+        DrawIcon(command, transform);
         break;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace bulwark {
@@ -41,9 +43,14 @@ class GuiRenderer {
   // Strings whose texture was not used for this many draws are let go.
   static constexpr uint64_t TextKeepDraws = 300;
 
+  // An SVG document of the icon `id` at `pixels` square, or empty when there is none.
+  using IconSource = std::function<std::string(const std::string& id, int pixels)>;
+
   struct Options {
     // Unset: found at run time (FindFonts).
     std::optional<FontFiles> Fonts;
+    // Draws the icon commands; without one they draw nothing.
+    IconSource Icons;
   };
 
   // BULWARK_FONT (and BULWARK_FONT_BOLD) when they name files that exist,
@@ -63,6 +70,11 @@ class GuiRenderer {
   // Width and height of a line of text in reference pixels; zero without a font.
   glm::vec2 MeasureText(const std::string& text, float fontSize, bool bold = false);
   size_t CachedTextCount() const { return _texts.size(); }
+  size_t CachedIconCount() const { return _icons.size(); }
+  void SetIconSource(IconSource source) { _options.Icons = std::move(source); }
+
+  // Rasterises an SVG document with SDL_image at `pixels` square; null when it cannot be read.
+  static SDL_Surface* RasteriseSvg(const std::string& svg, int pixels);
 
  private:
   struct CachedText {
@@ -79,6 +91,7 @@ class GuiRenderer {
   void FillUprightRoundedRect(const DrawRect& rect, float radius, const glm::vec4& color,
                               const GuiTransform& transform);
   void DrawText(const PaintCommand& command, const GuiTransform& transform);
+  void DrawIcon(const PaintCommand& command, const GuiTransform& transform);
   // Clips what follows to `clip` (reference pixels), or draws everywhere again.
   void SetClip(const std::optional<DrawRect>& clip, const GuiTransform& transform);
   TTF_Font* Font(int pixelSize, bool bold);
@@ -92,6 +105,8 @@ class GuiRenderer {
   FontFiles _fonts;
   std::map<std::pair<int, bool>, TTF_Font*> _openFonts;
   std::map<TextKey, CachedText> _texts;
+  // Icons by id and pixel size (an icon id has one colour); a failed one is kept as null.
+  std::map<std::pair<std::string, int>, CachedText> _icons;
   uint64_t _draws = 0;
 };
 

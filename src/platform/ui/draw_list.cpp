@@ -15,6 +15,7 @@ namespace {
 struct Walker {
   const Canvas& canvas;
   const ITextMeasurer& measurer;
+  const IconArtCheck* icons;
   std::vector<DrawCommand>& out;
 
   struct Placement {
@@ -42,6 +43,10 @@ struct Walker {
   void AddImage(const Image& image, const SceneObject& object, const Placement& p, float alpha,
                 glm::vec4 tint, const std::optional<GuiRect>& clip) {
     if (!image.Visible || p.Rect.IsEmpty() || !Finite(p.Rect)) return;
+    if (image.ArtOnly && image.Shape == ImageShape::Sprite &&
+        !(icons != nullptr && *icons && (*icons)(image.SpriteId))) {
+      return;
+    }
     DrawCommand c;
     c.Color = image.Color * tint;
     c.Color.a = ClampAlpha(c.Color.a) * alpha;
@@ -125,6 +130,7 @@ struct Walker {
   void Visit(const SceneObject& object, const GuiFrame& parent, float parentAlpha,
              const std::optional<GuiRect>& clip) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (IsReplacedByIcon(object, icons)) return;
     float alpha = parentAlpha;
     glm::vec4 tint{1.0f};
     for (const auto& b : object.Behaviours()) {
@@ -159,9 +165,16 @@ struct Walker {
 
 }  // namespace
 
-std::vector<DrawCommand> BuildDrawList(const Canvas& canvas, const ITextMeasurer& measurer) {
+bool IsReplacedByIcon(const SceneObject& object, const IconArtCheck* icons) {
+  if (icons == nullptr || !*icons) return false;
+  const auto* fallback = object.GetBehaviour<IconFallback>();
+  return fallback != nullptr && (*icons)(fallback->IconId);
+}
+
+std::vector<DrawCommand> BuildDrawList(const Canvas& canvas, const ITextMeasurer& measurer,
+                                       const IconArtCheck* icons) {
   std::vector<DrawCommand> out;
-  Walker walker{canvas, measurer, out};
+  Walker walker{canvas, measurer, icons, out};
   const GuiFrame root = canvas.RootFrame();
   for (const auto& r : canvas.GuiScene().Roots())
     walker.Visit(*r, root, 1.0f, std::nullopt);

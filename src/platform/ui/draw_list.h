@@ -10,6 +10,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui_rect.h"
+#include "platform/ui/icon_fallback.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_measurer.h"
 
@@ -48,8 +49,15 @@ struct DrawCommand {
 
 // Active objects only, in hierarchy order; an element's images and labels in
 // the order of its behaviours, then its children. Invisible things (alpha 0,
-// Visible off, empty text, zero size) are left out.
+// Visible off, empty text, zero size) are left out. With `icons`, an icon's fallback is left
+// out when its art is at hand and an art-only sprite when it is not; without, every icon is
+// taken as missing.
 std::vector<DrawCommand> BuildDrawList(const Canvas& canvas,
-                                       const ITextMeasurer& measurer = DefaultTextMeasurer());
+                                       const ITextMeasurer& measurer = DefaultTextMeasurer(),
+                                       const IconArtCheck* icons = nullptr);
+
+// Whether an element is drawn as an icon's fallback while the icon's art is at hand (and so is
+// not drawn at all).
+bool IsReplacedByIcon(const SceneObject& object, const IconArtCheck* icons);
 
 }  // namespace bulwark

@@ -29,6 +29,9 @@ class Image : public ClonableBehaviour<Image>, public IGuiRaycastTarget {
   // 1 draws the whole shape. Kept in 0..1 by SetFillAmount; drawing clamps too.
   float FillAmount = 1.0f;
   bool Visible = true;
+  // A sprite that is an icon with a fallback beside it: drawn only when its art is at hand,
+  // instead of as a plain rectangle.
+  bool ArtOnly = false;
   // Whether the image stops the pointer (it does even without a button).
   bool RaycastTarget = true;
 
