@@ -13,6 +13,7 @@
 
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -291,11 +292,20 @@ int RunWindow(const DesktopOptions& options) {
   }
 
   // Speakers when the machine has them; the silent device otherwise (and for screenshots).
+  std::jthread clipMaker;
   if (!options.Screenshot && window->VideoDriver() != "dummy") {
     std::unique_ptr<IAudioDevice> refused =
         session->UseAudioDevice(std::make_unique<SdlAudioDevice>());
     if (const auto* speakers = dynamic_cast<const SdlAudioDevice*>(refused.get())) {
       Log::Engine().info("No sound ({}); playing silently", speakers->Error());
+    } else {
+      // Speakers hear the music from the first frame on. The sounds are made on a thread of
+      // their own, so that the first frame does not wait for them, nor the audio thread for
+      // more than the clip it needs first.
+      clipMaker = std::jthread([clips = session->Clips().Given()] {
+        for (const auto& clip : clips)
+          clip->Heard();
+      });
     }
   }
 

@@ -147,6 +147,8 @@ class GameSession {
   // end with speakers hands over its own.
   SoundController& Sound() { return *_sound; }
   AudioMixer& Mixer() { return _mixer; }
+  // The built-in sounds, each made when first heard.
+  ClipLibrary& Clips() { return _clips; }
   // Starts `device` in place of the current one. A device that cannot start (no sound card, no
   // sound server) is handed back, so its caller can tell why, and the current one plays on.
   std::unique_ptr<IAudioDevice> UseAudioDevice(std::unique_ptr<IAudioDevice> device);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,28 @@ struct AudioClip {
   static constexpr float MaxSeconds = 600.0f;
 
   std::string Name;
-  std::vector<float> Samples;  // -1..1
+  // -1..1. Empty in a clip made when first heard: Heard() gives its samples.
+  std::vector<float> Samples;
 
-  size_t Frames() const { return Samples.size(); }
+  // A clip of `frames` frames whose samples `make` works out the first time they are heard
+  // (cut or padded with silence to `frames`). Its length is known at once, so a silent device
+  // can play it through without ever making it; synthesising every sound at start would cost
+  // a game without speakers most of its start-up.
+  static std::shared_ptr<const AudioClip> MadeWhenHeard(std::string name, size_t frames,
+                                                        std::function<AudioClip()> make);
+
+  size_t Frames() const;
   float LengthSeconds() const {
-    return static_cast<float>(Samples.size()) / static_cast<float>(SampleRate);
+    return static_cast<float>(Frames()) / static_cast<float>(SampleRate);
   }
+  // The samples, made now for a clip made when first heard; once only, safe from any thread.
+  const std::vector<float>& Heard() const;
+  // False for a clip made when first heard that nothing has heard yet.
+  bool IsMade() const;
+
+ private:
+  struct Later;
+  std::shared_ptr<Later> _later;
 };
 
 // Frames in `seconds` (rounded to the nearest frame); not finite or not

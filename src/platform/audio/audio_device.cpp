@@ -20,16 +20,10 @@ void NullAudioDevice::Update(float realSeconds) {
   if (_mixer == nullptr || !(realSeconds > 0.0f) || !std::isfinite(realSeconds)) return;
   const float seconds = std::min(realSeconds, MaxCatchUpSeconds);
   _pending += static_cast<double>(seconds) * AudioMixer::SampleRate;
-  auto frames = static_cast<int64_t>(std::floor(_pending));
+  const auto frames = static_cast<int>(std::floor(_pending));
   _pending -= static_cast<double>(frames);
-  constexpr int kBlock = 1024;
-  _scratch.resize(kBlock);
-  while (frames > 0) {
-    const int block = static_cast<int>(std::min<int64_t>(frames, kBlock));
-    _mixer->Mix(_scratch.data(), block);
-    frames -= block;
-    _framesMixed += static_cast<uint64_t>(block);
-  }
+  _mixer->Advance(frames);
+  _framesMixed += static_cast<uint64_t>(frames);
 }
 
 }  // namespace bulwark

@@ -23,8 +23,9 @@ class IAudioDevice {
   virtual void Update(float realSeconds) { (void)realSeconds; }
 };
 
-// Mixes in real time and throws the samples away, so sounds still start and
-// end when they would with speakers (a jingle that is over is not playing).
+// Moves playback on in real time without working out a sample, so sounds
+// still start and end when they would with speakers (a jingle that is over is
+// not playing), and a clip made when first heard is never made.
 class NullAudioDevice final : public IAudioDevice {
  public:
   // A long stall (a breakpoint, a suspended laptop) skips rather than
@@ -36,13 +37,13 @@ class NullAudioDevice final : public IAudioDevice {
   bool IsRunning() const override { return _mixer != nullptr; }
   void Update(float realSeconds) override;
 
+  // Frames of playback taken from the mixer so far.
   uint64_t FramesMixed() const { return _framesMixed; }
 
  private:
   AudioMixer* _mixer = nullptr;
   double _pending = 0.0;  // frames owed, with the fraction kept
   uint64_t _framesMixed = 0;
-  std::vector<float> _scratch;
 };
 
 }  // namespace bulwark

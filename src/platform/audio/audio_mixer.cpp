@@ -62,21 +62,33 @@ float AudioMixer::GroupGain(AudioGroup group) const {
   return DecibelsToGain(group == AudioGroup::Music ? _musicDecibels : _soundDecibels);
 }
 
+std::vector<std::shared_ptr<AudioSource>> AudioMixer::LiveSources(float& musicGain,
+                                                                   float& soundGain) {
+  std::vector<std::shared_ptr<AudioSource>> live;
+  std::lock_guard lock(_mutex);
+  std::erase_if(_sources, [](const auto& s) { return s.expired(); });
+  for (const auto& s : _sources) {
+    if (auto source = s.lock()) live.push_back(std::move(source));
+  }
+  musicGain = DecibelsToGain(_musicDecibels);
+  soundGain = DecibelsToGain(_soundDecibels);
+  return live;
+}
+
+void AudioMixer::Advance(int frames) {
+  if (frames <= 0) return;
+  float musicGain = 0.0f;
+  float soundGain = 0.0f;
+  for (const auto& source : LiveSources(musicGain, soundGain))
+    source->Skip(frames);
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   if (out == nullptr || frames <= 0) return;
   std::fill(out, out + frames, 0.0f);
-  std::vector<std::shared_ptr<AudioSource>> live;
   float musicGain = 0.0f;
   float soundGain = 0.0f;
-  {
-    std::lock_guard lock(_mutex);
-    std::erase_if(_sources, [](const auto& s) { return s.expired(); });
-    for (const auto& s : _sources) {
-      if (auto source = s.lock()) live.push_back(std::move(source));
-    }
-    musicGain = DecibelsToGain(_musicDecibels);
-    soundGain = DecibelsToGain(_soundDecibels);
-  }
+  const std::vector<std::shared_ptr<AudioSource>> live = LiveSources(musicGain, soundGain);
   // Rendered outside the mixer's lock: a source only ever takes its own.
   for (const auto& source : live) {
     source->Render(out, frames, source->Group() == AudioGroup::Music ? musicGain : soundGain);

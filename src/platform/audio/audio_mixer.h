@@ -46,8 +46,14 @@ class AudioMixer {
   // Writes `frames` mono samples: the sum of every playing source times its
   // volume and its group's gain, clamped to -1..1. Playback moves on.
   void Mix(float* out, int frames);
+  // Playback moves on as Mix would, and nothing is heard or worked out: for a device that
+  // throws the sound away.
+  void Advance(int frames);
 
  private:
+  // The sources still owned, with the gains of their groups; the expired ones are dropped.
+  std::vector<std::shared_ptr<AudioSource>> LiveSources(float& musicGain, float& soundGain);
+
   mutable std::mutex _mutex;
   std::vector<std::weak_ptr<AudioSource>> _sources;
   float _musicDecibels = 0.0f;

@@ -102,7 +102,7 @@ float AudioSource::Time() const {
 }
 
 bool AudioSource::RenderVoice(Voice& voice, bool loop, float* out, int frames, float gain) {
-  const std::vector<float>& samples = voice.Clip->Samples;
+  const std::vector<float>& samples = voice.Clip->Heard();
   const size_t length = samples.size();
   if (length == 0) return false;
   const float g = gain * voice.Scale;
@@ -115,6 +115,32 @@ bool AudioSource::RenderVoice(Voice& voice, bool loop, float* out, int frames, f
   }
   // A clip that ended exactly at the block's end is over too.
   return loop || voice.Position < length;
+}
+
+bool AudioSource::SkipVoice(Voice& voice, bool loop, int frames) {
+  const size_t length = voice.Clip->Frames();
+  if (length == 0) return false;
+  const size_t end = voice.Position + static_cast<size_t>(frames);
+  if (!loop) {
+    voice.Position = end;
+    return end < length;
+  }
+  // A looping voice wraps to the start only when it needs a sample past the end, so it may
+  // rest at `length`, as RenderVoice leaves it.
+  voice.Position = end <= length ? end : (end - 1) % length + 1;
+  return true;
+}
+
+void AudioSource::Skip(int frames) {
+  std::lock_guard lock(_mutex);
+  if (_paused || frames <= 0) return;
+  if (_playing && _main.Clip != nullptr) {
+    if (!SkipVoice(_main, _loop, frames)) {
+      _playing = false;
+      _main.Position = 0;
+    }
+  }
+  std::erase_if(_oneShots, [frames](Voice& voice) { return !SkipVoice(voice, false, frames); });
 }
 
 void AudioSource::Render(float* out, int frames, float gain) {

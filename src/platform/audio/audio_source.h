@@ -52,6 +52,8 @@ class AudioSource {
   // Adds the next `frames` samples times `gain` into `out` and moves on;
   // the mixer calls it.
   void Render(float* out, int frames, float gain);
+  // Moves on as Render would, without hearing a sample.
+  void Skip(int frames);
 
  private:
   struct Voice {
@@ -61,6 +63,8 @@ class AudioSource {
   };
   // Adds one voice; false once it has reached its end.
   static bool RenderVoice(Voice& voice, bool loop, float* out, int frames, float gain);
+  // Moves one voice on as RenderVoice does; false once it has reached its end.
+  static bool SkipVoice(Voice& voice, bool loop, int frames);
 
   mutable std::mutex _mutex;
   AudioGroup _group;

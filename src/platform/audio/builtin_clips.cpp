@@ -209,8 +209,20 @@ AudioClip MakeBuiltInClip(BuiltInClip id) {
 
 const std::shared_ptr<const AudioClip>& ClipLibrary::Get(BuiltInClip clip) {
   std::shared_ptr<const AudioClip>& slot = _clips[static_cast<int>(clip)];
-  if (slot == nullptr) slot = std::make_shared<const AudioClip>(MakeBuiltInClip(clip));
+  if (slot == nullptr) {
+    slot = AudioClip::MadeWhenHeard(std::string(BuiltInClipName(clip)),
+                                    FramesFor(BuiltInClipSeconds(clip)),
+                                    [clip] { return MakeBuiltInClip(clip); });
+  }
   return slot;
+}
+
+std::vector<std::shared_ptr<const AudioClip>> ClipLibrary::Given() const {
+  std::vector<std::shared_ptr<const AudioClip>> given;
+  for (const auto& clip : _clips) {
+    if (clip != nullptr) given.push_back(clip);
+  }
+  return given;
 }
 
 }  // namespace bulwark

@@ -1,10 +1,11 @@
-// The game's own sounds, synthesised at start instead of shipped as files.
+// The game's own sounds, synthesised when first heard instead of shipped as files.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 
@@ -32,10 +33,12 @@ std::optional<BuiltInClip> ParseBuiltInClip(std::string_view name);
 float BuiltInClipSeconds(BuiltInClip clip);
 AudioClip MakeBuiltInClip(BuiltInClip clip);
 
-// Makes each clip once, on first use, and shares it.
+// Gives each clip once and shares it; its samples are made the first time it is heard.
 class ClipLibrary {
  public:
   const std::shared_ptr<const AudioClip>& Get(BuiltInClip clip);
+  // The clips given out so far.
+  std::vector<std::shared_ptr<const AudioClip>> Given() const;
 
  private:
   std::array<std::shared_ptr<const AudioClip>, BuiltInClipCount> _clips;

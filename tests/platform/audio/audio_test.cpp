@@ -212,6 +212,100 @@ TEST(NullAudioDeviceTest, AdvancesPlaybackInRealTime) {
   EXPECT_EQ(device.FramesMixed() - before, 44100u);
 }
 
+// Frames asked of a source in turn, with or without looping: skipping them must leave it where
+// rendering them would.
+struct SkipCase {
+  const char* Name;
+  bool Loop;
+  std::vector<int> Blocks;
+};
+
+class SkipTest : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipTest, MovesOnExactlyAsRenderingWould) {
+  const std::shared_ptr<const AudioClip> clip = Clip(std::vector<float>(7, 0.25f));
+  const std::shared_ptr<const AudioClip> shot = Clip(std::vector<float>(5, 0.5f));
+  AudioSource rendered;
+  AudioSource skipped;
+  for (AudioSource* source : {&rendered, &skipped}) {
+    source->SetClip(clip);
+    source->SetLoop(GetParam().Loop);
+    source->Play();
+    source->PlayOneShot(shot);
+  }
+  for (int frames : GetParam().Blocks) {
+    std::vector<float> out(static_cast<size_t>(frames), 0.0f);
+    rendered.Render(out.data(), frames, 1.0f);
+    skipped.Skip(frames);
+    ASSERT_EQ(skipped.Time(), rendered.Time()) << "after a block of " << frames;
+    ASSERT_EQ(skipped.IsPlaying(), rendered.IsPlaying()) << "after a block of " << frames;
+  }
+  // Both go on from the same place: the next samples heard are the same.
+  std::vector<float> a(9, 0.0f);
+  std::vector<float> b(9, 0.0f);
+  rendered.Render(a.data(), 9, 1.0f);
+  skipped.Render(b.data(), 9, 1.0f);
+  EXPECT_EQ(a, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, SkipTest,
+    ::testing::Values(SkipCase{"OnceInOne", false, {7}}, SkipCase{"OnceShortOfTheEnd", false, {6}},
+                      SkipCase{"OncePastTheEnd", false, {3, 3, 3}},
+                      SkipCase{"LoopToTheEnd", true, {7}}, SkipCase{"LoopOneOver", true, {7, 1}},
+                      SkipCase{"LoopManyTimes", true, {30, 2, 7, 13}},
+                      SkipCase{"LoopFrameByFrame", true, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                      SkipCase{"NothingAsked", true, {0}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AudioClipTest, ClipMadeWhenHeardIsMadeOnceAtItsLength) {
+  int made = 0;
+  const auto clip = AudioClip::MadeWhenHeard("tone", 4, [&made] {
+    ++made;
+    AudioClip longer;
+    longer.Samples = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    return longer;
+  });
+  EXPECT_EQ(clip->Frames(), 4u);
+  EXPECT_FALSE(clip->IsMade());
+  EXPECT_EQ(made, 0);
+  EXPECT_THAT(clip->Heard(), ::testing::ElementsAre(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_THAT(clip->Heard(), ::testing::SizeIs(4u));
+  EXPECT_TRUE(clip->IsMade());
+  EXPECT_EQ(made, 1);
+
+  const auto shorter = AudioClip::MadeWhenHeard("blip", 3, [] {
+    AudioClip one;
+    one.Samples = {0.7f};
+    return one;
+  });
+  EXPECT_THAT(shorter->Heard(), ::testing::ElementsAre(0.7f, 0.0f, 0.0f));
+}
+
+TEST(NullAudioDeviceTest, PlaysAClipThroughWithoutMakingIt) {
+  AudioMixer mixer;
+  NullAudioDevice device;
+  int made = 0;
+  auto jingle = mixer.CreateSource();
+  jingle->SetClip(AudioClip::MadeWhenHeard("jingle", FramesFor(0.5f), [&made] {
+    ++made;
+    return MakeSilence(0.5f);
+  }));
+  jingle->Play();
+  device.Start(mixer);
+  for (int i = 0; i < 29; ++i)
+    device.Update(1.0f / 60.0f);
+  EXPECT_TRUE(jingle->IsPlaying());
+  device.Update(1.0f / 60.0f);
+  device.Update(1.0f / 60.0f);
+  EXPECT_FALSE(jingle->IsPlaying());
+  EXPECT_EQ(made, 0);
+  // Speakers hear it: then it is made.
+  jingle->Play();
+  Mix(mixer, 16);
+  EXPECT_EQ(made, 1);
+}
+
 struct LengthCase {
   const char* Name;
   AudioClip Clip;
@@ -279,6 +373,17 @@ TEST(ClipLibraryTest, MakesEachClipOnceAndSharesIt) {
   const auto& click = library.Get(BuiltInClip::Click);
   EXPECT_EQ(library.Get(BuiltInClip::Click).get(), click.get());
   EXPECT_NE(library.Get(BuiltInClip::Shot).get(), click.get());
+}
+
+TEST(ClipLibraryTest, GivesEachClipItsLengthAtOnceAndItsSoundWhenHeard) {
+  ClipLibrary library;
+  for (BuiltInClip id : {BuiltInClip::Click, BuiltInClip::MusicBed}) {
+    const auto& clip = library.Get(id);
+    EXPECT_EQ(clip->Frames(), FramesFor(BuiltInClipSeconds(id)));
+    EXPECT_EQ(clip->Name, BuiltInClipName(id));
+    EXPECT_FALSE(clip->IsMade());
+    EXPECT_EQ(clip->Heard(), MakeBuiltInClip(id).Samples);
+  }
 }
 
 TEST(SynthTest, NoiseDependsOnlyOnItsSeed) {
