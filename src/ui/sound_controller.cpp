@@ -51,6 +51,8 @@ SoundController::~SoundController() {
 void SoundController::Start() {
   if (IsEliminated()) return;
   ResetMusicVolume();
+  // Both switches stored in one write of the preferences.
+  Preferences::Batch batch(_prefs);
   SetMusicEnabled(_prefs.GetInt(std::string(MusicPreference), 1) > 0);
   SetSoundEnabled(_prefs.GetInt(std::string(SoundPreference), 1) > 0);
 }

@@ -1,4 +1,5 @@
-// Integer preferences as one JSON object, rewritten atomically on every change.
+// Integer preferences as one JSON object, rewritten atomically on every change (or once for a
+// batch of them).
 #include "platform/storage/preferences.h"
 
 #include <limits>
@@ -38,6 +39,7 @@ void Preferences::Load() {
   if (_file.empty()) return;
   _values.clear();
   _writable = true;
+  _unwritten = false;
 
   ReadResult read = ReadWholeFile(_file);
   if (read.Status == ReadStatus::Missing) return;
@@ -91,8 +93,18 @@ bool Preferences::HasKey(const std::string& key) const {
 }
 
 void Preferences::SetInt(const std::string& key, int32_t value) {
-  _values[key] = value;
+  auto [it, added] = _values.try_emplace(key, value);
+  if (!added && it->second == value && !_unwritten) return;
+  it->second = value;
   Write();
+}
+
+Preferences::Batch::Batch(Preferences& prefs) : _prefs(prefs) {
+  ++_prefs._batches;
+}
+
+Preferences::Batch::~Batch() {
+  if (--_prefs._batches == 0 && _prefs._unwritten) _prefs.Write();
 }
 
 void Preferences::DeleteKey(const std::string& key) {
@@ -101,7 +113,9 @@ void Preferences::DeleteKey(const std::string& key) {
 }
 
 void Preferences::Write() {
-  if (_file.empty() || !_writable) return;
+  if (_file.empty()) return;
+  _unwritten = true;
+  if (!_writable || _batches > 0) return;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : _values)
     doc[key] = value;
@@ -111,7 +125,9 @@ void Preferences::Write() {
   std::filesystem::path folder = _file.parent_path();
   if ((!folder.empty() && !EnsureFolder(folder, &error)) || !WriteFileAtomic(_file, text, &error)) {
     Log::Engine().error("preferences: {}; the change is kept in memory only", error);
+    return;
   }
+  _unwritten = false;
 }
 
 }  // namespace bulwark

@@ -125,6 +125,45 @@ TEST_F(PreferencesTest, FailedWriteIsLoggedAndTheValueKept) {
   EXPECT_THAT(Log::Captured()[0], HasSubstr("the change is kept in memory only"));
 }
 
+TEST_F(PreferencesTest, StoringWhatTheFileHoldsWritesNothing) {
+  Preferences prefs(File());
+  prefs.SetInt("Music", 1);
+  std::filesystem::remove(File());
+  prefs.SetInt("Music", 1);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  prefs.SetInt("Music", 0);
+  EXPECT_EQ(nlohmann::json::parse(ReadText(File())), nlohmann::json({{"Music", 0}}));
+}
+
+TEST_F(PreferencesTest, ValueKeptInMemoryAfterAFailedWriteIsWrittenWhenStoredAgain) {
+  const std::filesystem::path blocker = _tmp / "blocker";
+  WriteText(blocker, "a file where the folder should be");
+  Preferences prefs(blocker / "prefs.json");
+  prefs.SetInt("Music", 1);
+  std::filesystem::remove(blocker);
+  prefs.SetInt("Music", 1);
+  EXPECT_EQ(nlohmann::json::parse(ReadText(blocker / "prefs.json")),
+            nlohmann::json({{"Music", 1}}));
+}
+
+TEST_F(PreferencesTest, BatchWritesItsChangesOnceWhenTheLastBatchEnds) {
+  Preferences prefs(File());
+  {
+    Preferences::Batch outer(prefs);
+    prefs.SetInt("Music", 1);
+    {
+      Preferences::Batch inner(prefs);
+      prefs.SetInt("Sound", 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_EQ(prefs.GetInt("Sound", 7), 0);
+  }
+  EXPECT_EQ(nlohmann::json::parse(ReadText(File())), nlohmann::json({{"Music", 1}, {"Sound", 0}}));
+  std::filesystem::remove(File());
+  { Preferences::Batch nothing(prefs); }
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
 struct BrokenCase {
   const char* Name;
   std::string Text;
