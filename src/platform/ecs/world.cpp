@@ -8,14 +8,15 @@ namespace bulwark {
 namespace ecs_detail {
 ComponentTypeId NextComponentTypeId() {
   static ComponentTypeId next = 0;
+  BW_ASSERT(next < kNoType, "too many component types");
   return next++;
 }
 }  // namespace ecs_detail
 
 namespace {
 // Worlds alive now; a handle whose world is gone is not alive.
-std::vector<const World*>& LiveWorlds() {
-  static std::vector<const World*> worlds;
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
   return worlds;
 }
 
@@ -26,16 +27,27 @@ uint32_t NextWorldId() {
 }
 }  // namespace
 
+World* WorldRef::Get() const {
+  return World::FindLive(_id);
+}
+
 bool Entity::IsAlive() const {
-  // Owner is only looked at once it is known to be a live world.
-  return Owner != nullptr && World::IsLive(Owner) && Owner->IsAlive(*this);
+  const World* world = Owner.Get();
+  return world != nullptr && world->IsAlive(*this);
+}
+
+std::vector<uint32_t> IComponentPool::Owners() const {
+  std::vector<uint32_t> owners;
+  owners.reserve(_count);
+  for (uint32_t owner : _ownerOf) {
+    if ((owner & kFreeBit) == 0) owners.push_back(owner);
+  }
+  return owners;
 }
 
 World::World() : _id(NextWorldId()) {
   // Index 0 is reserved so that the null handle never names an entity.
-  _generations.push_back(0);
-  _alive.push_back(0);
-  _orders.emplace_back();
+  _entities.emplace_back();
   LiveWorlds().push_back(this);
 }
 
@@ -49,61 +61,96 @@ bool World::IsLive(const World* world) {
   return std::find(worlds.begin(), worlds.end(), world) != worlds.end();
 }
 
+World* World::FindLive(uint32_t id) {
+  if (id == 0) return nullptr;
+  // A handful of worlds live at a time.
+  for (World* world : LiveWorlds()) {
+    if (world->_id == id) return world;
+  }
+  return nullptr;
+}
+
 Entity World::NewEntity() {
   uint32_t index;
-  if (!_free.empty()) {
+  if (_freeHead < _free.size()) {
     // Reuse the oldest freed index first: order stays deterministic and
     // stale handles are caught by the generation.
-    index = _free.front();
-    _free.pop_front();
+    index = _free[_freeHead++];
+    if (_freeHead == _free.size()) {
+      _free.clear();
+      _freeHead = 0;
+    } else if (_freeHead >= 4096 && _freeHead * 2 >= _free.size()) {
+      _free.erase(_free.begin(), _free.begin() + static_cast<std::ptrdiff_t>(_freeHead));
+      _freeHead = 0;
+    }
   } else {
-    index = static_cast<uint32_t>(_generations.size());
-    _generations.push_back(0);
-    _alive.push_back(0);
-    _orders.emplace_back();
+    index = static_cast<uint32_t>(_entities.size());
+    _entities.emplace_back();
   }
-  _alive[index] = 1;
-  _orders[index].clear();
+  EntityRecord& entity = _entities[index];
+  entity.Alive = 1;
+  entity.Last = ecs_detail::kNoType;
   ++_liveCount;
-  return HandleAt(index);
+  return Entity{index, entity.Generation, WorldRef(_id)};
 }
 
 void World::Destroy(Entity e) {
   CheckLive(e);
-  if (_orders[e.Index].empty()) {
-    EndEntity(e.Index);
-    return;
+  const uint32_t index = e.Index;
+  // Remove from the newest to the oldest, then end the entity.
+  for (;;) {
+    const uint16_t type = _entities[index].Last;
+    if (type == ecs_detail::kNoType) break;
+    IComponentPool& pool = *_pools[type];
+    const uint32_t slot = pool.SlotOf(index);
+    _entities[index].Last = pool.PrevType(slot);
+    pool.Detach(index, slot);
+    NotifyRemoved(type, index);
   }
-  // Remove from the newest to the oldest; the last removal ends the entity.
-  while (_alive[e.Index] && !_orders[e.Index].empty()) {
-    ComponentTypeId type = _orders[e.Index].back();
-    RemoveComponent(*_pools[type], e.Index);
-  }
+  EndEntity(index);
 }
 
-void World::AddComponent(IComponentPool& pool, uint32_t index) {
-  pool.AddDefault(index);
-  auto& order = _orders[index];
-  // Most entities carry a handful of components: one allocation, not three.
-  if (order.capacity() == 0) order.reserve(4);
-  order.push_back(pool.TypeId());
-  RefreshFilters(pool.TypeId(), index);
+IComponentPool& World::AddPool(ComponentTypeId id, std::unique_ptr<IComponentPool> pool) {
+  if (id >= _pools.size()) _pools.resize(id + 1);
+  _pools[id] = std::move(pool);
+  if (id < _watches.size()) {
+    for (const Watch& watch : _watches[id])
+      watch.Watcher->PoolCreated(id, _pools[id].get());
+  }
+  return *_pools[id];
 }
 
 void World::RemoveComponent(IComponentPool& pool, uint32_t index) {
-  pool.Remove(index);
-  auto& order = _orders[index];
-  order.erase(std::find(order.begin(), order.end(), pool.TypeId()));
-  RefreshFilters(pool.TypeId(), index);
-  if (order.empty()) EndEntity(index);
+  const uint16_t type = static_cast<uint16_t>(pool.TypeId());
+  const uint32_t slot = pool.SlotOf(index);
+  const uint16_t prev = pool.PrevType(slot);
+  EntityRecord& entity = _entities[index];
+  if (entity.Last == type) {
+    entity.Last = prev;
+  } else {
+    // Unlink from the middle of the chain: find the type added right after.
+    uint16_t later = entity.Last;
+    for (;;) {
+      IComponentPool& laterPool = *_pools[later];
+      uint16_t& before = laterPool.PrevType(laterPool.SlotOf(index));
+      if (before == type) {
+        before = prev;
+        break;
+      }
+      later = before;
+    }
+  }
+  pool.Detach(index, slot);
+  NotifyRemoved(type, index);
+  if (entity.Last == ecs_detail::kNoType) EndEntity(index);
 }
 
 void World::EndEntity(uint32_t index) {
-  _alive[index] = 0;
-  uint32_t& generation = _generations[index];
-  ++generation;
-  if (generation == 0) generation = 1;  // never hand out (index, 0) twice
-  _orders[index].clear();
+  EntityRecord& entity = _entities[index];
+  entity.Alive = 0;
+  entity.Last = ecs_detail::kNoType;
+  ++entity.Generation;
+  if (entity.Generation == 0) entity.Generation = 1;  // never hand out (index, 0) twice
   _free.push_back(index);
   --_liveCount;
 }
@@ -111,10 +158,13 @@ void World::EndEntity(uint32_t index) {
 void World::DelAll(ComponentTypeId type) {
   IComponentPool* pool = FindPool(type);
   if (pool == nullptr || pool->Count() == 0) return;
-  // Copy: removal reorders the owner list. Index order keeps the ends of
-  // event entities, and so the reuse of their indices, independent of how
-  // the pool happened to be shuffled.
-  _scratch.assign(pool->Owners().begin(), pool->Owners().end());
+  // Copy: removal frees slots. Index order keeps the ends of event entities,
+  // and so the reuse of their indices, independent of how the pool's slots
+  // happened to be handed out.
+  _scratch.clear();
+  for (uint32_t owner : pool->_ownerOf) {
+    if ((owner & IComponentPool::kFreeBit) == 0) _scratch.push_back(owner);
+  }
   std::sort(_scratch.begin(), _scratch.end());
   for (uint32_t index : _scratch) {
     if (pool->Has(index)) RemoveComponent(*pool, index);
@@ -122,10 +172,16 @@ void World::DelAll(ComponentTypeId type) {
   _scratch.clear();
 }
 
-void World::RefreshFilters(ComponentTypeId type, uint32_t index) {
-  if (type >= _filtersByType.size()) return;
-  for (Filter* filter : _filtersByType[type])
-    filter->Refresh(index);
+void World::NotifyFilters(ComponentTypeId type, uint32_t index, bool added) {
+  for (const Watch& watch : _watches[type]) {
+    // A type both included and excluded keeps the filter empty whatever comes or goes.
+    if (watch.Included && watch.Excluded) continue;
+    if (added) {
+      watch.Watcher->OnAdded(index, watch.Included);
+    } else {
+      watch.Watcher->OnRemoved(index, watch.Included);
+    }
+  }
 }
 
 Filter& World::GetFilter(std::vector<ComponentTypeId> include,
@@ -141,39 +197,56 @@ Filter& World::GetFilter(std::vector<ComponentTypeId> include,
   auto filter = std::unique_ptr<Filter>(new Filter(*this, include, exclude));
   Filter& ref = *filter;
   _filters.push_back(std::move(filter));
-  auto attach = [&](ComponentTypeId t) {
-    if (t >= _filtersByType.size()) _filtersByType.resize(t + 1);
-    auto& watchers = _filtersByType[t];
-    // A type both included and excluded still refreshes the filter once.
-    if (std::find(watchers.begin(), watchers.end(), &ref) == watchers.end()) {
-      watchers.push_back(&ref);
+  auto attach = [&](ComponentTypeId t, bool included) {
+    if (t >= _watches.size()) _watches.resize(t + 1);
+    auto& watches = _watches[t];
+    // A type both included and excluded is watched once, for both.
+    for (Watch& watch : watches) {
+      if (watch.Watcher == &ref) {
+        (included ? watch.Included : watch.Excluded) = true;
+        return;
+      }
     }
+    watches.push_back(Watch{&ref, included, !included});
   };
   for (auto t : ref._include)
-    attach(t);
+    attach(t, true);
   for (auto t : ref._exclude)
-    attach(t);
+    attach(t, false);
   // Fill from the existing entities, in index order.
-  for (uint32_t i = 1; i < _alive.size(); ++i) {
-    if (_alive[i]) ref.ApplyRefresh(i);
+  for (uint32_t i = 1; i < _entities.size(); ++i) {
+    if (_entities[i].Alive) ref.ApplyRefresh(i);
   }
   return ref;
 }
 
-const std::vector<ComponentTypeId>& World::ComponentOrder(Entity e) const {
+std::vector<ComponentTypeId> World::ComponentOrder(Entity e) const {
   CheckLive(e);
-  return _orders[e.Index];
+  std::vector<ComponentTypeId> order;
+  for (uint16_t type = _entities[e.Index].Last; type != ecs_detail::kNoType;) {
+    order.push_back(type);
+    IComponentPool& pool = *_pools[type];
+    type = pool.PrevType(pool.SlotOf(e.Index));
+  }
+  std::reverse(order.begin(), order.end());
+  return order;
 }
 
 size_t World::ComponentCount(Entity e) const {
-  return IsAlive(e) ? _orders[e.Index].size() : 0;
+  if (!IsAlive(e)) return 0;
+  size_t count = 0;
+  for (uint16_t type = _entities[e.Index].Last; type != ecs_detail::kNoType; ++count) {
+    IComponentPool& pool = *_pools[type];
+    type = pool.PrevType(pool.SlotOf(e.Index));
+  }
+  return count;
 }
 
 std::vector<Entity> World::AllEntities() const {
   std::vector<Entity> result;
   result.reserve(_liveCount);
-  for (uint32_t i = 1; i < _alive.size(); ++i) {
-    if (_alive[i]) result.push_back(HandleAt(i));
+  for (uint32_t i = 1; i < _entities.size(); ++i) {
+    if (_entities[i].Alive) result.push_back(HandleAt(i));
   }
   return result;
 }
@@ -182,55 +255,91 @@ std::vector<Entity> World::AllEntities() const {
 
 Filter::Filter(World& world, std::vector<ComponentTypeId> include,
                std::vector<ComponentTypeId> exclude)
-    : _world(world), _include(std::move(include)), _exclude(std::move(exclude)) {}
+    : _world(world), _include(std::move(include)), _exclude(std::move(exclude)) {
+  for (ComponentTypeId t : _include)
+    _includePools.push_back(_world.FindPool(t));
+  for (ComponentTypeId t : _exclude)
+    _excludePools.push_back(_world.FindPool(t));
+}
+
+void Filter::PoolCreated(ComponentTypeId type, const IComponentPool* pool) {
+  for (size_t i = 0; i < _include.size(); ++i) {
+    if (_include[i] == type) _includePools[i] = pool;
+  }
+  for (size_t i = 0; i < _exclude.size(); ++i) {
+    if (_exclude[i] == type) _excludePools[i] = pool;
+  }
+}
 
 Entity Filter::First() const {
   return _members.empty() ? NullEntity : HandleOf(_members.front());
 }
 
 bool Filter::Contains(Entity e) const {
-  if (e.Owner != &_world || e.WorldId != _world._id) return false;
-  if (e.Index >= _position.size() || _position[e.Index] == 0) return false;
+  if (e.Owner.Id() != _world._id) return false;
+  if (!IsMember(e.Index)) return false;
   return _members[_position[e.Index] - 1].Generation == e.Generation;
 }
 
-void Filter::Refresh(uint32_t index) {
+bool Filter::IncludesType(ComponentTypeId type) const {
+  return std::binary_search(_include.begin(), _include.end(), type);
+}
+
+bool Filter::Matches(uint32_t index) const {
+  for (const IComponentPool* pool : _includePools) {
+    if (pool == nullptr || !pool->Has(index)) return false;
+  }
+  for (const IComponentPool* pool : _excludePools) {
+    if (pool != nullptr && pool->Has(index)) return false;
+  }
+  return true;
+}
+
+void Filter::Append(uint32_t index) {
+  _members.push_back(Member{index, _world._entities[index].Generation});
+  if (index >= _position.size()) _position.resize(index + 1, 0);
+  _position[index] = static_cast<uint32_t>(_members.size());
+}
+
+void Filter::Erase(uint32_t index) {
+  // Swap with the last member; order stays a pure function of the history.
+  const uint32_t hole = _position[index] - 1;
+  const Member last = _members.back();
+  _members[hole] = last;
+  _position[last.Index] = hole + 1;
+  _members.pop_back();
+  _position[index] = 0;
+}
+
+// An unlocked filter is up to date, so a member is the live entity at its
+// index and only what came or went can change its membership.
+void Filter::OnAdded(uint32_t index, bool included) {
   if (_locks > 0) {
     _pending.push_back(index);
-    return;
+  } else if (included) {
+    if (!IsMember(index) && Matches(index)) Append(index);
+  } else if (IsMember(index)) {
+    Erase(index);
   }
-  ApplyRefresh(index);
+}
+
+void Filter::OnRemoved(uint32_t index, bool included) {
+  if (_locks > 0) {
+    _pending.push_back(index);
+  } else if (included) {
+    if (IsMember(index)) Erase(index);
+  } else if (!IsMember(index) && _world._entities[index].Alive && Matches(index)) {
+    Append(index);
+  }
 }
 
 void Filter::ApplyRefresh(uint32_t index) {
-  const uint32_t generation = _world._generations[index];
-  bool matches = _world._alive[index] != 0;
-  for (auto t : _include) {
-    if (!matches) break;
-    auto* pool = _world.FindPool(t);
-    matches = pool != nullptr && pool->Has(index);
+  const auto& entity = _world._entities[index];
+  const bool matches = entity.Alive != 0 && Matches(index);
+  if (IsMember(index) && (!matches || _members[_position[index] - 1].Generation != entity.Generation)) {
+    Erase(index);
   }
-  for (auto t : _exclude) {
-    if (!matches) break;
-    auto* pool = _world.FindPool(t);
-    matches = pool == nullptr || !pool->Has(index);
-  }
-  if (index >= _position.size()) _position.resize(index + 1, 0);
-  uint32_t pos = _position[index];
-  if (pos != 0 && (!matches || _members[pos - 1].Generation != generation)) {
-    // Swap with the last member; order stays a pure function of the history.
-    uint32_t hole = pos - 1;
-    Member last = _members.back();
-    _members[hole] = last;
-    _position[last.Index] = hole + 1;
-    _members.pop_back();
-    _position[index] = 0;
-    pos = 0;
-  }
-  if (matches && pos == 0) {
-    _members.push_back(Member{index, generation});
-    _position[index] = static_cast<uint32_t>(_members.size());
-  }
+  if (matches && !IsMember(index)) Append(index);
 }
 
 void Filter::Unlock() {
@@ -244,8 +353,7 @@ void Filter::Unlock() {
 
 bool Filter::StillHasIncludes(const Member& m) const {
   if (!_world.IsCurrent(m.Index, m.Generation)) return false;
-  for (auto t : _include) {
-    auto* pool = _world.FindPool(t);
+  for (const IComponentPool* pool : _includePools) {
     if (pool == nullptr || !pool->Has(m.Index)) return false;
   }
   return true;

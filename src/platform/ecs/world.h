@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -23,6 +23,10 @@ using ComponentTypeId = uint32_t;
 
 namespace ecs_detail {
 ComponentTypeId NextComponentTypeId();
+
+// Type ids are kept in 16 bits inside the world (an entity's component order
+// is a chain of them); this one marks the end of a chain.
+inline constexpr uint16_t kNoType = 0xFFFF;
 }  // namespace ecs_detail
 
 // A process-wide id per component type, handed out on first use.
@@ -35,78 +39,46 @@ ComponentTypeId TypeIdOf() {
   return id;
 }
 
+// The world a handle belongs to, by the world's instance number: a world
+// built where a destroyed one stood gets a new number, so it never takes over
+// the old world's handles. Reads as a pointer to the world, null once the
+// world is gone.
+class WorldRef {
+ public:
+  constexpr WorldRef() = default;
+  constexpr WorldRef(std::nullptr_t) {}  // NOLINT: reads like the pointer it stands for
+  constexpr explicit WorldRef(uint32_t id) : _id(id) {}
+
+  constexpr uint32_t Id() const { return _id; }
+  // The world, or null when it is gone (or the handle is null).
+  World* Get() const;
+  operator World*() const { return Get(); }  // NOLINT: reads like the pointer it stands for
+  World* operator->() const;
+  World& operator*() const { return *operator->(); }
+
+  friend constexpr bool operator==(WorldRef a, WorldRef b) { return a._id == b._id; }
+
+ private:
+  uint32_t _id = 0;
+};
+
 // (index, generation, world). Index 0 is never used by a real entity, so the
 // default handle (0, 0) is the null handle.
 struct Entity {
   uint32_t Index = 0;
   uint32_t Generation = 0;
-  World* Owner = nullptr;
-  // The owner's instance number: a world built where a destroyed one stood
-  // must not take over the old world's handles.
-  uint32_t WorldId = 0;
+  WorldRef Owner;
 
   bool IsNull() const { return Index == 0 && Generation == 0; }
   // True while the world exists and the entity at Index has this generation.
   bool IsAlive() const;
 
   friend bool operator==(const Entity& a, const Entity& b) {
-    return a.Index == b.Index && a.Generation == b.Generation && a.Owner == b.Owner &&
-           a.WorldId == b.WorldId;
+    return a.Index == b.Index && a.Generation == b.Generation && a.Owner == b.Owner;
   }
 };
 
 inline constexpr Entity NullEntity{};
-
-// Type-erased view of a component pool, used by destruction, one-frame
-// removal and the save writer. The sparse index lives here, outside the
-// virtual interface, because filters test presence for every member they
-// hand out.
-class IComponentPool {
- public:
-  virtual ~IComponentPool() = default;
-  virtual ComponentTypeId TypeId() const = 0;
-  virtual const std::type_info& Type() const = 0;
-  bool Has(uint32_t index) const { return index < _slotOf.size() && _slotOf[index] != 0; }
-  virtual const void* GetRaw(uint32_t index) const = 0;
-  virtual void* GetRaw(uint32_t index) = 0;
-  size_t Count() const { return _owners.size(); }
-  // Entity indices that hold the component, in pool order.
-  const std::vector<uint32_t>& Owners() const { return _owners; }
-
- protected:
-  friend class World;
-  virtual void AddDefault(uint32_t index) = 0;
-  virtual void Remove(uint32_t index) = 0;
-
-  // Records that index holds the item in slot.
-  void Attach(uint32_t index, uint32_t slot) {
-    if (index >= _slotOf.size()) {
-      _slotOf.resize(index + 1, 0);
-      _ownerPos.resize(index + 1, 0);
-    }
-    _slotOf[index] = slot + 1;
-    _owners.push_back(index);
-    _ownerPos[index] = static_cast<uint32_t>(_owners.size());
-  }
-  // Forgets index and returns the slot it held.
-  uint32_t Detach(uint32_t index) {
-    uint32_t slot = _slotOf[index] - 1;
-    _slotOf[index] = 0;
-    uint32_t pos = _ownerPos[index] - 1;
-    uint32_t last = _owners.back();
-    _owners[pos] = last;
-    _ownerPos[last] = pos + 1;
-    _owners.pop_back();
-    _ownerPos[index] = 0;
-    return slot;
-  }
-  uint32_t SlotOf(uint32_t index) const { return _slotOf[index] - 1; }
-
- private:
-  std::vector<uint32_t> _slotOf;    // entity index -> slot + 1 (0 = absent)
-  std::vector<uint32_t> _owners;    // entity indices, dense
-  std::vector<uint32_t> _ownerPos;  // entity index -> position in _owners + 1
-};
 
 namespace ecs_detail {
 
@@ -141,10 +113,83 @@ class BlockStore {
 
 }  // namespace ecs_detail
 
+// Type-erased view of a component pool, used by destruction, one-frame
+// removal and the save writer. Everything but the items themselves lives
+// here, outside any virtual call: presence is tested for every member a
+// filter hands out, and destruction unlinks components it knows by type id
+// only.
+class IComponentPool {
+ public:
+  virtual ~IComponentPool() = default;
+  ComponentTypeId TypeId() const { return _typeId; }
+  virtual const std::type_info& Type() const = 0;
+  bool Has(uint32_t index) const { return index < _slotOf.size() && _slotOf[index] != 0; }
+  virtual const void* GetRaw(uint32_t index) const = 0;
+  virtual void* GetRaw(uint32_t index) = 0;
+  size_t Count() const { return _count; }
+  // Entity indices that hold the component, in slot order.
+  std::vector<uint32_t> Owners() const;
+
+ protected:
+  friend class World;
+  IComponentPool(ComponentTypeId typeId, bool resetOnRemove)
+      : _typeId(typeId), _resetOnRemove(resetOnRemove) {}
+
+  uint32_t SlotOf(uint32_t index) const { return _slotOf[index] - 1; }
+  // Records that index holds the type now, after prev in its component order;
+  // returns the slot, a freed one if there is one, else the next new one.
+  uint32_t Attach(uint32_t index, uint16_t prev) {
+    uint32_t slot;
+    if (_freeHead != kNoSlot) {
+      slot = _freeHead;
+      _freeHead = _ownerOf[slot] & ~kFreeBit;
+      _ownerOf[slot] = index;
+      _prevType[slot] = prev;
+    } else {
+      slot = static_cast<uint32_t>(_ownerOf.size());
+      _ownerOf.push_back(index);
+      _prevType.push_back(prev);
+    }
+    if (index >= _slotOf.size()) _slotOf.resize(index + 1, 0);
+    _slotOf[index] = slot + 1;
+    ++_count;
+    return slot;
+  }
+  // Forgets index; its slot is the next one handed out.
+  void Detach(uint32_t index, uint32_t slot) {
+    _slotOf[index] = 0;
+    _ownerOf[slot] = _freeHead | kFreeBit;
+    _freeHead = slot;
+    --_count;
+    if (_resetOnRemove) ResetSlot(slot);
+  }
+  // The type added before this one on the entity in slot (kNoType: none).
+  uint16_t& PrevType(uint32_t slot) { return _prevType[slot]; }
+  // Returns a removed component's slot to a fresh value (for types that hold
+  // resources, so that they are released at once).
+  virtual void ResetSlot(uint32_t slot) = 0;
+
+ private:
+  static constexpr uint32_t kFreeBit = 0x80000000u;
+  static constexpr uint32_t kNoSlot = ~kFreeBit;  // ends the free list
+
+  std::vector<uint32_t> _slotOf;    // entity index -> slot + 1 (0 = absent)
+  std::vector<uint32_t> _ownerOf;   // slot -> entity index, or next free slot | kFreeBit
+  std::vector<uint16_t> _prevType;  // slot -> previous type in its entity's component order
+  uint32_t _freeHead = kNoSlot;
+  uint32_t _count = 0;
+  ComponentTypeId _typeId;
+  bool _resetOnRemove;
+};
+
 template <class T>
 class ComponentPool final : public IComponentPool {
  public:
-  ComponentTypeId TypeId() const override { return TypeIdOf<T>(); }
+  // A type that holds nothing to release is reset when its slot is reused
+  // rather than when it is removed: removal then never touches the item.
+  static constexpr bool kResetOnReuse = std::is_trivially_destructible_v<T>;
+
+  ComponentPool() : IComponentPool(TypeIdOf<T>(), !kResetOnReuse) {}
   const std::type_info& Type() const override { return typeid(T); }
   const void* GetRaw(uint32_t index) const override { return &At(index); }
   void* GetRaw(uint32_t index) override { return &At(index); }
@@ -160,33 +205,27 @@ class ComponentPool final : public IComponentPool {
 
  protected:
   friend class World;
+  friend class Filter;
   // For callers that have just checked presence.
   T& AtPresent(uint32_t index) { return _items[SlotOf(index)]; }
 
-  void AddDefault(uint32_t index) override {
-    uint32_t slot;
-    if (!_freeSlots.empty()) {
-      // Removal already reset the slot to a fresh value.
-      slot = _freeSlots.back();
-      _freeSlots.pop_back();
-    } else {
-      slot = _items.size();
-      _items.Grow();
+  T& Emplace(uint32_t index, uint16_t prev) {
+    uint32_t slot = Attach(index, prev);
+    if (slot == _items.size()) {
+      _items.Grow();  // new items are value-initialised
+    } else if constexpr (kResetOnReuse) {
+      _items[slot] = T{};
     }
-    Attach(index, slot);
+    return _items[slot];
   }
 
-  void Remove(uint32_t index) override {
-    uint32_t slot = Detach(index);
-    // Release what the component holds now rather than when the slot is reused.
-    _items[slot] = T{};
-    _freeSlots.push_back(slot);
+  void ResetSlot(uint32_t slot) override {
+    if constexpr (!kResetOnReuse) _items[slot] = T{};
   }
 
  private:
   // Slots are reused, never moved.
   ecs_detail::BlockStore<T> _items;
-  std::vector<uint32_t> _freeSlots;
 };
 
 // Include/exclude lists of a filter.
@@ -208,6 +247,14 @@ class Filter {
 
   Iterator begin();
   Sentinel end() const { return {}; }
+
+  // A pass handing the body the components C... (each one of the included
+  // types, `const` where only read) of every member, and the handle first if
+  // the body takes one: fn(C&...) or fn(Entity, C&...). The same members in
+  // the same order as a range-for, and the same rules for changes made
+  // meanwhile; the pools are looked up once per pass instead of per member.
+  template <class... C, class Fn>
+  void Each(Fn&& fn);
 
   // Entities now in the filter (as of the last applied change).
   size_t Count() const { return _members.size(); }
@@ -251,19 +298,45 @@ class Filter {
     uint32_t Index;
     uint32_t Generation;
   };
+  // Unlocks when a pass ends, however it ends.
+  class PassLock {
+   public:
+    explicit PassLock(Filter& filter) : _filter(filter) { _filter.Lock(); }
+    ~PassLock() { _filter.Unlock(); }
+    PassLock(const PassLock&) = delete;
+    PassLock& operator=(const PassLock&) = delete;
+
+   private:
+    Filter& _filter;
+  };
 
   Filter(World& world, std::vector<ComponentTypeId> include, std::vector<ComponentTypeId> exclude);
   void Lock() { ++_locks; }
   void Unlock();
-  // Brings one entity's membership up to date (or queues it while locked).
-  void Refresh(uint32_t index);
+  bool IsMember(uint32_t index) const {
+    return index < _position.size() && _position[index] != 0;
+  }
+  // Whether the live entity at index holds every included type and no excluded one.
+  bool Matches(uint32_t index) const;
+  void Append(uint32_t index);
+  void Erase(uint32_t index);
+  // A component of a type the filter watches came (or went) at index: the
+  // membership follows at once, or when the last pass ends.
+  void OnAdded(uint32_t index, bool included);
+  void OnRemoved(uint32_t index, bool included);
+  // Brings one entity's membership up to date from scratch.
   void ApplyRefresh(uint32_t index);
   bool StillHasIncludes(const Member& m) const;
+  bool IncludesType(ComponentTypeId type) const;
+  void PoolCreated(ComponentTypeId type, const IComponentPool* pool);
   inline Entity HandleOf(const Member& m) const;
 
   World& _world;
   std::vector<ComponentTypeId> _include;
   std::vector<ComponentTypeId> _exclude;
+  // The pools of _include and _exclude, in the same order (null until made).
+  std::vector<const IComponentPool*> _includePools;
+  std::vector<const IComponentPool*> _excludePools;
   std::vector<Member> _members;
   std::vector<uint32_t> _position;  // entity index -> position + 1
   std::vector<uint32_t> _pending;   // entity indices to refresh on unlock
@@ -279,12 +352,14 @@ class World {
 
   // True while a world lives at this address.
   static bool IsLive(const World* world);
+  // The live world with this instance number, or null.
+  static World* FindLive(uint32_t id);
   // This world's instance number, carried by its handles.
   uint32_t Id() const { return _id; }
 
   Entity NewEntity();
   bool IsAlive(const Entity& e) const {
-    return e.Owner == this && e.WorldId == _id && IsCurrent(e.Index, e.Generation);
+    return e.Owner.Id() == _id && IsCurrent(e.Index, e.Generation);
   }
   // Removes every component (updating every filter) and ends the entity.
   void Destroy(Entity e);
@@ -347,9 +422,10 @@ class World {
   template <class T>
   ComponentPool<T>& Pool() {
     ComponentTypeId id = TypeIdOf<T>();
-    if (id >= _pools.size()) _pools.resize(id + 1);
-    if (!_pools[id]) _pools[id] = std::make_unique<ComponentPool<T>>();
-    return static_cast<ComponentPool<T>&>(*_pools[id]);
+    if (id < _pools.size() && _pools[id]) [[likely]] {
+      return static_cast<ComponentPool<T>&>(*_pools[id]);
+    }
+    return static_cast<ComponentPool<T>&>(AddPool(id, std::make_unique<ComponentPool<T>>()));
   }
 
   IComponentPool* FindPool(ComponentTypeId id) const {
@@ -366,7 +442,7 @@ class World {
   Filter& GetFilter(std::vector<ComponentTypeId> include, std::vector<ComponentTypeId> exclude);
 
   // Component types of the entity in the order they were added.
-  const std::vector<ComponentTypeId>& ComponentOrder(Entity e) const;
+  std::vector<ComponentTypeId> ComponentOrder(Entity e) const;
   size_t ComponentCount(Entity e) const;
   // Number of live entities.
   size_t EntityCount() const { return _liveCount; }
@@ -375,50 +451,108 @@ class World {
 
  private:
   friend class Filter;
+  // Per entity index. An entity's component order is a chain through the
+  // pools: Last is its newest type, and each pool slot names the type added
+  // before it on the same entity. No per-entity list to allocate, appending
+  // is one write, and destruction walks it newest first.
+  struct EntityRecord {
+    uint32_t Generation = 0;
+    uint16_t Last = ecs_detail::kNoType;
+    uint8_t Alive = 0;
+  };
+  // What a filter watches a type for.
+  struct Watch {
+    Filter* Watcher;
+    bool Included;
+    bool Excluded;
+  };
+
   // Liveness is checked on every component access, so it is one compare: an
   // ended entity's slot already holds the generation its index will carry
   // next, which no handle has yet.
   bool IsCurrent(uint32_t index, uint32_t generation) const {
-    return index != 0 && index < _generations.size() && _generations[index] == generation;
+    return index != 0 && index < _entities.size() && _entities[index].Generation == generation;
   }
   void CheckLive(const Entity& e) const {
-    BW_ASSERT(e.Owner == this && e.WorldId == _id,
-              "entity handle belongs to another world or is null");
+    BW_ASSERT(e.Owner.Id() == _id, "entity handle belongs to another world or is null");
     BW_ASSERT(IsCurrent(e.Index, e.Generation), "entity handle is stale");
   }
   Entity HandleAt(uint32_t index) const {
-    return Entity{index, _generations[index], const_cast<World*>(this), _id};
+    return Entity{index, _entities[index].Generation, WorldRef(_id)};
   }
   template <class T>
   [[gnu::noinline]] T& AddNew(uint32_t index) {
     auto& pool = Pool<T>();
-    AddComponent(pool, index);
-    return pool.AtPresent(index);
+    EntityRecord& entity = _entities[index];
+    T& item = pool.Emplace(index, entity.Last);
+    entity.Last = static_cast<uint16_t>(pool.TypeId());
+    NotifyAdded(pool.TypeId(), index);
+    return item;
   }
-  void AddComponent(IComponentPool& pool, uint32_t index);
+  IComponentPool& AddPool(ComponentTypeId id, std::unique_ptr<IComponentPool> pool);
   void RemoveComponent(IComponentPool& pool, uint32_t index);
   void EndEntity(uint32_t index);
-  void RefreshFilters(ComponentTypeId type, uint32_t index);
+  void NotifyAdded(ComponentTypeId type, uint32_t index) {
+    if (type < _watches.size() && !_watches[type].empty()) NotifyFilters(type, index, true);
+  }
+  void NotifyRemoved(ComponentTypeId type, uint32_t index) {
+    if (type < _watches.size() && !_watches[type].empty()) NotifyFilters(type, index, false);
+  }
+  void NotifyFilters(ComponentTypeId type, uint32_t index, bool added);
 
   uint32_t _id;
-  std::vector<uint32_t> _generations;  // per entity index
-  std::vector<uint8_t> _alive;         // per entity index
-  // Per entity index: component types in the order they were added.
-  std::vector<std::vector<ComponentTypeId>> _orders;
-  std::deque<uint32_t> _free;
+  std::vector<EntityRecord> _entities;
+  // Ended indices, oldest first from _freeHead on.
+  std::vector<uint32_t> _free;
+  size_t _freeHead = 0;
   size_t _liveCount = 0;
   std::vector<std::unique_ptr<IComponentPool>> _pools;
   std::vector<std::unique_ptr<Filter>> _filters;
-  std::vector<std::vector<Filter*>> _filtersByType;
-  std::vector<uint32_t> _scratch;  // reused by DelAll
+  std::vector<std::vector<Watch>> _watches;  // per type: the filters that watch it
+  std::vector<uint32_t> _scratch;            // reused by DelAll
 };
 
+inline World* WorldRef::operator->() const {
+  World* world = Get();
+  BW_ASSERT(world != nullptr, "the entity's world is gone");
+  return world;
+}
+
 inline Entity Filter::HandleOf(const Member& m) const {
-  return Entity{m.Index, m.Generation, &_world, _world._id};
+  return Entity{m.Index, m.Generation, WorldRef(_world._id)};
 }
 
 inline Entity Filter::Iterator::operator*() const {
   return _filter->HandleOf(_filter->_members[_pos]);
+}
+
+template <class... C, class Fn>
+void Filter::Each(Fn&& fn) {
+  static_assert(sizeof...(C) > 0, "name the components the body takes");
+  BW_ASSERT((IncludesType(TypeIdOf<std::remove_const_t<C>>()) && ...),
+            "a pass hands out only components the filter includes");
+  // Members hold every included type, so each lookup below finds its item.
+  std::tuple<ComponentPool<std::remove_const_t<C>>&...> pools{
+      _world.Pool<std::remove_const_t<C>>()...};
+  PassLock lock(*this);
+  // Members are not added or moved while the filter is locked.
+  const Member* members = _members.data();
+  const size_t end = _members.size();
+  for (size_t i = 0; i < end; ++i) {
+    const Member m = members[i];
+    if (!_pending.empty() && !StillHasIncludes(m)) [[unlikely]] {
+      continue;
+    }
+    std::apply(
+        [&](auto&... pool) {
+          if constexpr (std::is_invocable_v<Fn&, Entity, C&...>) {
+            fn(HandleOf(m), static_cast<C&>(pool.AtPresent(m.Index))...);
+          } else {
+            fn(static_cast<C&>(pool.AtPresent(m.Index))...);
+          }
+        },
+        pools);
+  }
 }
 
 }  // namespace bulwark
