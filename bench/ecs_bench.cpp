@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/ecs/world.h"
@@ -68,6 +69,85 @@ void BM_IterateTwoComponentsWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_IterateTwoComponentsWrite)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same pass as a typed one: pools looked up once, no handle per member.
+void BM_EachTwoComponentsWrite(benchmark::State& state) {
+  World world;
+  Populate(world, state.range(0), false);
+  Filter& filter = world.GetFilter(Include<Position, Velocity>{});
+  for (auto _ : state) {
+    filter.Each<Position, const Velocity>([](Position& p, const Velocity& v) {
+      p.X += v.Dx;
+      p.Y += v.Dy;
+    });
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EachTwoComponentsWrite)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Entity lifetimes at scale, in a fresh world each time: making entities with
+// two components, taking one away, and destroying them, without (0) and with
+// (1) a filter watching both types.
+void BM_CreateWithTwoComponents(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    if (state.range(1) != 0) world->GetFilter(Include<Position, Velocity>{});
+    state.ResumeTiming();
+    Populate(*world, state.range(0), false);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CreateWithTwoComponents)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RemoveOneComponent(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    Populate(*world, state.range(0), false);
+    if (state.range(1) != 0) world->GetFilter(Include<Position, Velocity>{});
+    std::vector<Entity> entities = world->AllEntities();
+    state.ResumeTiming();
+    for (Entity e : entities)
+      world->Del<Velocity>(e);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RemoveOneComponent)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DestroyWithTwoComponents(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    Populate(*world, state.range(0), false);
+    if (state.range(1) != 0) world->GetFilter(Include<Position, Velocity>{});
+    std::vector<Entity> entities = world->AllEntities();
+    state.ResumeTiming();
+    for (Entity e : entities)
+      world->Destroy(e);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DestroyWithTwoComponents)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A filter with an exclusion, a quarter of the entities excluded.
 void BM_IterateWithExclude(benchmark::State& state) {

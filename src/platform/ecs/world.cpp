@@ -11,6 +11,9 @@ ComponentTypeId NextComponentTypeId() {
   BW_ASSERT(next < kNoType, "too many component types");
   return next++;
 }
+void GrowIndex(std::vector<uint32_t>& table, uint32_t index) {
+  table.resize(std::max<size_t>(size_t{index} + 1, table.size() * 2), 0);
+}
 }  // namespace ecs_detail
 
 namespace {
@@ -297,7 +300,7 @@ bool Filter::Matches(uint32_t index) const {
 
 void Filter::Append(uint32_t index) {
   _members.push_back(Member{index, _world._entities[index].Generation});
-  if (index >= _position.size()) _position.resize(index + 1, 0);
+  if (index >= _position.size()) ecs_detail::GrowIndex(_position, index);
   _position[index] = static_cast<uint32_t>(_members.size());
 }
 

@@ -111,6 +111,10 @@ class BlockStore {
   uint32_t _size = 0;
 };
 
+// Makes room for index in a table by entity index, doubling it at least: a
+// world growing one entity at a time grows its tables a few times only.
+void GrowIndex(std::vector<uint32_t>& table, uint32_t index);
+
 }  // namespace ecs_detail
 
 // Type-erased view of a component pool, used by destruction, one-frame
@@ -150,7 +154,7 @@ class IComponentPool {
       _ownerOf.push_back(index);
       _prevType.push_back(prev);
     }
-    if (index >= _slotOf.size()) _slotOf.resize(index + 1, 0);
+    if (index >= _slotOf.size()) ecs_detail::GrowIndex(_slotOf, index);
     _slotOf[index] = slot + 1;
     ++_count;
     return slot;

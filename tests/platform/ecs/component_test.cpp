@@ -73,6 +73,25 @@ TEST(Component, ComponentInAReusedSlotStartsZeroed) {
   EXPECT_EQ(world.Get<Health>(first).Current, 0);
 }
 
+// A type that holds nothing to release may be reset when its slot is reused
+// instead of when it is removed; either way the newcomer starts fresh.
+TEST(Component, ComponentWithDefaultsInAReusedSlotStartsAtItsDefaults) {
+  struct Stats {
+    int Level = 3;
+    float Rate = 0.5f;
+  };
+  World world;
+  Entity first = world.NewEntity();
+  world.Get<Speed>(first);
+  world.Get<Stats>(first) = {9, 9.0f};
+  world.Del<Stats>(first);
+  Entity second = world.NewEntity();
+  Stats& reused = world.Get<Stats>(second);
+  EXPECT_EQ(reused.Level, 3);
+  EXPECT_EQ(reused.Rate, 0.5f);
+  EXPECT_EQ(world.Pool<Stats>().Count(), 1u);
+}
+
 TEST(Component, TryGetFindsOnlyPresentComponents) {
   World world;
   Entity e = world.NewEntity();
