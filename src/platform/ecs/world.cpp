@@ -42,8 +42,8 @@ bool Entity::IsAlive() const {
 std::vector<uint32_t> IComponentPool::Owners() const {
   std::vector<uint32_t> owners;
   owners.reserve(_count);
-  for (uint32_t owner : _ownerOf) {
-    if ((owner & kFreeBit) == 0) owners.push_back(owner);
+  for (uint32_t index = 0; index < _slotOf.size() && owners.size() < _count; ++index) {
+    if (_slotOf[index] != 0) owners.push_back(index);
   }
   return owners;
 }
@@ -135,9 +135,10 @@ void World::RemoveComponent(IComponentPool& pool, uint32_t index) {
     uint16_t later = entity.Last;
     for (;;) {
       IComponentPool& laterPool = *_pools[later];
-      uint16_t& before = laterPool.PrevType(laterPool.SlotOf(index));
+      const uint32_t laterSlot = laterPool.SlotOf(index);
+      const uint16_t before = laterPool.PrevType(laterSlot);
       if (before == type) {
-        before = prev;
+        laterPool.SetPrevType(laterSlot, prev);
         break;
       }
       later = before;
@@ -161,18 +162,12 @@ void World::EndEntity(uint32_t index) {
 void World::DelAll(ComponentTypeId type) {
   IComponentPool* pool = FindPool(type);
   if (pool == nullptr || pool->Count() == 0) return;
-  // Copy: removal frees slots. Index order keeps the ends of event entities,
-  // and so the reuse of their indices, independent of how the pool's slots
-  // happened to be handed out.
-  _scratch.clear();
-  for (uint32_t owner : pool->_ownerOf) {
-    if ((owner & IComponentPool::kFreeBit) == 0) _scratch.push_back(owner);
+  // Index order keeps the ends of event entities, and so the reuse of their
+  // indices, independent of how the pool's slots happened to be handed out.
+  // Removal clears only the entry it reads.
+  for (uint32_t index = 0; index < pool->_slotOf.size() && pool->Count() > 0; ++index) {
+    if (pool->_slotOf[index] != 0) RemoveComponent(*pool, index);
   }
-  std::sort(_scratch.begin(), _scratch.end());
-  for (uint32_t index : _scratch) {
-    if (pool->Has(index)) RemoveComponent(*pool, index);
-  }
-  _scratch.clear();
 }
 
 void World::NotifyFilters(ComponentTypeId type, uint32_t index, bool added) {
@@ -275,13 +270,13 @@ void Filter::PoolCreated(ComponentTypeId type, const IComponentPool* pool) {
 }
 
 Entity Filter::First() const {
-  return _members.empty() ? NullEntity : HandleOf(_members.front());
+  return _members.empty() ? NullEntity : HandleOf(0);
 }
 
 bool Filter::Contains(Entity e) const {
   if (e.Owner.Id() != _world._id) return false;
   if (!IsMember(e.Index)) return false;
-  return _members[_position[e.Index] - 1].Generation == e.Generation;
+  return HandleOf(_position[e.Index] - 1).Generation == e.Generation;
 }
 
 bool Filter::IncludesType(ComponentTypeId type) const {
@@ -299,7 +294,7 @@ bool Filter::Matches(uint32_t index) const {
 }
 
 void Filter::Append(uint32_t index) {
-  _members.push_back(Member{index, _world._entities[index].Generation});
+  _members.push_back(index);
   if (index >= _position.size()) ecs_detail::GrowIndex(_position, index);
   _position[index] = static_cast<uint32_t>(_members.size());
 }
@@ -307,9 +302,9 @@ void Filter::Append(uint32_t index) {
 void Filter::Erase(uint32_t index) {
   // Swap with the last member; order stays a pure function of the history.
   const uint32_t hole = _position[index] - 1;
-  const Member last = _members.back();
+  const uint32_t last = _members.back();
   _members[hole] = last;
-  _position[last.Index] = hole + 1;
+  _position[last] = hole + 1;
   _members.pop_back();
   _position[index] = 0;
 }
@@ -318,7 +313,7 @@ void Filter::Erase(uint32_t index) {
 // index and only what came or went can change its membership.
 void Filter::OnAdded(uint32_t index, bool included) {
   if (_locks > 0) {
-    _pending.push_back(index);
+    HoldBack(index);
   } else if (included) {
     if (!IsMember(index) && Matches(index)) Append(index);
   } else if (IsMember(index)) {
@@ -328,7 +323,7 @@ void Filter::OnAdded(uint32_t index, bool included) {
 
 void Filter::OnRemoved(uint32_t index, bool included) {
   if (_locks > 0) {
-    _pending.push_back(index);
+    HoldBack(index);
   } else if (included) {
     if (IsMember(index)) Erase(index);
   } else if (!IsMember(index) && _world._entities[index].Alive && Matches(index)) {
@@ -336,28 +331,55 @@ void Filter::OnRemoved(uint32_t index, bool included) {
   }
 }
 
-void Filter::ApplyRefresh(uint32_t index) {
-  const auto& entity = _world._entities[index];
-  const bool matches = entity.Alive != 0 && Matches(index);
-  if (IsMember(index) && (!matches || _members[_position[index] - 1].Generation != entity.Generation)) {
-    Erase(index);
+void Filter::HoldBack(uint32_t index) {
+  _pending.push_back(index);
+  if (!IsMember(index)) return;
+  const uint32_t pos = _position[index] - 1;
+  if (_heldGeneration.size() < _members.size()) _heldGeneration.resize(_members.size(), 0);
+  if (_heldGeneration[pos] == 0) {
+    _heldGeneration[pos] = uint64_t{_world._entities[index].Generation} + 1;
+    _heldPositions.push_back(pos);
   }
-  if (matches && !IsMember(index)) Append(index);
+}
+
+// Only for a filter that is up to date but for this entity.
+void Filter::ApplyRefresh(uint32_t index) {
+  const bool matches = _world._entities[index].Alive != 0 && Matches(index);
+  const bool member = IsMember(index);
+  if (member && !matches) {
+    Erase(index);
+  } else if (matches && !member) {
+    Append(index);
+  }
 }
 
 void Filter::Unlock() {
   BW_ASSERT(_locks > 0, "filter unlocked more often than locked");
   if (--_locks > 0) return;
+  // Members that ended during the pass leave first: their index may name a
+  // newcomer now, which then joins like any other.
+  _stale.clear();
+  for (uint32_t pos : _heldPositions) {
+    const uint32_t index = _members[pos];
+    if (_heldGeneration[pos] - 1 != _world._entities[index].Generation) _stale.push_back(index);
+    _heldGeneration[pos] = 0;
+  }
+  _heldPositions.clear();
+  for (uint32_t index : _stale)
+    Erase(index);
   // Applying may not re-enter: nothing iterates during the refresh.
   for (size_t i = 0; i < _pending.size(); ++i)
     ApplyRefresh(_pending[i]);
   _pending.clear();
 }
 
-bool Filter::StillHasIncludes(const Member& m) const {
-  if (!_world.IsCurrent(m.Index, m.Generation)) return false;
+bool Filter::StillHasIncludes(size_t pos) const {
+  // A member nothing was held back for is unchanged.
+  if (pos >= _heldGeneration.size() || _heldGeneration[pos] == 0) return true;
+  const uint32_t index = _members[pos];
+  if (_heldGeneration[pos] - 1 != _world._entities[index].Generation) return false;
   for (const IComponentPool* pool : _includePools) {
-    if (pool == nullptr || !pool->Has(m.Index)) return false;
+    if (pool == nullptr || !pool->Has(index)) return false;
   }
   return true;
 }
@@ -384,7 +406,7 @@ Filter::Iterator::~Iterator() {
 }
 
 void Filter::Iterator::SkipStale() {
-  while (_pos < _end && !_filter->StillHasIncludes(_filter->_members[_pos]))
+  while (_pos < _end && !_filter->StillHasIncludes(_pos))
     ++_pos;
 }
 

@@ -131,7 +131,7 @@ class IComponentPool {
   virtual const void* GetRaw(uint32_t index) const = 0;
   virtual void* GetRaw(uint32_t index) = 0;
   size_t Count() const { return _count; }
-  // Entity indices that hold the component, in slot order.
+  // Entity indices that hold the component, in index order.
   std::vector<uint32_t> Owners() const;
 
  protected:
@@ -141,18 +141,16 @@ class IComponentPool {
 
   uint32_t SlotOf(uint32_t index) const { return _slotOf[index] - 1; }
   // Records that index holds the type now, after prev in its component order;
-  // returns the slot, a freed one if there is one, else the next new one.
+  // returns the slot, the last one freed if there is one, else a new one.
   uint32_t Attach(uint32_t index, uint16_t prev) {
     uint32_t slot;
     if (_freeHead != kNoSlot) {
       slot = _freeHead;
-      _freeHead = _ownerOf[slot] & ~kFreeBit;
-      _ownerOf[slot] = index;
-      _prevType[slot] = prev;
+      _freeHead = _links[slot];
+      _links[slot] = prev;
     } else {
-      slot = static_cast<uint32_t>(_ownerOf.size());
-      _ownerOf.push_back(index);
-      _prevType.push_back(prev);
+      slot = static_cast<uint32_t>(_links.size());
+      _links.push_back(prev);
     }
     if (index >= _slotOf.size()) ecs_detail::GrowIndex(_slotOf, index);
     _slotOf[index] = slot + 1;
@@ -162,24 +160,24 @@ class IComponentPool {
   // Forgets index; its slot is the next one handed out.
   void Detach(uint32_t index, uint32_t slot) {
     _slotOf[index] = 0;
-    _ownerOf[slot] = _freeHead | kFreeBit;
+    _links[slot] = _freeHead;
     _freeHead = slot;
     --_count;
     if (_resetOnRemove) ResetSlot(slot);
   }
   // The type added before this one on the entity in slot (kNoType: none).
-  uint16_t& PrevType(uint32_t slot) { return _prevType[slot]; }
+  uint16_t PrevType(uint32_t slot) const { return static_cast<uint16_t>(_links[slot]); }
+  void SetPrevType(uint32_t slot, uint16_t type) { _links[slot] = type; }
   // Returns a removed component's slot to a fresh value (for types that hold
   // resources, so that they are released at once).
   virtual void ResetSlot(uint32_t slot) = 0;
 
  private:
-  static constexpr uint32_t kFreeBit = 0x80000000u;
-  static constexpr uint32_t kNoSlot = ~kFreeBit;  // ends the free list
-
-  std::vector<uint32_t> _slotOf;    // entity index -> slot + 1 (0 = absent)
-  std::vector<uint32_t> _ownerOf;   // slot -> entity index, or next free slot | kFreeBit
-  std::vector<uint16_t> _prevType;  // slot -> previous type in its entity's component order
+  std::vector<uint32_t> _slotOf;     // entity index -> slot + 1 (0 = absent)
+  static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+  // Slot -> the type added before this one on the same entity (kNoType:
+  // none), or for a free slot the next free one: the last freed is reused first.
+  std::vector<uint32_t> _links;
   uint32_t _freeHead = kNoSlot;
   uint32_t _count = 0;
   ComponentTypeId _typeId;
@@ -298,10 +296,6 @@ class Filter {
 
  private:
   friend class World;
-  struct Member {
-    uint32_t Index;
-    uint32_t Generation;
-  };
   // Unlocks when a pass ends, however it ends.
   class PassLock {
    public:
@@ -330,10 +324,17 @@ class Filter {
   void OnRemoved(uint32_t index, bool included);
   // Brings one entity's membership up to date from scratch.
   void ApplyRefresh(uint32_t index);
-  bool StillHasIncludes(const Member& m) const;
+  // While locked: whether the member at pos is the entity it was when the
+  // pass began and still holds every included type.
+  bool StillHasIncludes(size_t pos) const;
+  // While locked: a change to the entity at index is held back. A member's
+  // generation is noted at its first one, while it is still that entity: it
+  // may end and its index be reused before the pass is over.
+  void HoldBack(uint32_t index);
   bool IncludesType(ComponentTypeId type) const;
   void PoolCreated(ComponentTypeId type, const IComponentPool* pool);
-  inline Entity HandleOf(const Member& m) const;
+  // The handle of the member at pos.
+  inline Entity HandleOf(size_t pos) const;
 
   World& _world;
   std::vector<ComponentTypeId> _include;
@@ -341,9 +342,16 @@ class Filter {
   // The pools of _include and _exclude, in the same order (null until made).
   std::vector<const IComponentPool*> _includePools;
   std::vector<const IComponentPool*> _excludePools;
-  std::vector<Member> _members;
+  // Entity indices. An unlocked filter is up to date, so a member is the
+  // live entity at its index and needs no generation of its own.
+  std::vector<uint32_t> _members;
   std::vector<uint32_t> _position;  // entity index -> position + 1
   std::vector<uint32_t> _pending;   // entity indices to refresh on unlock
+  // By position, while locked: generation + 1 of a member whose change is
+  // held back (0: none), and the positions noted.
+  std::vector<uint64_t> _heldGeneration;
+  std::vector<uint32_t> _heldPositions;
+  std::vector<uint32_t> _stale;  // reused by Unlock
   int _locks = 0;
 };
 
@@ -513,7 +521,6 @@ class World {
   std::vector<std::unique_ptr<IComponentPool>> _pools;
   std::vector<std::unique_ptr<Filter>> _filters;
   std::vector<std::vector<Watch>> _watches;  // per type: the filters that watch it
-  std::vector<uint32_t> _scratch;            // reused by DelAll
 };
 
 inline World* WorldRef::operator->() const {
@@ -522,12 +529,16 @@ inline World* WorldRef::operator->() const {
   return world;
 }
 
-inline Entity Filter::HandleOf(const Member& m) const {
-  return Entity{m.Index, m.Generation, WorldRef(_world._id)};
+inline Entity Filter::HandleOf(size_t pos) const {
+  const uint32_t index = _members[pos];
+  const uint64_t held = pos < _heldGeneration.size() ? _heldGeneration[pos] : 0;
+  const uint32_t generation =
+      held != 0 ? static_cast<uint32_t>(held - 1) : _world._entities[index].Generation;
+  return Entity{index, generation, WorldRef(_world._id)};
 }
 
 inline Entity Filter::Iterator::operator*() const {
-  return _filter->HandleOf(_filter->_members[_pos]);
+  return _filter->HandleOf(_pos);
 }
 
 template <class... C, class Fn>
@@ -540,19 +551,21 @@ void Filter::Each(Fn&& fn) {
       _world.Pool<std::remove_const_t<C>>()...};
   PassLock lock(*this);
   // Members are not added or moved while the filter is locked.
-  const Member* members = _members.data();
+  const uint32_t* members = _members.data();
   const size_t end = _members.size();
   for (size_t i = 0; i < end; ++i) {
-    const Member m = members[i];
-    if (!_pending.empty() && !StillHasIncludes(m)) [[unlikely]] {
+    const uint32_t index = members[i];
+    if (!_pending.empty() && !StillHasIncludes(i)) [[unlikely]] {
       continue;
     }
     std::apply(
         [&](auto&... pool) {
           if constexpr (std::is_invocable_v<Fn&, Entity, C&...>) {
-            fn(HandleOf(m), static_cast<C&>(pool.AtPresent(m.Index))...);
+            // A member handed out is the live entity at its index.
+            fn(Entity{index, _world._entities[index].Generation, WorldRef(_world._id)},
+               static_cast<C&>(pool.AtPresent(index))...);
           } else {
-            fn(static_cast<C&>(pool.AtPresent(m.Index))...);
+            fn(static_cast<C&>(pool.AtPresent(index))...);
           }
         },
         pools);
