@@ -2,6 +2,7 @@
 #include "app/game_session.h"
 
 #include "debug/cheat_tools.h"
+#include "ui/languages.h"
 #include "ui/strings.h"
 #include "ui/term_table.h"
 
@@ -140,12 +141,27 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                 2);
   }
   session->_configuration = std::move(*content.Configuration);
-  // The game's texts; a broken table stops the start like any other content fault.
+  // The preferences come first: they hold the player's language.
+  session->_prefs = std::make_unique<Preferences>(session->_dataFolder / "prefs.json");
+  session->_prefs->Load();
+  // The game's texts: English, with the chosen language over it, so a text a translation lacks
+  // still reads. A broken table stops the start like any other content fault.
   TermTable terms;
   if (auto termError = LoadTermTable(session->_contentFolder / ContentFiles::EnglishLocale, terms)) {
     return fail(termError->Message(), 2);
   }
+  const LanguageInfo& language = InfoOf(PreferredLanguage(*session->_prefs));
+  if (language.Id != Language::English) {
+    TermTable translated;
+    if (auto termError =
+            LoadTermTable(session->_contentFolder / language.LocaleFile, translated)) {
+      return fail(termError->Message(), 2);
+    }
+    for (const auto& [key, text] : translated.All())
+      terms.Set(key, text);
+  }
   Strings::SetTerms(std::move(terms));
+  SetPluralRule(language.Plural);
   // The icons: their names are checked against the set whenever it is here.
   const std::optional<std::filesystem::path> iconSet =
       options.IconSet ? options.IconSet : FindIconSet();
@@ -200,8 +216,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_random = std::make_unique<RandomStreams>(seed);
   Log::Engine().info("Game seed {}", seed);
 
-  session->_prefs = std::make_unique<Preferences>(session->_dataFolder / "prefs.json");
-  session->_prefs->Load();
   session->_scheduler = std::make_unique<Scheduler>(session->_loop);
   session->_tweens = std::make_unique<TweenManager>();
   session->_tweens->HookInto(session->_loop);
