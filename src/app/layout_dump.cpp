@@ -1,27 +1,84 @@
 // Walks the shown GUI and writes each named element's window rectangle.
 #include "app/layout_dump.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+
+#include <fmt/format.h>
 
 #include "app/game_session.h"
 #include "platform/sdl/gui_renderer.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/icon_fallback.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 
 namespace bulwark {
 namespace {
 
+std::string Hex(glm::vec3 c) {
+  const glm::vec3 v = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+  return fmt::format("#{:02X}{:02X}{:02X}", static_cast<int>(v.r), static_cast<int>(v.g),
+                     static_cast<int>(v.b));
+}
+
+bool Contains(const GuiRect& rect, glm::vec2 p) {
+  return p.x >= rect.Min.x && p.x <= rect.Max.x && p.y >= rect.Min.y && p.y <= rect.Max.y;
+}
+
+// What lies behind a label's first run: every shape drawn before it under the run's centre,
+// blended in drawing order over the world.
+struct DrawnLabel {
+  glm::vec3 Color{1.0f};
+  glm::vec3 Background{WorldBackdrop};
+  float FontSize = 0.0f;
+  bool Bold = false;
+};
+
+std::unordered_map<const SceneObject*, DrawnLabel> LabelsAsDrawn(
+    const std::vector<DrawCommand>& list) {
+  std::unordered_map<const SceneObject*, DrawnLabel> labels;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const DrawCommand& text = list[i];
+    if (text.Kind != DrawKind::Text || labels.count(text.Source) > 0) continue;
+    const glm::vec2 centre = (text.Rect.Min + text.Rect.Max) * 0.5f;
+    DrawnLabel drawn;
+    for (size_t j = 0; j < i; ++j) {
+      const DrawCommand& shape = list[j];
+      // Icons are art, not backgrounds; a turned shape is taken as upright.
+      if (shape.Kind == DrawKind::Text || shape.Kind == DrawKind::Sprite) continue;
+      const GuiRect& area = shape.FillAmount < 1.0f ? shape.FillRect : shape.Rect;
+      if (!Contains(area, centre)) continue;
+      if (shape.Clip && !Contains(*shape.Clip, centre)) continue;
+      const float a = std::clamp(shape.Color.a, 0.0f, 1.0f);
+      drawn.Background = glm::mix(drawn.Background, glm::vec3(shape.Color), a);
+    }
+    drawn.Color = glm::mix(drawn.Background, glm::vec3(text.Color),
+                           std::clamp(text.Color.a, 0.0f, 1.0f));
+    drawn.FontSize = text.FontSize;
+    drawn.Bold = text.Bold;
+    labels.emplace(text.Source, drawn);
+  }
+  return labels;
+}
+
 struct LayoutWalker {
   const Canvas& canvas;
   GuiTransform fit;
   float referenceHeight;
+  const IconLibrary& icons;
+  const IconArtCheck& canDraw;
+  const std::unordered_map<const SceneObject*, DrawnLabel>& labels;
   nlohmann::ordered_json& out;
 
   static float Round(float v) { return std::round(v * 10.0f) / 10.0f; }
 
   void Visit(const SceneObject& object) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (IsReplacedByIcon(object, &canDraw)) return;
     if (!object.Name().empty()) {
       const GuiRect rect = canvas.ScreenRectOf(object);
       // The canvas counts up from the bottom; a window counts down from the top.
@@ -38,6 +95,25 @@ struct LayoutWalker {
       }
       if (const auto* label = object.GetBehaviour<Label>(); label != nullptr && label->Visible) {
         entry["text"] = label->Value;
+        if (auto drawn = labels.find(&object); drawn != labels.end()) {
+          entry["color"] = Hex(drawn->second.Color);
+          entry["background"] = Hex(drawn->second.Background);
+          entry["fontSize"] = Round(drawn->second.FontSize * fit.Scale);
+          entry["bold"] = drawn->second.Bold;
+          entry["contrast"] =
+              Round(ContrastRatio(drawn->second.Color, drawn->second.Background));
+        }
+      }
+      if (const auto* image = object.GetBehaviour<Image>();
+          image != nullptr && image->Visible && image->Shape == ImageShape::Sprite &&
+          (image->ArtOnly || icons.Find(image->SpriteId) != nullptr)) {
+        if (!image->ArtOnly || icons.CanDraw(image->SpriteId)) {
+          entry["icon"] = image->SpriteId;
+          entry["fromSet"] = icons.CanDraw(image->SpriteId);
+        }
+      }
+      if (const auto* fallback = object.GetBehaviour<IconFallback>()) {
+        entry["iconFallback"] = fallback->IconId;
       }
       if (std::isfinite(rect.Min.x) && std::isfinite(rect.Min.y) && std::isfinite(rect.Max.x) &&
           std::isfinite(rect.Max.y)) {
@@ -51,6 +127,20 @@ struct LayoutWalker {
 
 }  // namespace
 
+float RelativeLuminance(glm::vec3 color) {
+  auto linear = [](float c) {
+    c = std::clamp(c, 0.0f, 1.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(color.r) + 0.7152f * linear(color.g) + 0.0722f * linear(color.b);
+}
+
+float ContrastRatio(glm::vec3 a, glm::vec3 b) {
+  const float la = RelativeLuminance(a);
+  const float lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 nlohmann::ordered_json DescribeLayout(GameSession& session, glm::vec2 windowSize) {
   const Canvas& canvas = session.GetGui().GetCanvas();
   const glm::vec2 reference = canvas.ScreenSize();
@@ -61,8 +151,13 @@ nlohmann::ordered_json DescribeLayout(GameSession& session, glm::vec2 windowSize
   for (const std::string& window : session.GetGui().OpenWindowNames())
     windows.push_back(window);
   layout["windows"] = std::move(windows);
+  const IconLibrary& icons = session.Icons();
+  layout["iconSet"] = icons.SetLoaded();
+  const IconArtCheck canDraw = [&icons](std::string_view id) { return icons.CanDraw(id); };
+  const auto labels = LabelsAsDrawn(BuildDrawList(canvas, DefaultTextMeasurer(), &canDraw));
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  LayoutWalker walker{canvas, FitGui(reference, windowSize), reference.y, objects};
+  LayoutWalker walker{canvas, FitGui(reference, windowSize), reference.y, icons, canDraw, labels,
+                      objects};
   for (const auto& root : canvas.GuiScene().Roots())
     walker.Visit(*root);
   layout["objects"] = std::move(objects);

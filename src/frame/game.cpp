@@ -2,9 +2,19 @@
 #include "frame/game.h"
 
 #include "frame/components.h"
+
+#include <cstdlib>
 #include "platform/log/log.h"
 
 namespace bulwark {
+
+int ClampUiScale(int percent) {
+  int best = 100;
+  for (int scale : UiScales) {
+    if (std::abs(scale - percent) < std::abs(best - percent)) best = scale;
+  }
+  return best;
+}
 
 Game::Game(std::string objectName, const GameConfiguration& configuration, GamePlatform platform,
            struct SceneData sceneData, std::unique_ptr<IGameAssembly> assembly)
@@ -43,6 +53,8 @@ void Game::Start() {
 
   // 1. Shadows.
   Engine.HardShadows = prefs.GetInt("Shadows", 1) > 0;
+  Engine.CameraShake = prefs.GetInt("CameraShake", 1) > 0;
+  Engine.UiScalePercent = ClampUiScale(prefs.GetInt("UiScale", 100));
   // 2. First launch. The install-referrer request has no effect on the game
   //    and there is no store here to ask, so it is not made.
   if (prefs.GetInt("FirstLaunch", 0) == 0) {

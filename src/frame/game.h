@@ -54,7 +54,16 @@ struct GamePlatform {
 struct EngineSettings {
   bool HardShadows = false;
   int TargetFrameRate = 0;
+  // The camera shakes a little when a boss arrives and when the wall is hit.
+  bool CameraShake = true;
+  // The GUI's text at this percentage of its designed size (90, 100, 115 or 130).
+  int UiScalePercent = 100;
 };
+
+// The GUI scales the player may pick, in percent; any other stored value is taken as the
+// nearest of them.
+inline constexpr int UiScales[] = {90, 100, 115, 130};
+int ClampUiScale(int percent);
 
 // Fills in the parts of the game that live in other libraries, at the
 // moments of the start sequence where they belong. The assembly owns the

@@ -257,7 +257,7 @@ void Gui::BuildMainScreen() {
     priced.PriceText->Color = GuiPalette::Soft;
     levelText = &MakeLabel(object, name + "Level", "", 18.0f,
                            Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -15), glm::vec2(160, 24)));
-    levelText->Color = GuiPalette::MutedText;
+    levelText->Color = GuiPalette::SoftText;
     return priced;
   };
   main.UpgradeCastleButton = &upgrade("UpgradeCastleButton", Strings::GetDefault("upgrade_castle"),
@@ -320,7 +320,7 @@ void Gui::BuildMainScreen() {
     MarkIconFallback(*stand, std::string(iconId));
     return object;
   };
-  icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -4), glm::vec2(36, 36));
+  icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -22), glm::vec2(34, 34));
   std::shared_ptr<SceneObject> townIcon =
       modeIcon("TownIcon", IconIds::ButtonTown, glm::vec4(0.55f, 0.85f, 0.45f, 1.0f), 6.0f);
   std::shared_ptr<SceneObject> barricadesIcon = modeIcon(
@@ -371,11 +371,10 @@ void Gui::BuildMainScreen() {
   WallHpBar& wallBar = wall->AddBehaviour<WallHpBar>();
   wallBar.ResourceId = ResourceIds::Hp;
   wallBar.Tweens = _services.Tweens;
-  std::shared_ptr<SceneObject> wallIcon = Element(
-      *wall, "WallHpIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)));
-  Fill(*wallIcon, ResourceColor(std::string_view(ResourceIds::Hp)), false, 0.0f).Shape =
-      ImageShape::Circle;
-  MakeLabel(*wallIcon, "WallHpIconGlyph", ResourceGlyph(ResourceIds::Hp), 16.0f, Stretched(), true);
+  MakeGlyphIcon(*wall, "WallHpIcon", ResourceIconId(ResourceIds::Hp),
+                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)),
+                ResourceColor(std::string_view(ResourceIds::Hp)), ResourceGlyph(ResourceIds::Hp),
+                16.0f);
   std::shared_ptr<SceneObject> wallTrack = Element(
       *wall, "WallHpTrack", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(165, 0), glm::vec2(254, 24)));
   Fill(*wallTrack, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 8.0f);
@@ -397,6 +396,11 @@ void Gui::BuildMainScreen() {
   main.SpeedButton = &MakeButton(*battleTop, "SpeedButton", "x1", glm::vec2(1.0f, 1.0f),
                                  glm::vec2(-33, -182), glm::vec2(52, 52), GuiPalette::Secondary);
   if (Label* caption = GuiKit::CaptionOf(*main.SpeedButton)) caption->FontSize = 22.0f;
+  // The pause bars are an icon; the speed keeps its "x2" words, with the icon faint behind them.
+  if (Label* bars = GuiKit::CaptionOf(*main.PauseButton))
+    MarkIconFallback(*bars->Object(), std::string(IconIds::ButtonPause));
+  AddButtonIcon(*main.PauseButton, std::string(IconIds::ButtonPause),
+                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(32, 32)));
   battleTop->SetActive(false);
 
   MainScreenActions actions;

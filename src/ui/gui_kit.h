@@ -28,14 +28,17 @@ constexpr glm::vec4 Card{0.20f, 0.25f, 0.37f, 1.0f};
 // Behind the icons of portraits and tiles: dark enough for every icon colour to stand out.
 constexpr glm::vec4 PortraitTile{0.07f, 0.09f, 0.15f, 1.0f};
 constexpr glm::vec4 Backdrop{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr glm::vec4 Action{0.96f, 0.62f, 0.16f, 1.0f};
-constexpr glm::vec4 Secondary{0.27f, 0.47f, 0.80f, 1.0f};
-constexpr glm::vec4 Positive{0.24f, 0.62f, 0.34f, 1.0f};
+// Deep enough under white captions for WCAG AA (4.5:1 and more).
+constexpr glm::vec4 Action{0.74f, 0.34f, 0.02f, 1.0f};
+constexpr glm::vec4 Secondary{0.18f, 0.38f, 0.70f, 1.0f};
+constexpr glm::vec4 Positive{0.16f, 0.50f, 0.26f, 1.0f};
 constexpr glm::vec4 Danger{0.82f, 0.26f, 0.24f, 1.0f};
 constexpr glm::vec4 Disabled{0.38f, 0.40f, 0.45f, 1.0f};
 constexpr glm::vec4 Message{0.08f, 0.10f, 0.16f, 0.92f};
 constexpr glm::vec4 Text{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 MutedText{0.72f, 0.76f, 0.84f, 1.0f};
+// Quieter than Text yet readable on the buttons' colours.
+constexpr glm::vec4 SoftText{0.90f, 0.93f, 1.0f, 1.0f};
 constexpr glm::vec4 Soft{1.0f, 0.82f, 0.25f, 1.0f};
 constexpr glm::vec4 Hard{0.45f, 0.85f, 1.0f, 1.0f};
 constexpr glm::vec4 Bolts{0.78f, 0.80f, 0.86f, 1.0f};

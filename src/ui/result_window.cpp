@@ -16,6 +16,7 @@
 #include "ui/drop_profit.h"
 #include "ui/game_button.h"
 #include "ui/gui_kit.h"
+#include "ui/icon_ids.h"
 #include "ui/strings.h"
 
 namespace bulwark {
@@ -91,6 +92,11 @@ void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
       &MakeLabel(frame, "ResultKills", "", 20.0f,
                  Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(100, kDurationY), glm::vec2(180, 28)));
   Kills->Color = GuiPalette::MutedText;
+  // Each figure with its icon before it.
+  MakeIcon(frame, "ResultDurationIcon", std::string(IconIds::ResultTime),
+           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(-180, kDurationY), glm::vec2(24, 24)));
+  MakeIcon(frame, "ResultKillsIcon", std::string(IconIds::ResultKills),
+           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(20, kDurationY), glm::vec2(24, 24)));
 
   // One chip per resource a battle pays: its coin (the resource's colour and symbol) and "+N".
   const float chipX[] = {-168.0f, -56.0f, 56.0f, 168.0f};
@@ -101,12 +107,9 @@ void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
         frame, name,
         Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(chipX[index], kPaidY), glm::vec2(104, 44)));
     bulwark::Fill(*chip, GuiPalette::Card, false, 22.0f);
-    std::shared_ptr<SceneObject> coin = Element(
-        *chip, name + "Icon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)));
-    Image& icon = bulwark::Fill(*coin, ResourceColor(id), false, 0.0f);
-    icon.Shape = ImageShape::Circle;
-    MakeLabel(*coin, name + "IconGlyph", ResourceGlyph(id), 16.0f, Stretched(), true).Color =
-        glm::vec4(0.10f, 0.10f, 0.16f, 0.85f);
+    MakeGlyphIcon(*chip, name + "Icon", ResourceIconId(id),
+                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)),
+                  ResourceColor(std::string_view(id)), ResourceGlyph(id), 16.0f);
     Label& amount =
         MakeLabel(*chip, name + "Amount", "+0", 20.0f,
                   Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(68, 0), glm::vec2(64, 40)), true);

@@ -6,15 +6,26 @@
 #include "frame/game.h"
 #include "platform/scene/scene_object.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "ui/game_button.h"
 #include "ui/gui_kit.h"
 #include "ui/sound_controller.h"
+#include "ui/languages.h"
 #include "ui/strings.h"
 
 namespace bulwark {
 
 namespace {
+
+// Rows stacked from the top of the window, each this tall with this much between their tops.
+constexpr float RowHeight = 80.0f;
+constexpr float RowStep = 90.0f;
+constexpr float FirstRowY = -136.0f;
+
+float RowY(int row) {
+  return FirstRowY - RowStep * static_cast<float>(row);
+}
 
 struct Switch {
   GameButton* Button = nullptr;
@@ -27,15 +38,15 @@ Switch MakeRow(const GuiKit& kit, SceneObject& frame, const std::string& name,
                const std::string& caption, float y) {
   std::shared_ptr<SceneObject> card =
       Element(frame, name + "Row",
-              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, y), glm::vec2(420.0f, 104.0f)));
+              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, y), glm::vec2(420.0f, RowHeight)));
   Fill(*card, GuiPalette::Card, false, 22.0f);
   Label& label = MakeLabel(
-      *card, name + "Label", caption, 28.0f,
-      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(128.0f, 0.0f), glm::vec2(220.0f, 44.0f)), true);
+      *card, name + "Label", caption, 26.0f,
+      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(124.0f, 0.0f), glm::vec2(216.0f, 44.0f)), true);
   label.Alignment = TextAlignment::MiddleLeft;
   Switch result;
   result.Button = &kit.Button(*card, name + "Button", "", glm::vec2(1.0f, 0.5f),
-                              glm::vec2(-92.0f, 0.0f), glm::vec2(144.0f, 64.0f), glm::vec4(0.0f));
+                              glm::vec2(-92.0f, 0.0f), glm::vec2(160.0f, 60.0f), glm::vec4(0.0f));
   SceneObject& button = *result.Button->Object();
   auto marker = [&](const std::string& suffix, const std::string& text, glm::vec4 color) {
     std::shared_ptr<SceneObject> state = Element(button, name + suffix, Stretched());
@@ -58,17 +69,38 @@ void Mark(SceneObject* on, SceneObject* off, bool state) {
 void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   // Four rows and the credit need less than the standard frame; the title and close button
   // follow its top.
-  if (frame.Layout) frame.Layout->Size.y = 720.0f;
+  if (frame.Layout) frame.Layout->Size.y = 900.0f;
   if (SceneObject* title = frame.FindChild("SettingsPanelTitle")) {
     if (Label* label = title->GetBehaviour<Label>(); label != nullptr && label->Value.empty())
       label->Value = Strings::GetDefault("settings");
   }
-  const Switch music = MakeRow(kit, frame, "Music", Strings::GetDefault("settings_music"), -150.0f);
-  const Switch sound = MakeRow(kit, frame, "Sound", Strings::GetDefault("settings_sound"), -270.0f);
+  const Switch music = MakeRow(kit, frame, "Music", Strings::GetDefault("settings_music"), RowY(0));
+  const Switch sound = MakeRow(kit, frame, "Sound", Strings::GetDefault("settings_sound"), RowY(1));
   const Switch shadows =
-      MakeRow(kit, frame, "Shadows", Strings::GetDefault("settings_shadows"), -390.0f);
+      MakeRow(kit, frame, "Shadows", Strings::GetDefault("settings_shadows"), RowY(2));
   const Switch shortNumbers =
-      MakeRow(kit, frame, "ShortNumbers", Strings::GetDefault("settings_short_numbers"), -510.0f);
+      MakeRow(kit, frame, "ShortNumbers", Strings::GetDefault("settings_short_numbers"), RowY(3));
+  const Switch shake =
+      MakeRow(kit, frame, "CameraShake", Strings::GetDefault("settings_camera_shake"), RowY(4));
+  // Rows whose button shows a value instead of On and Off: the language and the GUI's scale.
+  auto valueRow = [&](const std::string& name, const std::string& caption, int row,
+                      Label*& value) {
+    Switch made = MakeRow(kit, frame, name, caption, RowY(row));
+    made.Off->SetActive(false);
+    made.On->SetActive(true);
+    if (SceneObject* marker = made.On) {
+      if (Image* face = marker->GetBehaviour<Image>()) face->Color = GuiPalette::Secondary;
+      if (SceneObject* text = marker->FindChild(name + "OnCaption")) value = text->GetBehaviour<Label>();
+    }
+    return made.Button;
+  };
+  LanguageButton = valueRow("Language", Strings::GetDefault("settings_language"), 5, LanguageValue);
+  ScaleButton = valueRow("UiScale", Strings::GetDefault("settings_ui_scale"), 6, ScaleValue);
+  _restartHint = &MakeLabel(
+      frame, "SettingsRestartHint", Strings::GetDefault("settings_restart_hint"), 18.0f,
+      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, RowY(6) - 62.0f), glm::vec2(420.0f, 30.0f)));
+  _restartHint->Color = GuiPalette::MutedText;
+  _restartHint->Object()->SetActive(false);
   Label& hint =
       MakeLabel(frame, "SettingsHint", Strings::GetDefault("settings_hint"), 20.0f,
                 Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 40.0f), glm::vec2(420.0f, 30.0f)));
@@ -91,6 +123,9 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   ShortNumbersButton = shortNumbers.Button;
   ShortNumbersOn = shortNumbers.On;
   ShortNumbersOff = shortNumbers.Off;
+  ShakeButton = shake.Button;
+  ShakeOn = shake.On;
+  ShakeOff = shake.Off;
 
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
   auto wire = [this, self](GameButton* button, void (SettingsPanel::*toggle)()) {
@@ -102,6 +137,9 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   wire(MusicButton, &SettingsPanel::ToggleMusic);
   wire(ShadowsButton, &SettingsPanel::ToggleShadows);
   wire(ShortNumbersButton, &SettingsPanel::ToggleShortNumbers);
+  wire(ShakeButton, &SettingsPanel::ToggleShake);
+  wire(LanguageButton, &SettingsPanel::NextLanguage);
+  wire(ScaleButton, &SettingsPanel::NextScale);
   Refresh();
 }
 
@@ -118,6 +156,8 @@ void SettingsPanel::Unbind() {
 void SettingsPanel::SetPreferences(Preferences* prefs, EngineSettings* engine) {
   _prefs = prefs;
   _engine = engine;
+  // The texts on the screen are in the language the game started with.
+  _startLanguage = _prefs != nullptr ? PreferredLanguage(*_prefs) : SystemLanguage();
   Refresh();
 }
 
@@ -131,9 +171,20 @@ void SettingsPanel::Refresh() {
   _music = read(MusicPreference);
   _sound = read(SoundPreference);
   _shadows = read(ShadowsPreference);
+  _shake = read(CameraShakePreference);
+  _uiScale = ClampUiScale(_prefs != nullptr ? _prefs->GetInt(UiScalePreference, 100) : 100);
   Mark(MusicOn, MusicOff, _music);
   Mark(SoundOn, SoundOff, _sound);
   Mark(ShadowsOn, ShadowsOff, _shadows);
+  Mark(ShakeOn, ShakeOff, _shake);
+  const Language language = _prefs != nullptr ? PreferredLanguage(*_prefs) : SystemLanguage();
+  if (LanguageValue != nullptr) LanguageValue->Value = std::string(InfoOf(language).Name);
+  if (ScaleValue != nullptr) ScaleValue->Value = std::to_string(_uiScale) + " %";
+  if (_restartHint != nullptr) {
+    const bool changed = _prefs != nullptr && _prefs->HasKey(std::string(LanguagePref)) &&
+                         language != _startLanguage;
+    _restartHint->Object()->SetActive(changed);
+  }
   _shortNumbers = _prefs != nullptr && _prefs->GetInt(ShortNumbersPreference, 0) > 0;
   Mark(ShortNumbersOn, ShortNumbersOff, _shortNumbers);
 }
@@ -153,6 +204,29 @@ void SettingsPanel::ToggleSound() {
   } else if (_prefs != nullptr) {
     _prefs->SetInt(SoundPreference, _sound ? 0 : 1);
   }
+  Refresh();
+}
+
+void SettingsPanel::ToggleShake() {
+  if (_prefs != nullptr) _prefs->SetInt(CameraShakePreference, _shake ? 0 : 1);
+  if (_engine != nullptr) _engine->CameraShake = !_shake;
+  Refresh();
+}
+
+void SettingsPanel::NextLanguage() {
+  if (_prefs == nullptr) return;
+  const Language next = bulwark::NextLanguage(PreferredLanguage(*_prefs));
+  _prefs->SetInt(std::string(LanguagePref), static_cast<int>(next));
+  Refresh();
+}
+
+void SettingsPanel::NextScale() {
+  int next = UiScales[0];
+  for (size_t i = 0; i < std::size(UiScales); ++i) {
+    if (UiScales[i] == _uiScale) next = UiScales[(i + 1) % std::size(UiScales)];
+  }
+  if (_prefs != nullptr) _prefs->SetInt(UiScalePreference, next);
+  if (_engine != nullptr) _engine->UiScalePercent = next;
   Refresh();
 }
 

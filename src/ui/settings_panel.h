@@ -6,11 +6,13 @@
 #include <string>
 
 #include "ui/game_window.h"
+#include "ui/languages.h"
 
 namespace bulwark {
 
 struct EngineSettings;
 class GameButton;
+class Label;
 class Preferences;
 class SceneObject;
 class SoundController;
@@ -20,6 +22,8 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   static constexpr const char* MusicPreference = "Music";
   static constexpr const char* SoundPreference = "Sound";
   static constexpr const char* ShadowsPreference = "Shadows";
+  static constexpr const char* CameraShakePreference = "CameraShake";
+  static constexpr const char* UiScalePreference = "UiScale";
   // Amounts past four digits written short ("12.3K"); off by default.
   static constexpr const char* ShortNumbersPreference = "ShortNumbers";
 
@@ -34,6 +38,14 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   SceneObject* MusicOff = nullptr;
   SceneObject* ShadowsOn = nullptr;
   SceneObject* ShadowsOff = nullptr;
+  GameButton* ShakeButton = nullptr;
+  SceneObject* ShakeOn = nullptr;
+  SceneObject* ShakeOff = nullptr;
+  // The language and the GUI's scale: buttons that show the current value and step to the next.
+  GameButton* LanguageButton = nullptr;
+  Label* LanguageValue = nullptr;
+  GameButton* ScaleButton = nullptr;
+  Label* ScaleValue = nullptr;
   GameButton* ShortNumbersButton = nullptr;
   SceneObject* ShortNumbersOn = nullptr;
   SceneObject* ShortNumbersOff = nullptr;
@@ -50,11 +62,18 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   void ToggleMusic();
   void ToggleSound();
   void ToggleShadows();
+  void ToggleShake();
+  // The language is kept for the next start, when every text is read anew; the panel says so.
+  void NextLanguage();
+  // The text grows or shrinks at once.
+  void NextScale();
   void ToggleShortNumbers();
 
   bool Music() const { return _music; }
   bool Sound() const { return _sound; }
   bool Shadows() const { return _shadows; }
+  bool CameraShake() const { return _shake; }
+  int UiScale() const { return _uiScale; }
   bool ShortNumbers() const { return _shortNumbers; }
 
  protected:
@@ -66,6 +85,10 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
 
   Preferences* _prefs = nullptr;
   EngineSettings* _engine = nullptr;
+  bool _shake = true;
+  Language _startLanguage = Language::English;
+  int _uiScale = 100;
+  Label* _restartHint = nullptr;
   bool _music = true;
   bool _sound = true;
   bool _shadows = true;

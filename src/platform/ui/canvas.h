@@ -61,6 +61,10 @@ class Canvas {
   // Screen pixels per canvas unit: the smaller of the two ratios, so the whole
   // reference area fits, centred with bars on the other axis.
   float ScaleFactor() const { return _scale; }
+  // Text is drawn at this multiple of its size (the player's GUI scale); labels still shrink to
+  // fit their boxes.
+  float TextScale() const { return _textScale; }
+  void SetTextScale(float scale) { _textScale = scale > 0.0f ? scale : 1.0f; }
   // The canvas area on the screen.
   GuiRect Viewport() const;
 
@@ -101,6 +105,7 @@ class Canvas {
   glm::vec2 _referenceSize;
   glm::vec2 _screenSize;
   float _scale = 1.0f;
+  float _textScale = 1.0f;
   glm::vec2 _offset{0.0f};
 };
 
