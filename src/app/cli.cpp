@@ -7,6 +7,7 @@
 
 #include "app/console.h"
 #include "app/desktop.h"
+#include "app/desktop_icons.h"
 #include "app/game_session.h"
 #include "app/simulator.h"
 #include "app/simulator_seeds.h"
@@ -96,6 +97,12 @@ int RunCli(int argc, char** argv) {
   CommonOptions consoleOptions;
   AddCommonOptions(*console, consoleOptions);
 
+  CLI::App* icons = app.add_subcommand(
+      "icons", "Write the game's desktop icons and a copy of the icon set (what an install runs)");
+  std::string iconShare;
+  icons->add_option("--share", iconShare, "The data folder to write into (<prefix>/share)")
+      ->required();
+
   CLI::App* simulate = app.add_subcommand(
       "simulate", "Play battles in a row with a scripted player and report each one");
   CommonOptions simulateOptions;
@@ -154,6 +161,7 @@ int RunCli(int argc, char** argv) {
     return result;
   };
 
+  if (icons->parsed()) return RunDesktopIcons(iconShare);
   if (console->parsed()) {
     if (!screenshot.empty() || desktop.StartBattle || desktop.StartInTown ||
         desktop.SoftwareRenderer || !dumpLayout.empty()) {

@@ -9,7 +9,10 @@
 #include "app/layout_dump.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/ui/draw_list.h"
+#include "battle/battle_components.h"
+#include "frame/components.h"
 #include "ui/gui.h"
+#include "ui/icon_ids.h"
 
 #include <iostream>
 #include <string>
@@ -220,8 +223,18 @@ void Desktop::Draw() {
   SDL_RenderClear(renderer);
   // The settings' shadow switch takes effect on the next frame.
   _world.SetShadows(_session.GetGame().Engine.HardShadows);
-  _world.Draw(renderer, _session.GetScene(), _session.MainCamera());
+  UpdateShake(static_cast<float>(SdlWindow::TargetFrameSeconds));
+  if (_shakeOffset != 0.0f) {
+    // Only the picture moves: the camera the game and the pointer use stays where it is.
+    Camera shaken = _session.MainCamera();
+    shaken.Position += shaken.Rotation * glm::vec3(_shakeOffset, _shakeOffset * 0.6f, 0.0f);
+    _world.Draw(renderer, _session.GetScene(), shaken);
+  } else {
+    _world.Draw(renderer, _session.GetScene(), _session.MainCamera());
+  }
   _drawList.Clear();
+  _session.GetGui().GetCanvas().SetTextScale(
+      static_cast<float>(_session.GetGame().Engine.UiScalePercent) / 100.0f);
   if (_guiBuilder) {
     _guiBuilder(_drawList);
   } else {
@@ -230,6 +243,26 @@ void Desktop::Draw() {
   }
   const glm::ivec2 output = _window.OutputSize();
   _gui.Draw(_drawList, FitGui(glm::vec2(ReferenceWidth, ReferenceHeight), glm::vec2(output)));
+}
+
+void Desktop::UpdateShake(float seconds) {
+  Game& game = _session.GetGame();
+  bulwark::World& world = game.GetWorld();
+  const Entity wall = world.GetFilter(Include<BattleWall, HealthCurrentComponent>{}).First();
+  const int64_t health =
+      wall.IsNull() ? -1 : static_cast<int64_t>(world.Get<HealthCurrentComponent>(wall).Value);
+  const size_t bosses = world.GetFilter(Include<IsBossComponent, EnemyTag>{}).Count();
+  // A boss arriving shakes harder than a blow on the wall; a lost battle's last blows too.
+  if (bosses > _lastBosses) _shake = std::max(_shake, 1.0f);
+  if (health >= 0 && _lastWallHealth >= 0 && health < _lastWallHealth)
+    _shake = std::max(_shake, 0.45f);
+  _lastBosses = bosses;
+  _lastWallHealth = health;
+  if (!game.Engine.CameraShake) _shake = 0.0f;
+  _shakeTime += seconds;
+  _shake = std::max(0.0f, _shake - seconds * 2.5f);
+  // A quick wobble that dies away: at most a fifth of a world unit, a few pixels on the screen.
+  _shakeOffset = _shake > 0.0f ? 0.2f * _shake * _shake * std::sin(_shakeTime * 55.0f) : 0.0f;
 }
 
 void Desktop::Run() {
@@ -281,6 +314,8 @@ int RunWindow(const DesktopOptions& options) {
     std::cerr << "bulwark: " << sessionError.Message << '\n';
     return sessionError.ExitCode;
   }
+  // The game's own icon in the title bar and the task switcher, when the icon set is here.
+  window->SetIconSvg(session->Icons().Svg(IconIds::App, 64), 64);
   if (options.StartBattle) {
     Game& game = session->GetGame();
     if (game.GameContext.ActiveMode() != GameActiveMode::Battle) {

@@ -80,6 +80,8 @@ class Desktop {
   bool RunFrames(int frames);
 
   GuiRenderer& Gui() { return _gui; }
+  // How far the camera is shaken in this frame (world units), for tests.
+  float ShakeOffset() const { return _shakeOffset; }
   // Draws the current state of the game into the back buffer, as a frame's draw phase does.
   void DrawFrame() { Draw(); }
 
@@ -105,6 +107,14 @@ class Desktop {
   std::deque<PointerEvent> _pointerEvents;
   // The held press went to the GUI, so its moves and release go there too.
   bool _guiPressed = false;
+  // The camera's shake: what set it off last frame (the wall's health, the bosses on the field)
+  // and how much of it is left.
+  void UpdateShake(float seconds);
+  float _shake = 0.0f;
+  float _shakeTime = 0.0f;
+  float _shakeOffset = 0.0f;
+  int64_t _lastWallHealth = -1;
+  size_t _lastBosses = 0;
   LoopHookId _pointerHook = 0;
   LoopHookId _drawHook = 0;
 };

@@ -1,6 +1,8 @@
 // SDL video start-up, renderer choice, event dispatch, pacing and screenshots.
 #include "platform/sdl/sdl_window.h"
 
+#include "platform/sdl/gui_renderer.h"
+
 #include <algorithm>
 
 #include <SDL.h>
@@ -186,6 +188,15 @@ double SdlWindow::PaceFrame() {
   const double elapsed = static_cast<double>(now - _lastFrameCounter) / frequency;
   _lastFrameCounter = now;
   return std::min(elapsed, 0.25);
+}
+
+bool SdlWindow::SetIconSvg(const std::string& svg, int pixels) {
+  if (_window == nullptr) return false;
+  SDL_Surface* surface = GuiRenderer::RasteriseSvg(svg, pixels);
+  if (surface == nullptr) return false;
+  SDL_SetWindowIcon(_window, surface);
+  SDL_FreeSurface(surface);
+  return true;
 }
 
 bool SdlWindow::SaveScreenshot(const std::filesystem::path& file, std::string* error) const {

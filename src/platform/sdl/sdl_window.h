@@ -88,6 +88,9 @@ class SdlWindow {
 
   // Writes what has been drawn since the last present as a PNG.
   bool SaveScreenshot(const std::filesystem::path& file, std::string* error) const;
+  // Shows this SVG document, rasterised at `pixels` square, as the window's icon; false when it
+  // cannot be drawn.
+  bool SetIconSvg(const std::string& svg, int pixels);
 
  private:
   SdlWindow() = default;
