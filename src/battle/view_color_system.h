@@ -17,10 +17,15 @@ class ViewColorSystem : public ISystem {
  public:
   static constexpr glm::vec4 BlueColor{0.4f, 0.415f, 1.0f, 1.0f};
   static constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
+  // A hit flashes the fighter this much brighter for a few steps; then its colour comes back
+  // (blue while still slowed).
+  static constexpr glm::vec4 FlashColor{1.9f, 1.9f, 1.9f, 1.0f};
+  static constexpr int FlashSteps = 6;
 
   explicit ViewColorSystem(World& world);
 
-  // Every fighter with a view and a target: blue while Slowed, white otherwise. The view touches
+  // Every fighter with a view and a target: flashing for FlashSteps after its health changed,
+  // else blue while Slowed, white otherwise. The view touches
   // its shapes only when the colour changes, and a fighter whose view already has the colour
   // from an earlier pass is not even looked at (views are tinted here alone).
   void Run() override;
@@ -31,6 +36,8 @@ class ViewColorSystem : public ISystem {
     PrefabView* View = nullptr;
     uint32_t Generation = 0;
     bool Blue = false;
+    // Steps of flash left.
+    int Flash = 0;
   };
 
   World& _world;

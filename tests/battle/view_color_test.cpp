@@ -60,6 +60,28 @@ TEST_F(ViewColorTest, TheShapesAreTouchedOnlyWhenTheColourChanges) {
   EXPECT_EQ(View(mob).ColorChanges(), 2);
 }
 
+TEST_F(ViewColorTest, AHitFlashesTheFighterForAFewStepsThenItsColourComesBack) {
+  const Entity mob = Fighter();
+  _world.Get<Slowed>(mob) = MakeSlowed(2.0f, 0.5f);
+  _system.Run();
+  _world.Get<IsHealthChangeEvent>(mob);
+  _system.Run();
+  _world.Del<IsHealthChangeEvent>(mob);
+  EXPECT_EQ(View(mob).Color(), ViewColorSystem::FlashColor);
+  EXPECT_EQ(HeadTint(mob), ViewColorSystem::FlashColor);
+  for (int i = 1; i < ViewColorSystem::FlashSteps; ++i) {
+    _system.Run();
+    EXPECT_EQ(View(mob).Color(), ViewColorSystem::FlashColor) << i;
+  }
+  _system.Run();
+  // Still slowed: back to blue, and the shapes are left alone from then on.
+  EXPECT_EQ(View(mob).Color(), ViewColorSystem::BlueColor);
+  const int changes = View(mob).ColorChanges();
+  for (int i = 0; i < 5; ++i)
+    _system.Run();
+  EXPECT_EQ(View(mob).ColorChanges(), changes);
+}
+
 TEST_F(ViewColorTest, AFighterWithoutATargetKeepsItsColour) {
   const Entity mob = Fighter(/*withTarget=*/false);
   _world.Get<Slowed>(mob) = MakeSlowed(2.0f, 0.5f);
