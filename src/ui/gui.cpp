@@ -210,7 +210,9 @@ void Gui::BuildMainScreen() {
   levelView.Tweens = _services.Tweens;
   std::shared_ptr<SceneObject> badge =
       Element(*level, "LevelBarBadge",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(12.0f, 0.0f), glm::vec2(24, 24)));
+              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(0.0f, 0.0f), glm::vec2(24, 24)));
+  // Pinned by its left edge: a level of more digits widens it to the right.
+  badge->Layout->Pivot = glm::vec2(0.0f, 0.5f);
   Fill(*badge, ResourceColor(std::string_view(ResourceIds::Experience)), false, 12.0f);
   levelView.Amount = &MakeLabel(*badge, "LevelBarLevel", "1", 18.0f, Stretched(), true);
   levelView.Amount->Color = glm::vec4(0.10f, 0.10f, 0.16f, 1.0f);
@@ -503,7 +505,7 @@ void Gui::BuildMessages() {
   };
   HudWavePanel = &WavePanel::Build(*_root, _services.Tweens);
 
-  CommonMessage = &MakeTextMessage<class CommonMessage>("CommonMessage", glm::vec2(0, 120),
+  CommonMessage = &MakeTextMessage<class CommonMessage>("CommonMessage", CommonMessagePlace,
                                                         glm::vec2(460, 96), GuiPalette::Message);
   // Where each message stands is chosen so that those that can be up together never cover one
   // another (see the layout test): the level-up under the wave bar, the battle notices low on
@@ -517,7 +519,7 @@ void Gui::BuildMessages() {
       &makeNotEnough("NotEnoughCoinsMessage", Strings::GetDefault("not_enough_coins"));
   LevelUpPanel = &MakeTextMessage("LevelUpPanel", glm::vec2(0, 270), glm::vec2(400, 90),
                                   glm::vec4(0.20f, 0.45f, 0.25f, 0.95f));
-  WaveMessage = &MakeTextMessage<class WaveMessage>("WaveMessage", glm::vec2(0, 260),
+  WaveMessage = &MakeTextMessage<class WaveMessage>("WaveMessage", glm::vec2(0, 160),
                                                     glm::vec2(420, 100), GuiPalette::Message);
   DefeatHintPanel = &MakeTextMessage("DefeatHintPanel", glm::vec2(0, 55), glm::vec2(460, 110),
                                      GuiPalette::Message);
@@ -590,7 +592,10 @@ void Gui::OpenPendingResult() {
       _mainScreen->Actions().ActiveMode() == GameActiveMode::Battle)
     return;
   // The battle's own flow first: the victory or defeat panel, then the defeat hint.
-  if (VictoryPanel->IsShown() || DefeatPanel->IsShown() || DefeatHintPanel->IsShown()) return;
+  // A level-up that came with the battle's end goes first too: it stands where the window would.
+  if (VictoryPanel->IsShown() || DefeatPanel->IsShown() || DefeatHintPanel->IsShown() ||
+      LevelUpPanel->IsShown())
+    return;
   if (_defeatHintDue) {
     constexpr float GiveUpSeconds = BattleEndSystem::DefeatHintDelay + 1.0f;
     if (_loop != nullptr) _hintWait += _loop->GetTime().UnscaledDeltaTime;
@@ -620,6 +625,7 @@ void Gui::ShowLevelUpPanel(float seconds) {
 
 void Gui::ShowCommonMessage(const Text& text, float seconds) {
   Record("CommonMessage");
+  PlaceCommonMessage();
   CommonMessage->Show(Strings::Get(text), seconds);
 }
 
@@ -718,17 +724,61 @@ void Gui::ShowDialog(std::vector<DialogCharacterDescription> phrases,
 }
 
 bool Gui::PointTutorialArrowAtGui(const std::string& name) {
-  return _arrow->PointAtGui(*_root, name);
+  if (!_arrow->PointAtGui(*_root, name)) return false;
+  const SceneObject* target = _root->FindInChildren(name);
+  const glm::vec2 centre = _canvas.CanvasRectOf(*_root).Center();
+  GuiRect rect = _canvas.CanvasRectOf(*target);
+  rect.Min -= centre;
+  rect.Max -= centre;
+  _hintTarget = rect;
+  PlaceCommonMessage();
+  return true;
 }
 
 void Gui::PointTutorialArrowAtTown(SceneObject* target) {
   const Camera* camera = _game != nullptr ? _game->SceneData.MainCamera : nullptr;
   if (target == nullptr || camera == nullptr) return;
   _arrow->PointAtTown(*target, *camera);
+  if (!_arrow->IsShown()) return;
+  // The arrow stands a fixed height over the object's point on the screen; the object is taken
+  // as a small square around that point.
+  const glm::vec2 point = _arrow->RestingPosition() - glm::vec2(0.0f, TutorialArrow::TownRaise);
+  _hintTarget =
+      GuiRect{point - glm::vec2(TownTargetHalfSize), point + glm::vec2(TownTargetHalfSize)};
+  PlaceCommonMessage();
 }
 
 void Gui::HideTutorialArrow() {
   _arrow->Hide();
+  _hintTarget.reset();
+}
+
+GuiRect Gui::TutorialArrowReach() const {
+  // The arrow's box at rest and at the top of its bob, from the GUI root's centre.
+  const glm::vec2 rest = _arrow->RestingPosition();
+  const glm::vec2 half = ArrowHalfSize;
+  return GuiRect{rest - half, rest + half + glm::vec2(0.0f, TutorialArrow::BobHeight)};
+}
+
+void Gui::PlaceCommonMessage() {
+  SceneObject* hint = CommonMessage != nullptr ? CommonMessage->Object() : nullptr;
+  if (hint == nullptr || !hint->Layout) return;
+  if (!_hintTarget || !_arrow->IsShown()) {
+    hint->Layout->AnchoredPosition = CommonMessagePlace;
+    return;
+  }
+  // A tutorial hint stands beside what the arrow points at: above the arrow when there is room
+  // under the top bar, else below the object; never over either.
+  const glm::vec2 size = hint->Layout->Size;
+  const glm::vec2 half = _canvas.ReferenceSize() * 0.5f;
+  const GuiRect& target = *_hintTarget;
+  const GuiRect arrow = TutorialArrowReach();
+  float y = std::max(target.Max.y, arrow.Max.y) + HintMargin + size.y * 0.5f;
+  if (y + size.y * 0.5f > half.y - TopBarHeight)
+    y = std::min(target.Min.y, arrow.Min.y) - HintMargin - size.y * 0.5f;
+  const float limit = std::max(0.0f, half.x - size.x * 0.5f - HintMargin);
+  const float x = std::clamp((target.Min.x + target.Max.x) * 0.5f, -limit, limit);
+  hint->Layout->AnchoredPosition = glm::vec2(x, y);
 }
 
 // --- Adverts and reward flights

@@ -62,6 +62,16 @@ class Gui : public IGui {
   // The post-battle advert offer's place: below the result window, the battle's panels and the
   // defeat hint, and clear of the play and replay buttons.
   static constexpr glm::vec2 AdvertOfferPlace{0.0f, -145.0f};
+  // The general notice's own place; a tutorial hint moves beside what the arrow points at.
+  static constexpr glm::vec2 CommonMessagePlace{0.0f, 120.0f};
+  static constexpr float HintMargin = 10.0f;
+  static constexpr float TopBarHeight = 84.0f;
+  // Half the arrow's drawn box (its rim reaches past its element), and half the square taken for a
+  // town object it points at.
+  static constexpr glm::vec2 ArrowHalfSize{52.0f, 51.0f};
+  static constexpr float TownTargetHalfSize = 30.0f;
+  // What the arrow covers as it bobs, from the GUI root's centre.
+  GuiRect TutorialArrowReach() const;
 
   // Builds every element under a new root of `guiScene`.
   Gui(Scene& guiScene, GuiServices services);
@@ -198,6 +208,10 @@ class Gui : public IGui {
   std::vector<IGuiCondition*> _conditions;
   std::vector<std::string> _shownMessages;
   void OpenPendingResult();
+  // Puts the general notice in its place, or beside the arrow's object while the arrow shows.
+  void PlaceCommonMessage();
+  // What the tutorial arrow points at (from the GUI root's centre), while it shows.
+  std::optional<GuiRect> _hintTarget;
   std::optional<BattleResult> _pendingResult;
   // A lost battle's hint is still to come; it shows before the result window.
   bool _defeatHintDue = false;

@@ -138,4 +138,18 @@ Label* GuiKit::CaptionOf(const GameButton& button) {
   return caption != nullptr ? caption->GetBehaviour<Label>() : nullptr;
 }
 
+void FitWidthToText(SceneObject& element, const Label& label, float minWidth, float padding) {
+  if (!element.Layout) return;
+  // Characters, not bytes: a UTF-8 sequence is one glyph.
+  size_t glyphs = 0;
+  for (unsigned char c : label.Value)
+    glyphs += (c & 0xC0) != 0x80 ? 1 : 0;
+  // The bold digits of the game's font are about 0.7 of its size wide.
+  constexpr float GlyphWidth = 0.7f;
+  const float width =
+      std::max(minWidth, static_cast<float>(glyphs) * label.FontSize * GlyphWidth + padding);
+  // The pivot stays put as the size changes, so the edge it names does too.
+  element.Layout->Size.x = width;
+}
+
 }  // namespace bulwark

@@ -90,6 +90,11 @@ IconSlot AddButtonIcon(GameButton& button, const std::string& iconId, RectLayout
 // Marks `object` (and its children) as what is drawn while the art of `iconId` is not at hand.
 IconFallback& MarkIconFallback(SceneObject& object, const std::string& iconId);
 
+// Widens `element` to hold `label`'s text at its font size (never below `minWidth`), keeping the
+// edge its pivot names where it is: a badge pivoted on its right grows to the left. Glyphs are
+// reckoned at the font's widest digit, so a number always fits.
+void FitWidthToText(SceneObject& element, const Label& label, float minWidth, float padding);
+
 // What the GUI's elements reach of the game around them; any may be null.
 struct GuiServices {
   TweenManager* Tweens = nullptr;

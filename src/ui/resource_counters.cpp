@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "ui/game_button.h"
+#include "ui/gui_kit.h"
 
 namespace bulwark {
 
@@ -126,6 +127,9 @@ void LevelGuiProgressView::OnResourceChanged(Resource resource) {
     // The pub has a Level of its own; the player's is the singleton's.
     for (Entity e : world->GetFilter(Include<IsSingleton, Level>{})) {
       Amount->Value = std::to_string(world->Get<Level>(e).Value);
+      // The badge around the number widens with it.
+      if (SceneObject* badge = Amount->Object() != nullptr ? Amount->Object()->Parent() : nullptr)
+        FitWidthToText(*badge, *Amount, BadgeMinWidth, 10.0f);
       break;
     }
   }

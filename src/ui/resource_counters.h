@@ -105,6 +105,8 @@ class ResourceGuiProgressView : public ResourceCounter {
 // The player's level as a number with the experience towards the next one as a bar.
 class LevelGuiProgressView : public ResourceCounter {
  public:
+  // The level's badge for a one-digit level; a longer level widens it.
+  static constexpr float BadgeMinWidth = 24.0f;
   LevelGuiProgressView() { ResourceId = ResourceIds::Experience; }
 
   Image* ProgressBar = nullptr;

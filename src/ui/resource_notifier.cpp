@@ -65,7 +65,10 @@ void ResourceNotifier::Update() {
   // A hidden badge neither counts nor glows; it catches up when shown again.
   if (!IsEnabled()) return;
   const int64_t amount = ReadAmount();
-  if (ResourceAmount != nullptr) ResourceAmount->Value = Strings::Amount(amount);
+  if (ResourceAmount != nullptr) {
+    ResourceAmount->Value = Strings::Amount(amount);
+    if (SceneObject* badge = Object()) FitWidthToText(*badge, *ResourceAmount, BadgeHeight, 16.0f);
+  }
   if (CanvasGroup != nullptr) CanvasGroup->Alpha = amount > 0 ? 1.0f : 0.0f;
   if (amount <= 0 && _highlighted) StopHighlight();
   if (amount > 0 && !_highlighted) StartHighlight();
@@ -143,8 +146,11 @@ void ResourceNotifier::StopHighlight() {
 
 ResourceNotifier& MakeResourceBadge(SceneObject& button, const std::string& name,
                                     const std::string& resourceId, TweenManager* tweens) {
-  std::shared_ptr<SceneObject> badge =
-      Element(button, name, Anchored(glm::vec2(1.0f), glm::vec2(-8.0f, -8.0f), glm::vec2(38, 38)));
+  std::shared_ptr<SceneObject> badge = Element(
+      button, name,
+      Anchored(glm::vec2(1.0f), glm::vec2(11.0f, -8.0f), glm::vec2(ResourceNotifier::BadgeHeight)));
+  // Pinned by its right edge, so a longer number grows it inwards, never off the screen.
+  badge->Layout->Pivot = glm::vec2(1.0f, 0.5f);
   OpacityGroup& group = badge->AddBehaviour<OpacityGroup>();
   group.Alpha = 0.0f;
   Fill(*badge, GuiPalette::Danger, false, 19.0f);

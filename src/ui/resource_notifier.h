@@ -25,6 +25,8 @@ class ResourceNotifier : public SceneBehaviour {
  public:
   // The wobble: every Interval seconds the badge swells to ScaleValue and tilts.
   static constexpr float DefaultScaleValue = 1.45f;
+  // The badge's height, and its width for a single digit; longer numbers widen it.
+  static constexpr float BadgeHeight = 38.0f;
   static constexpr float DefaultScaleDuration = 0.35f;
   static constexpr float DefaultInterval = 1.2f;
   static constexpr float TiltDegrees = -18.0f;
