@@ -1,6 +1,7 @@
 // The two loggers and their sinks: stderr, the log file and the in-memory capture.
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -9,7 +10,7 @@
 
 #include <fmt/format.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace bulwark {
@@ -88,7 +89,8 @@ struct LogState {
     }
     std::filesystem::path path = options.Folder / options.FileName;
     try {
-      auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
+      auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+          path.string(), std::max<size_t>(options.MaxFileBytes, 1), /*max_files=*/1);
       file->set_pattern(kPattern);
       return file;
     } catch (const std::exception& e) {

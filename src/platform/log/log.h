@@ -3,6 +3,7 @@
 // data folder. Nothing is ever written to stdout, which the console owns.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ struct LogOptions {
   // Folder of the log file; empty = no file.
   std::filesystem::path Folder;
   std::string FileName = "bulwark.log";
+  // Past this size the file starts again; the one before is kept as "bulwark.1.log" (one
+  // previous file, replaced at the next turn), so the log never grows without end.
+  size_t MaxFileBytes = 4 * 1024 * 1024;
   bool ToStderr = true;
   spdlog::level::level_enum Level = spdlog::level::info;
 };

@@ -2,6 +2,7 @@
 #include "platform/services/analytics_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,13 +35,21 @@ struct ValueToJson {
 
 }  // namespace
 
-AnalyticsLog::AnalyticsLog(std::filesystem::path file) : _file(std::move(file)) {}
+AnalyticsLog::AnalyticsLog(std::filesystem::path file, size_t maxBytes)
+    : _file(std::move(file)), _maxBytes(maxBytes) {}
+
+std::filesystem::path AnalyticsLog::PreviousFile() const {
+  std::filesystem::path previous = _file;
+  previous.replace_filename(_file.stem().string() + ".1" + _file.extension().string());
+  return previous;
+}
 
 bool AnalyticsLog::Append(const nlohmann::ordered_json& event) {
   // Texts come from content and saves: bytes that are not UTF-8 are replaced, not thrown on.
   std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   line += '\n';
-  if (_tornLine) line.insert(line.begin(), '\n');
+  // An unfinished line before this one is ended first, so the torn record stands alone.
+  bool endFirst = _tornLine;
 
   auto failed = [this](const std::string& why) {
     if (!_reportedFailure) {
@@ -52,9 +61,34 @@ bool AnalyticsLog::Append(const nlohmann::ordered_json& event) {
   };
 
   // O_NONBLOCK: a FIFO put in place of the log must not hang the game.
-  const int fd =
-      ::open(_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  auto open = [this] {
+    return ::open(_file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  };
+  int fd = open();
   if (fd < 0) return failed(std::generic_category().message(errno));
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && st.st_size > 0 && static_cast<size_t>(st.st_size) + line.size() > _maxBytes) {
+    // The full file becomes the previous one (replacing the one before) and a new one starts.
+    // A rename cannot leave half a file: either name holds whole lines.
+    ::close(fd);
+    if (::rename(_file.c_str(), PreviousFile().c_str()) != 0) {
+      return failed(std::generic_category().message(errno));
+    }
+    fd = open();
+    if (fd < 0) return failed(std::generic_category().message(errno));
+    endFirst = false;
+    _checkedEnd = true;
+  }
+  if (!_checkedEnd) {
+    // A game killed inside a write may have left its last line unfinished.
+    _checkedEnd = true;
+    char last = '\n';
+    if (regular && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') {
+      endFirst = true;
+    }
+  }
+  if (endFirst) line.insert(line.begin(), '\n');
   const char* data = line.data();
   size_t left = line.size();
   int error = 0;

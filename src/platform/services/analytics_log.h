@@ -2,6 +2,7 @@
 // object a line, appended.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -15,7 +16,10 @@ class AnalyticsLog {
  public:
   static constexpr std::string_view FileName = "analytics.jsonl";
 
-  explicit AnalyticsLog(std::filesystem::path file);
+  // Past maxBytes the file is started again and the one before is kept as
+  // "analytics.1.jsonl" (one previous file), so the events never fill the disk.
+  static constexpr size_t DefaultMaxBytes = 8 * 1024 * 1024;
+  explicit AnalyticsLog(std::filesystem::path file, size_t maxBytes = DefaultMaxBytes);
 
   // The log file in this data folder.
   static std::filesystem::path InFolder(const std::filesystem::path& dataFolder) {
@@ -28,9 +32,14 @@ class AnalyticsLog {
   bool Append(const nlohmann::ordered_json& event);
 
   const std::filesystem::path& File() const { return _file; }
+  // Where the previous file is kept: "analytics.1.jsonl" beside "analytics.jsonl".
+  std::filesystem::path PreviousFile() const;
 
  private:
   std::filesystem::path _file;
+  size_t _maxBytes;
+  // Whether the file as found was checked for a line a killed game left unfinished.
+  bool _checkedEnd = false;
   bool _reportedFailure = false;
   // A write broke off inside a line: the next one first ends that line, so the torn record
   // stands alone and every later line still reads.

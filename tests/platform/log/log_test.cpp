@@ -4,9 +4,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,6 +100,25 @@ TEST_F(LogTest, FileKeepsEarlierRuns) {
   std::string text = ReadText(Folder() / "bulwark.log");
   EXPECT_THAT(text, HasSubstr("first run"));
   EXPECT_THAT(text, HasSubstr("second run"));
+}
+
+// A game that runs for months writes its log for months: past the cap the
+// file starts again, and only the one before it is kept.
+TEST_F(LogTest, FileRotatesAtItsCapAndKeepsOnePreviousFile) {
+  LogOptions options{.Folder = Folder(), .ToStderr = false};
+  options.MaxFileBytes = 4096;
+  Log::Init(options);
+  for (int i = 0; i < 2000; ++i)
+    Log::Engine().info("line {} of a long session", i);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_THAT(files, ElementsAre("bulwark.1.log", "bulwark.log"));
+  EXPECT_LE(fs::file_size(Folder() / "bulwark.log"), 4096u);
+  EXPECT_LE(fs::file_size(Folder() / "bulwark.1.log"), 4096u);
+  EXPECT_THAT(ReadText(Folder() / "bulwark.log"), HasSubstr("line 1999 of a long session"));
+  EXPECT_THAT(ReadText(Folder() / "bulwark.1.log"), Not(HasSubstr("line 1999 ")));
 }
 
 TEST_F(LogTest, InitAgainMovesToTheNewFileAndKeepsReferences) {

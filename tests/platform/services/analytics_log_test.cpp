@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,6 +174,39 @@ TEST_F(AnalyticsLogTest, AppendsAfterWhatAnEarlierRunWrote) {
               ElementsAre(R"({"earlier":true})",
                           R"({"service":"attribution","name":"timer","fields":{"time":"1"}})",
                           R"({"service":"attribution","name":"timer","fields":{"time":"2"}})"));
+}
+
+// A run killed inside a write left its last line unfinished: the next run
+// ends it before its own first line.
+TEST_F(AnalyticsLogTest, LineAKilledRunLeftUnfinishedStandsAlone) {
+  test_support::WriteText(_log->File(), "{\"whole\":1}\n{\"torn\":");
+  AnalyticsLog later(_log->File());
+  ASSERT_TRUE(later.Append({{"next", 2}}));
+  EXPECT_THAT(Written(), ElementsAre(R"({"whole":1})", R"({"torn":)", R"({"next":2})"));
+}
+
+// Months of play append without end; past the cap the file starts again and
+// only the one before is kept.
+TEST_F(AnalyticsLogTest, RotatesAtItsCapKeepingOnePreviousFile) {
+  AnalyticsLog log(_log->File(), 256);
+  for (int i = 0; i < 100; ++i)
+    ASSERT_TRUE(log.Append({{"event", i}}));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre("analytics.1.jsonl", "analytics.jsonl"));
+  EXPECT_LE(std::filesystem::file_size(log.File()), 256u);
+  EXPECT_LE(std::filesystem::file_size(log.PreviousFile()), 256u);
+  // Whole lines in order across the two files, ending with the last event.
+  std::vector<std::string> lines = Lines(log.PreviousFile());
+  for (const std::string& line : Lines(log.File()))
+    lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), R"({"event":99})");
+  const int first = 100 - static_cast<int>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], "{\"event\":" + std::to_string(first + static_cast<int>(i)) + "}");
 }
 
 TEST_F(AnalyticsLogTest, AnalyticsClientLosesEventsSentBeforeItWasInitialised) {
