@@ -1,7 +1,13 @@
 // Parses the command line and starts the front end it names.
 #include "app/cli.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +21,47 @@
 namespace bulwark {
 namespace {
 
+// A number option that must be finite: NaN and the infinities pass every range check (all
+// comparisons with NaN are false) and would reach the game.
+const CLI::Validator FiniteNumber(
+    [](std::string& text) -> std::string {
+      double value = 0.0;
+      const char* end = text.data() + text.size();
+      auto [ptr, ec] = std::from_chars(text.data(), end, value);
+      // What does not read as a number at all is the conversion's to refuse.
+      if (ec == std::errc::invalid_argument || ptr != end) return {};
+      if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+        return "expected a finite number, not " + text;
+      }
+      return {};
+    },
+    "FINITE");
+
+// The seed as a whole number of 64 bits, read exactly: "-1" and numbers past 2^64-1 would
+// otherwise wrap or saturate into some other seed without a word.
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  uint64_t seed = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return seed;
+}
+
+const CLI::Validator SeedNumber(
+    [](std::string& text) -> std::string {
+      if (ParseSeed(text)) return {};
+      return "expected a whole number from 0 to 18446744073709551615, not " + text;
+    },
+    "SEED");
+
+const CLI::Validator NonEmptyPath(
+    [](std::string& text) -> std::string {
+      return text.empty() ? "expected a folder, not an empty name" : std::string();
+    },
+    "PATH");
+
 struct CommonOptions {
   std::string DataDir;
   std::string ContentDir;
@@ -24,17 +71,19 @@ struct CommonOptions {
 };
 
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
-  app.add_option("--data-dir", options.DataDir, "Folder for the save, preferences and log");
+  app.add_option("--data-dir", options.DataDir, "Folder for the save, preferences and log")
+      ->check(NonEmptyPath);
   app.add_option("--content", options.ContentDir,
                  "Content pack folder (default: the built-in pack)")
       ->check(CLI::ExistingDirectory);
-  app.add_option_function<uint64_t>(
-      "--seed",
-      [&options](const uint64_t& seed) {
-        options.Seed = seed;
-        options.HasSeed = true;
-      },
-      "Seed of the game's random numbers");
+  app.add_option_function<std::string>(
+         "--seed",
+         [&options](const std::string& text) {
+           options.Seed = ParseSeed(text).value_or(0);
+           options.HasSeed = true;
+         },
+         "Seed of the game's random numbers (0 to 18446744073709551615)")
+      ->check(SeedNumber);
   app.add_flag("--cheats", options.Cheats,
                "Offer the cheat button and panel, and the console's cheat commands (debug builds "
                "always do)");
@@ -136,6 +185,7 @@ int RunCli(int argc, char** argv) {
   simulate
       ->add_option("--battle-limit", simulator.MaxBattleSeconds,
                    "Seconds of game time after which a battle counts as a timeout (default 600)")
+      ->check(FiniteNumber)
       ->check(CLI::Range(1.0f, 86400.0f));
 
   try {

@@ -17,6 +17,7 @@
 #include "frame/game_configuration.h"
 #include "frame/components.h"
 #include "frame/prefab_view.h"
+#include "persistence/save_system.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/game_service.h"
 #include "town/game_service_talent.h"
@@ -73,6 +74,19 @@ bool ParseFinite(const std::string& text, double* value) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// Saves are written where the game writes them, at the end of a fixed step: one step runs, and
+// the answer says whether the write went through (a read-only folder, a full disk).
+Json SaveNow(GameSession& session) {
+  Game::Save();
+  session.Step(1);
+  const SaveSystem* saves = session.Assembly().Saves();
+  Json answer = saves != nullptr && saves->Pending()
+                    ? Error("the save could not be written: " + saves->LastError())
+                    : Ok();
+  answer["step"] = session.Clock().FixedStepCount;
+  return answer;
 }
 
 Json Result(bool result) {
@@ -389,8 +403,7 @@ Json Console::Execute(const std::string& line, bool* quit) {
   if (command == "cheat") return Cheat(_session, words);
   if (command == "save") {
     if (!expectArgs(0, 0)) return Error("usage: save");
-    Game::Save();
-    return Ok();
+    return SaveNow(_session);
   }
   if (command == "quit") {
     if (quit != nullptr) *quit = true;

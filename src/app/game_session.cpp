@@ -123,10 +123,17 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     return fail("cannot use the data folder " + session->_dataFolder.string() + ": " + folderError,
                 1);
   }
+  // One game per data folder: a second one would write over the first one's saves.
+  if (!session->_lock.TryLock(session->_dataFolder, &folderError)) return fail(folderError, 1);
   LogOptions logOptions;
   logOptions.Folder = session->_dataFolder;
   logOptions.ToStderr = options.LogToStderr;
   Log::Init(logOptions);
+  // Writes cut short by a kill leave their temporary files; with the folder locked none of
+  // them can belong to a running writer.
+  if (int removed = RemoveStaleTemporaries(session->_dataFolder, AtomicallyWrittenFiles())) {
+    Log::Engine().info("Removed {} temporary files of writes cut short", removed);
+  }
 
   if (options.ContentDir) {
     session->_contentFolder = *options.ContentDir;
@@ -375,6 +382,11 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
        session->_gui->Root().GetBehavioursInChildren<ResourceNotifier>(true))
     badge->Start(game->GetWorld(), session->_loop);
   return session;
+}
+
+const std::vector<std::string>& GameSession::AtomicallyWrittenFiles() {
+  static const std::vector<std::string> files{"Save.json", "Save.json.bak", "prefs.json"};
+  return files;
 }
 
 GameSession::~GameSession() {

@@ -28,6 +28,7 @@
 #include "platform/scene/picking.h"
 #include "platform/scene/scene.h"
 #include "platform/services/advertising_client.h"
+#include "platform/storage/storage.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/gui_pointer_router.h"
 #include "services/advertising_manager.h"
@@ -80,9 +81,13 @@ struct TapResult {
 class GameSession {
  public:
   // Loads content and preferences and starts the game. A content pack that
-  // is not valid is an error with exit code 2.
+  // is not valid is an error with exit code 2; a data folder another game
+  // holds is one with exit code 1.
   static std::unique_ptr<GameSession> Create(const SessionOptions& options, SessionError* error);
   ~GameSession();
+
+  // The files of the data folder that are written atomically (through a temporary file).
+  static const std::vector<std::string>& AtomicallyWrittenFiles();
 
   Game& GetGame() { return *_game; }
   GameAssembly& Assembly() { return *_assembly; }
@@ -162,6 +167,8 @@ class GameSession {
  private:
   GameSession() = default;
 
+  // Held for the whole session and released last.
+  DataFolderLock _lock;
   Time _time;
   FrameLoop _loop{_time};
   std::unique_ptr<Scheduler> _scheduler;
