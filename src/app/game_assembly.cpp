@@ -257,7 +257,8 @@ void GameAssembly::FillPostUpdateGroup(Game& game, SystemGroup& group) {
       game.gameConfiguration.BalanceContainer.ExperienceBalance, *_shared->Resources,
       game.SceneData.Gui);
   group.Add<ResourceChangedSystem>(world);
-  group.Add<EntityDestroySystem>(world);
+  // A unit's view, then its animation, then its health bar.
+  group.Add<EntityDestroySystem>(world).AlsoRelease<HealthViewComponent>(ReleaseHealthBar);
   _saves = &group.Add<SaveSystem>(world, SaveFileOf(game, _shared->Save));
 }
 

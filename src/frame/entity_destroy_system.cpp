@@ -11,13 +11,7 @@ namespace bulwark {
 template <class View>
 EntityDestroySystem::Release EntityDestroySystem::ReleaseOf() {
   return Release{&_world.GetFilter(Include<View, IsDestroyEntityRequest>{}),
-                 &EntityDestroySystem::ReleaseViews<View>};
-}
-
-template <class View>
-void EntityDestroySystem::ReleaseViews(Filter& marked) {
-  for (Entity e : marked)
-    _world.Get<View>(e).Destroy();
+                 [](World& world, Entity e) { world.Get<View>(e).Destroy(); }};
 }
 
 EntityDestroySystem::EntityDestroySystem(World& world)
@@ -30,8 +24,10 @@ EntityDestroySystem::EntityDestroySystem(World& world)
       _marked(world.GetFilter(Include<IsDestroyEntityRequest>{})) {}
 
 void EntityDestroySystem::Run() {
-  for (const Release& release : _releases)
-    (this->*release.Rule)(*release.Marked);
+  for (const Release& release : _releases) {
+    for (Entity e : *release.Marked)
+      release.Rule(_world, e);
+  }
   // Destroying while iterating is safe: the filter holds the removals back.
   for (Entity e : _marked)
     _world.Destroy(e);

@@ -20,6 +20,11 @@ HealthView* OwnBar(World& world, Entity e) {
 
 }  // namespace
 
+void ReleaseHealthBar(World& world, Entity unit) {
+  if (!world.Has<HealthViewComponent>(unit)) return;
+  if (HealthView* bar = OwnBar(world, unit)) bar->Destroy();
+}
+
 HealthViewSystem::HealthViewSystem(World& world, BattleHud* hud)
     : _world(world),
       _hud(hud),

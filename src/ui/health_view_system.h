@@ -9,6 +9,9 @@ namespace bulwark {
 
 class BattleHud;
 
+// The release of a unit's bar when the unit is destroyed: a bar still handed to it fades away.
+void ReleaseHealthBar(World& world, Entity unit);
+
 class HealthViewSystem : public ISystem {
  public:
   // Without a HUD (a game without a screen) the system does nothing.

@@ -11,6 +11,8 @@
 #include "ui/battle_hud.h"
 #include "ui/gui.h"
 #include "ui/health_view.h"
+#include "battle/battle_components.h"
+#include "frame/components.h"
 
 namespace bulwark {
 namespace {
@@ -68,6 +70,31 @@ TEST_F(ConsoleSpellButtonTest, HurtMobsShowTheirHealthBars) {
     shown = ShownWorldWidgets(/*barsOnly=*/true) > 0;
   }
   EXPECT_TRUE(shown) << "no mob was hurt, or its bar stayed away: " << State().dump();
+}
+
+TEST_F(ConsoleSpellButtonTest, AUnitsBarIsLetGoInTheStepThatDestroysIt) {
+  Run("mode Battle");
+  World& world = _session->GetGame().GetWorld();
+  Entity hurt;
+  for (int i = 0; i < 60 * 60 && hurt.IsNull(); ++i) {
+    Run("step");
+    for (Entity e : world.GetFilter(Include<HealthViewComponent, HealthCurrentComponent>{})) {
+      const HealthView* bar = world.Get<HealthViewComponent>(e).Health;
+      if (bar != nullptr && bar->IsShown() && bar->Owner() == e) {
+        hurt = e;
+        break;
+      }
+    }
+  }
+  ASSERT_FALSE(hurt.IsNull()) << "no mob was hurt: " << State().dump();
+  HealthView* bar = world.Get<HealthViewComponent>(hurt).Health;
+
+  // Destroyed as the battle destroys its units: the view goes back to the pool in this step, and
+  // a later step of the same frame may hand it to a new unit; the bar must not follow it there.
+  world.Get<IsDestroyEntityRequest>(hurt);
+  _session->GetGame().FixedStep();
+  EXPECT_FALSE(world.IsAlive(hurt));
+  EXPECT_FALSE(bar->IsShown()) << "the bar still stands for the destroyed unit";
 }
 
 class ConsoleSpellButtonTutorialTest : public console_test::ConsoleSessionTest {

@@ -3,6 +3,7 @@
 #include "frame/entity_destroy_system.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,32 @@ TEST_F(EntityDestroyTest, EveryMarkedViewIsReleasedBeforeAnyEntityIsDestroyed) {
   EXPECT_GT(released, 0);
   EXPECT_EQ(releasesWithAllAlive, released);
   EXPECT_EQ(world.EntityCount(), entitiesBefore - marked);
+}
+
+// A kind of view the frame does not know (a health bar) is released after the view, while its
+// entity still exists, and only for marked entities.
+TEST_F(EntityDestroyTest, AViewAddedLaterIsReleasedAfterTheViewAndBeforeTheEntityGoes) {
+  struct Bar {
+    int Id = 0;
+  };
+  std::vector<std::string> order;
+  system.AlsoRelease<Bar>([&order](World& w, Entity e) {
+    order.push_back("bar " + std::to_string(w.Get<Bar>(e).Id) + (e.IsAlive() ? " alive" : ""));
+  });
+  Entity marked = world.NewEntity();
+  RecordingView view(world);
+  view.AttachTo(marked);
+  view.OnDestroy = [&order] { order.push_back("view"); };
+  world.Get<Bar>(marked).Id = 1;
+  world.Get<IsDestroyEntityRequest>(marked);
+  Entity kept = world.NewEntity();
+  world.Get<Bar>(kept).Id = 2;
+
+  system.Run();
+
+  EXPECT_EQ(order, (std::vector<std::string>{"view", "bar 1 alive"}));
+  EXPECT_FALSE(marked.IsAlive());
+  EXPECT_TRUE(kept.IsAlive());
 }
 
 }  // namespace
