@@ -82,10 +82,18 @@ void SummonAbilitySystem::Spawn(const SummonAbility& ability, int32_t index,
   const Entity request = _world.NewEntity();
   _world.Get<UnitSpawnEvent>(request) =
       UnitSpawnEvent{balance.Blueprint, position, LookRotation(AwayFromWall), 1.0f};
+  // The summoned units' own talents come on top of the spell's share: their damage buff as a
+  // multiplier of the share, and their defence buff with the castle's health buff, the
+  // percentages of the two adding up as buffs of one kind do.
+  const float share = ability.HeroAttackStats.Damage * balance.GetDamagePercent(level) / 100.0f;
   _world.Get<ReplaceDamageStats>(request).Damage =
-      ability.HeroAttackStats.Damage * balance.GetDamagePercent(level) / 100.0f;
-  const float hp = _buffs.GetBuffPercent(BuffType::Health, BuffTarget::Global) *
-                   (_buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Global) + baseHp);
+      (share + _buffs.GetBuffAbsoluteValue(BuffType::AttackDamage, BuffTarget::Summon)) *
+      _buffs.GetBuffPercent(BuffType::AttackDamage, BuffTarget::Summon);
+  const float hpPercent = _buffs.GetBuffPercent(BuffType::Health, BuffTarget::Global) +
+                          _buffs.GetBuffPercent(BuffType::Health, BuffTarget::Summon) - 1.0f;
+  const float hp = hpPercent * (_buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Global) +
+                                _buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Summon) +
+                                baseHp);
   _world.Get<ReplaceHealthStats>(request).Hp = hp;
   // One point more than the health, so the drain ends the unit just before the duration is up.
   _world.Get<DamageOverTime>(request) =

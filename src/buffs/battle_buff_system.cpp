@@ -16,6 +16,7 @@ BattleBuffSystem::BattleBuffSystem(World& world, const TalentBalanceContainer& t
       _energyRegenerationBuff(
           world.GetFilter(Include<EnergyRegenerationBuff, BuffTargetComponent>{})),
       _healthBuff(world.GetFilter(Include<HealthBuff, BuffTargetComponent>{})),
+      _buffSources(world.GetFilter(Include<PermanentBuffSource>{})),
       _recalculateBuffs(world.GetFilter(Include<RecalculateBuffs>{})) {}
 
 void BattleBuffSystem::Init() {
@@ -70,10 +71,24 @@ void BattleBuffSystem::CreateTalentsBuff() {
                                     true);
   CreateTalentBuff<AttackDamageBuff>(TalentType::HeroesDamage, BuffTarget::Heroes, true);
   CreateTalentBuff<HealthBuff>(TalentType::CastleDefense, BuffTarget::Global, true);
-  // Nothing in battle asks about Summon yet; the buffs are made so that the talents are ready
-  // when something does.
+  // The summon spells ask for these when they raise their units.
   CreateTalentBuff<AttackDamageBuff>(TalentType::SummonedUnitsDamage, BuffTarget::Summon, true);
   CreateTalentBuff<HealthBuff>(TalentType::SummonedUnitsDefense, BuffTarget::Summon, true);
+  // The restored buildings' bonuses, in the order of their entities.
+  for (Entity source : _buffSources) {
+    const PermanentBuffSource& buff = _world.Get<PermanentBuffSource>(source);
+    CreatePermanentBuff(buff.Type, buff.Target, buff.Percent);
+  }
+}
+
+void BattleBuffSystem::CreatePermanentBuff(BuffType type, BuffTarget target, float percent) {
+  ForEachFamily([&](auto family, Filter&) {
+    using T = typename decltype(family)::type;
+    if (T::Type != type) return;
+    Entity buff = _world.NewEntity();
+    _world.Get<T>(buff).Initialize(-1.0f, percent, 0.0f);
+    _world.Replace(buff, BuffTargetComponent{target});
+  });
 }
 
 float BattleBuffSystem::TalentValue(TalentType type) {

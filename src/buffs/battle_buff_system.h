@@ -46,6 +46,9 @@ class BattleBuffSystem : public ISystem {
   void ClearBuff(Filter& filter);
   template <class T>
   void CreateTalentBuff(TalentType talentType, BuffTarget target, bool percent);
+  // A permanent buff of `percent` for `target`, in the family of `type` (none for a type without
+  // a family).
+  void CreatePermanentBuff(BuffType type, BuffTarget target, float percent);
   template <class T>
   float GetBuffsPercent(Filter& filter, BuffTarget target);
   template <class T>
@@ -77,6 +80,7 @@ class BattleBuffSystem : public ISystem {
   Filter& _abilityCooldownBuff;
   Filter& _energyRegenerationBuff;
   Filter& _healthBuff;
+  Filter& _buffSources;
   Filter& _recalculateBuffs;
 };
 

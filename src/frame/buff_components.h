@@ -72,6 +72,15 @@ using HealthBuff = BuffComponent<BuffType::Health>;
 // A request, on an entity of its own, to rebuild the talent buffs.
 struct RecalculateBuffs {};
 
+// A lasting source of one permanent buff, on the entity that gives it (a restored building): every
+// rebuild of the talent buffs makes its buff too. Whoever owns the source keeps it up to date and
+// asks for a rebuild when it changes.
+struct PermanentBuffSource {
+  BuffType Type = BuffType::GoldIncome;
+  BuffTarget Target = BuffTarget::Global;
+  float Percent = 0.0f;
+};
+
 // A request, on an entity of its own, to recompute the castle's health and mana capacities and
 // its view; raised by a castle upgrade and by every rebuild of the talent buffs. It lives here
 // rather than with the castle because the buff rebuild, which knows nothing of the town, raises

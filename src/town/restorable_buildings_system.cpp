@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "frame/buff_components.h"
 #include "frame/components.h"
 #include "frame/prefab_view.h"
 #include "frame/singleton_components.h"
@@ -83,6 +84,7 @@ void RestorableBuildingsSystem::Init() {
     component.BuffBalance = view->RestoreComponent.BuffBalance;
     _views.emplace_back(entity, WeakRef(view));
     UpdateView(entity, component);
+    UpdateBuff(entity, component);
   }
 }
 
@@ -96,8 +98,31 @@ void RestorableBuildingsSystem::Run() {
     }
     _world.Get<NeedSave>(_world.NewEntity());
     UpdateView(entity, component);
+    UpdateBuff(entity, component);
     _world.Del<RestoreBuildingUpgrade>(entity);
   }
+}
+
+void RestorableBuildingsSystem::UpdateBuff(Entity entity,
+                                           const RestoreBuildingComponent& component) {
+  // A restored building gives what its window promises: "+" ValuePerLevel x level, as a
+  // permanent buff of its kind for its group. A ruin gives nothing.
+  const bool had = _world.Has<PermanentBuffSource>(entity);
+  const BuffBuildingBalance* balance = component.BuffBalance;
+  if (_world.Has<BuildStage>(entity) || balance == nullptr) {
+    if (!had) return;
+    _world.Del<PermanentBuffSource>(entity);
+  } else {
+    const PermanentBuffSource buff{balance->Type, balance->Target,
+                                   balance->ValuePerLevel * static_cast<float>(component.Level)};
+    if (had) {
+      const PermanentBuffSource& old = _world.Get<PermanentBuffSource>(entity);
+      if (old.Type == buff.Type && old.Target == buff.Target && old.Percent == buff.Percent)
+        return;
+    }
+    _world.Replace(entity, buff);
+  }
+  _world.Get<RecalculateBuffs>(_world.NewEntity());
 }
 
 Entity RestorableBuildingsSystem::GetEntity(std::string_view id) {

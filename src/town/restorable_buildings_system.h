@@ -40,6 +40,8 @@ class RestorableBuildingsSystem : public ISystem {
   bool IsBuildingExists(std::string_view id);
   // Shows the ruin or the level look; nothing for an entity without a live view.
   void UpdateView(Entity entity, const RestoreBuildingComponent& component);
+  // Keeps the building's bonus in step with its level, and asks for a buff rebuild when it changes.
+  void UpdateBuff(Entity entity, const RestoreBuildingComponent& component);
 
   // What the views were given, the current wave included.
   const RestoreBuildingServices& Services() const { return _services; }
