@@ -182,7 +182,8 @@ void BattleHud::BuildTemplates(const GuiKit& kit) {
     slot.CooldownImage = &cooldown;
     slot.ManaCost = &cost;
     slot.Button = &button;
-    slot.CooldownColor = glm::vec4(0.55f, 0.60f, 0.70f, 1.0f);
+    // White under the draining overlay while the hero cools down.
+    slot.CooldownColor = glm::vec4(1.0f);
     slot.HasManaColor = GuiPalette::Secondary;
     slot.NoManaColor = GuiPalette::Disabled;
     slot.ManaTextColor = GuiPalette::Text;

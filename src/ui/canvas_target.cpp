@@ -12,6 +12,7 @@ void CanvasTarget::SetTarget(std::weak_ptr<SceneObject> target, glm::vec3 offset
   _fixed.reset();
   _offset = offset;
   _followsObject = true;
+  ApplyScale();
 }
 
 void CanvasTarget::SetTarget(glm::vec3 position, glm::vec3 offset) {
@@ -19,6 +20,11 @@ void CanvasTarget::SetTarget(glm::vec3 position, glm::vec3 offset) {
   _fixed = position;
   _offset = offset;
   _followsObject = false;
+  ApplyScale();
+}
+
+void CanvasTarget::ApplyScale() {
+  if (SceneObject* element = Object()) element->Local.Scale = glm::vec3(FollowerScale);
 }
 
 void CanvasTarget::ClearTarget() {
@@ -63,6 +69,7 @@ bool CanvasTarget::UpdatePosition(const Camera& camera, const Canvas& canvas,
   if (!point) return false;
   const glm::vec3 screen = camera.WorldToScreenPoint(*point, canvas.ScreenSize());
   if (!(screen.z > 0.0f)) return false;
+  element->Local.Scale = glm::vec3(FollowerScale);
   return canvas.SetScreenPosition(*element, glm::vec2(screen), parentFrame);
 }
 

@@ -20,6 +20,9 @@ struct GuiFrame;
 // frame than a cast.
 class CanvasTarget final : public ClonableBehaviour<CanvasTarget> {
  public:
+  // A following element is drawn a little larger than laid out.
+  static constexpr float FollowerScale = 1.1f;
+
   // Follows `target` wherever it goes.
   void SetTarget(std::weak_ptr<SceneObject> target, glm::vec3 offset);
   // Stays over one world point.
@@ -40,6 +43,7 @@ class CanvasTarget final : public ClonableBehaviour<CanvasTarget> {
   bool UpdatePosition(const Camera& camera, const Canvas& canvas, const GuiFrame& parentFrame);
 
  private:
+  void ApplyScale();
   // The followed object while it is there and active; null otherwise.
   std::shared_ptr<SceneObject> LiveTarget() const;
 

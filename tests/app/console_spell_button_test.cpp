@@ -10,7 +10,10 @@
 #include "platform/scene/scene_object.h"
 #include "ui/battle_hud.h"
 #include "ui/gui.h"
+#include "ui/canvas_target.h"
 #include "ui/health_view.h"
+#include "ui/spell_battle_slot.h"
+#include "platform/ui/image.h"
 #include "battle/battle_components.h"
 #include "frame/components.h"
 
@@ -62,6 +65,19 @@ TEST_F(ConsoleSpellButtonTest, TheFirstHerosSummonButtonCastsWhenTapped) {
   EXPECT_EQ(ShownWorldWidgets(), 0u);
 }
 
+TEST_F(ConsoleSpellButtonTest, ACoolingDownButtonIsWhiteUnderItsDrainingOverlay) {
+  ASSERT_EQ(Run("mode Battle")["ok"], true);
+  Run("step");
+  ASSERT_EQ(Run("tap SummonAbilityButton")["hit"], "SummonAbilityButton");
+  Run("step 2");
+  std::vector<SpellBattleSlot*> slots =
+      _session->GetGui().Root().GetBehavioursInChildren<SpellBattleSlot>();
+  ASSERT_FALSE(slots.empty());
+  const SpellBattleSlot& slot = *slots.front();
+  ASSERT_GT(slot.CooldownImage->FillAmount, 0.0f) << "the hero cools down";
+  EXPECT_EQ(slot.BackgroundPanel->Color, glm::vec4(1.0f));
+}
+
 TEST_F(ConsoleSpellButtonTest, HurtMobsShowTheirHealthBars) {
   Run("mode Battle");
   bool shown = false;
@@ -88,6 +104,9 @@ TEST_F(ConsoleSpellButtonTest, AUnitsBarIsLetGoInTheStepThatDestroysIt) {
   }
   ASSERT_FALSE(hurt.IsNull()) << "no mob was hurt: " << State().dump();
   HealthView* bar = world.Get<HealthViewComponent>(hurt).Health;
+  // Widgets over the world are drawn a little larger than laid out.
+  EXPECT_FLOAT_EQ(bar->Object()->Local.Scale.x, CanvasTarget::FollowerScale);
+  EXPECT_FLOAT_EQ(CanvasTarget::FollowerScale, 1.1f);
 
   // Destroyed as the battle destroys its units: the view goes back to the pool in this step, and
   // a later step of the same frame may hand it to a new unit; the bar must not follow it there.
