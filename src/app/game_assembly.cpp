@@ -72,7 +72,9 @@
 #include "tutorial/tutorial_system.h"
 #include "ui/ability_cooldown_view_system.h"
 #include "ui/boss_hp_view_system.h"
+#include "ui/gui.h"
 #include "ui/health_view_system.h"
+#include "ui/restore_bubble_look.h"
 
 namespace bulwark {
 
@@ -238,6 +240,16 @@ void GameAssembly::FillMetaGroup(Game& game, SystemGroup& group) {
   services.Resources = _shared->Resources.get();
   services.Pool = game.SceneData.Pool;
   services.BubbleTemplate = TemplateOf(game.SceneData.Views, kRestoreBubbleTemplate);
+  services.Tweens = game.Platform().Tweens;
+  // The GUI's own bubble, with its looks and fades, when there is a GUI to show it.
+  if (auto* gui = dynamic_cast<Gui*>(game.SceneData.Gui)) {
+    services.BubbleTemplate = gui->RestoreBubbleTemplate();
+    TweenManager* tweens = game.Platform().Tweens;
+    services.FadeIn = [tweens](RestoreBubbleGui& bubble) { RestoreBubbleLook::FadeIn(tweens, bubble); };
+    services.FadeOut = [tweens](RestoreBubbleGui& bubble, std::function<void()> done) {
+      RestoreBubbleLook::FadeOut(tweens, bubble, std::move(done));
+    };
+  }
   services.MarkerContainer = WeakOf(game.SceneData.MarkersContainer);
   services.MainCamera = game.SceneData.MainCamera;
   const glm::vec2 guiSize = _guiSize;

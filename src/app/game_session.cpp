@@ -276,6 +276,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_guiPointer =
       std::make_unique<GuiPointerRouter>(session->_gui->GetCanvas(), session->_pointer.get());
   scene.Gui = session->_gui.get();
+  // The bubbles over town objects belong to the GUI: they are drawn and laid out with it.
+  scene.MarkersContainer = &session->_gui->MarkersContainer();
   scene.CameraController = session->_cameraController.get();
   scene.Sound = session->_sound.get();
   scene.TapGate = &TutorialGate();

@@ -24,10 +24,11 @@ void RestoreBubbleGui::Show(Entity building, const RestoreBuildingServices& serv
                       : "";
   _hardCost = world != nullptr ? GetBuildingUpgradeCost(*world, building) : 0;
   AmountText = std::to_string(_hardCost);
-  // The fade-in belongs to the looks; the bubble is fully shown from here on.
+  // The bubble takes taps from here on; its looks fade in.
   CanvasAlpha = 1.0f;
   _shown = true;
   InitializePosition();
+  if (_services.FadeIn) _services.FadeIn(*this);
 }
 
 glm::vec2 RestoreBubbleGui::GuiSize() const {
@@ -71,13 +72,25 @@ void RestoreBubbleGui::OnClick() {
 }
 
 void RestoreBubbleGui::Hide() {
+  if (!_shown) return;
   _shown = false;
-  // The fade-out belongs to the looks.
   CanvasAlpha = 0.0f;
-  if (_services.Pool != nullptr) {
-    _services.Pool->RecycleInstance(static_cast<SceneBehaviour*>(this));
-  } else if (SceneObject* object = Object()) {
-    object->SetActive(false);
+  // It takes no tap while it fades out, and goes back to the pool once it has.
+  std::weak_ptr<RestoreBubbleGui> self = WeakRef(this);
+  ObjectPool* pool = _services.Pool;
+  auto giveBack = [self, pool] {
+    std::shared_ptr<RestoreBubbleGui> bubble = self.lock();
+    if (bubble == nullptr || bubble->_shown) return;
+    if (pool != nullptr) {
+      pool->RecycleInstance(static_cast<SceneBehaviour*>(bubble.get()));
+    } else if (SceneObject* object = bubble->Object()) {
+      object->SetActive(false);
+    }
+  };
+  if (_services.FadeOut) {
+    _services.FadeOut(*this, std::move(giveBack));
+  } else {
+    giveBack();
   }
 }
 

@@ -32,6 +32,12 @@ struct RestoreBuildingServices {
   std::function<glm::vec2()> GuiSize;
   // The wave the player fights next; the buildings system fills it in.
   std::function<int32_t()> CurrentWave;
+  // The bubble's looks: shown, it fades in; hidden, it fades out and then calls `done`, which
+  // gives it back to the pool. Empty: at once.
+  std::function<void(class RestoreBubbleGui& bubble)> FadeIn;
+  std::function<void(class RestoreBubbleGui& bubble, std::function<void()> done)> FadeOut;
+  // The tapped building's bounce; null: no bounce.
+  class TweenManager* Tweens = nullptr;
 };
 
 }  // namespace bulwark

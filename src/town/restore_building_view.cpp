@@ -2,6 +2,7 @@
 #include "town/restore_building_view.h"
 
 #include "platform/log/log.h"
+#include "platform/tween/tween_manager.h"
 #include "town/building_looks.h"
 #include "town/restore_bubble_gui.h"
 
@@ -52,12 +53,40 @@ RestoreBubbleGui* RestoreBuildingView::TakeBubble() {
   return bubble;
 }
 
+void RestoreBuildingView::Bounce() {
+  SceneObject* object = Object();
+  TweenManager* tweens = _services.Tweens;
+  if (object == nullptr || tweens == nullptr) return;
+  std::weak_ptr<SceneObject> ref = object->weak_from_this();
+  auto scaleTo = [tweens, ref](float to, float seconds) {
+    return tweens->To(
+        [ref] {
+          std::shared_ptr<SceneObject> o = ref.lock();
+          return o != nullptr ? o->Local.Scale.y : 0.0f;
+        },
+        [ref](float scale) {
+          std::shared_ptr<SceneObject> o = ref.lock();
+          if (o == nullptr || o->IsDestroyed()) return;
+          o->Local.Scale = glm::vec3(scale);
+        },
+        to, seconds);
+  };
+  // A tap during a bounce starts it over from the resting size rather than growing further.
+  tweens->KillAll(this);
+  object->Local.Scale = glm::vec3(_initialScale.y);
+  Sequence bounce = tweens->NewSequence();
+  bounce.Append(scaleTo(_initialScale.y + BounceGrowth, BounceUpSeconds).SetEase(Ease::InOutCubic));
+  bounce.Append(scaleTo(_initialScale.y, BounceDownSeconds).SetEase(Ease::OutBounce));
+  bounce.SetTarget(this);
+}
+
 void RestoreBuildingView::OnClick() {
   ITapGate& gate = _tutorialManager != nullptr ? *_tutorialManager : DefaultTapGate();
   SceneObject* object = Object();
   if (object == nullptr || object->IsDestroyed()) return;
   const std::string name = object->Name();
   if (!gate.AllowTapForObject(name)) return;
+  Bounce();
 
   const int32_t wave = _services.CurrentWave ? _services.CurrentWave() : 1;
   if (wave < RequiredWave) {

@@ -39,6 +39,11 @@ class RestoreBuildingView : public ClonableBehaviour<RestoreBuildingView, Prefab
   void OnCloned(const CloneMap& map) override;
 
   glm::vec2 InitialScale() const { return _initialScale; }
+  // A tap's bounce: up by BounceGrowth over BounceUpSeconds, back over BounceDownSeconds.
+  static constexpr float BounceGrowth = 0.2f;
+  static constexpr float BounceUpSeconds = 0.175f;
+  static constexpr float BounceDownSeconds = 0.35f;
+  void Bounce();
   // The bubble this building shows now, or null.
   RestoreBubbleGui* OpenBubble() const;
 

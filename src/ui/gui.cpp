@@ -28,6 +28,10 @@
 #include "ui/icon_ids.h"
 #include "ui/resource_counters.h"
 #include "ui/resource_notifier.h"
+#include "ui/restore_bubble_look.h"
+#include "ui/canvas_target.h"
+#include "town/restore_building_view.h"
+#include "platform/scene/camera.h"
 #include "ui/strings.h"
 #include "ui/tutorial_arrow.h"
 #include "ui/tutorial_dialog.h"
@@ -81,6 +85,8 @@ Gui::Gui(Scene& guiScene, GuiServices services)
   _root->Layout = Stretched();
   _root->SetTransient(true);
   BuildMainScreen();
+  _markers = Element(*_root, "MarkersContainer", Stretched());
+  _restoreBubble = RestoreBubbleLook::BuildTemplate();
   BuildWindows();
   BuildMessages();
   BuildAdverts();
@@ -94,6 +100,7 @@ Gui::~Gui() {
   Unbind();
   Unhook();
   if (_root != nullptr) _root->Destroy();
+  if (_restoreBubble != nullptr) _restoreBubble->Destroy();
 }
 
 void Gui::HookInto(FrameLoop& loop) {
@@ -104,7 +111,10 @@ void Gui::HookInto(FrameLoop& loop) {
     UpdateFades(_windowManager.IsUnscaled() ? time.UnscaledDeltaTime : time.DeltaTime);
   });
   _stepHook = loop.Add(FramePhase::GuiConditions, [this] { FrameStep(); });
-  _widgetHook = loop.Add(FramePhase::CameraWidgets, [this] { _hud->UpdateFollowers(); });
+  _widgetHook = loop.Add(FramePhase::CameraWidgets, [this] {
+    _hud->UpdateFollowers();
+    UpdateBuildingNames();
+  });
 }
 
 void Gui::Unhook() {
@@ -125,6 +135,48 @@ void Gui::Bind(Game& game) {
   BindAdverts(game);
   for (ResourceCounter* counter : _root->GetBehavioursInChildren<ResourceCounter>(true))
     counter->Start(game.GetWorld());
+  BuildBuildingNames(game);
+}
+
+void Gui::BuildBuildingNames(Game& game) {
+  ShowBuildingNames(false);
+  for (const auto& label : _buildingNames)
+    label->Destroy();
+  _buildingNames.clear();
+  // Each building with the name its window shows, the pub with its window's title.
+  std::vector<std::pair<SceneObject*, std::string>> buildings;
+  if (SceneObject* town = game.SceneData.TownContainer) {
+    for (RestoreBuildingView* view : town->GetBehavioursInChildren<RestoreBuildingView>()) {
+      if (view->Object() != nullptr && !view->GetId().empty())
+        buildings.emplace_back(view->Object(), Strings::GetDefault(view->GetId()));
+    }
+  }
+  if (SceneObject* pub = game.SceneData.PubBuilding)
+    buildings.emplace_back(pub, Strings::GetDefault("pub_window_title"));
+  for (const auto& [building, name] : buildings) {
+    std::shared_ptr<SceneObject> label = Element(
+        *_markers, building->Name() + "Name",
+        Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(160.0f, 34.0f)));
+    Label& text = MakeLabel(*label, building->Name() + "NameText", name, 24.0f, Stretched(), true);
+    text.Color = GuiPalette::Text;
+    label->AddBehaviour<CanvasTarget>().SetTarget(building->weak_from_this(), BuildingNameOffset);
+    _buildingNames.push_back(std::move(label));
+  }
+  ShowBuildingNames(game.GameContext.ActiveMode() == GameActiveMode::Town);
+}
+
+void Gui::ShowBuildingNames(bool shown) {
+  for (const auto& label : _buildingNames)
+    label->SetActive(shown);
+}
+
+void Gui::UpdateBuildingNames() {
+  const Camera* camera = _game != nullptr ? _game->SceneData.MainCamera : nullptr;
+  if (camera == nullptr) return;
+  for (const auto& label : _buildingNames) {
+    if (!label->ActiveSelf()) continue;
+    if (auto* target = label->GetBehaviour<CanvasTarget>()) target->UpdatePosition(*camera, _canvas);
+  }
 }
 
 void Gui::Unbind() {
@@ -138,6 +190,9 @@ void Gui::Unbind() {
   if (AdvertisingOffer != nullptr) AdvertisingOffer->Detach();
   _advertisingOffer.reset();
   if (DropProfit != nullptr) DropProfit->Looks = nullptr;
+  for (const auto& label : _buildingNames)
+    label->Destroy();
+  _buildingNames.clear();
   _game = nullptr;
 }
 
@@ -564,6 +619,7 @@ std::vector<std::string> Gui::OpenWindowNames() const {
 
 void Gui::RefreshMainScreen(GameActiveMode mode) {
   if (_mainScreen != nullptr) _mainScreen->UpdateGameMode(mode);
+  ShowBuildingNames(mode == GameActiveMode::Town);
   if (mode == GameActiveMode::Battle) {
     // A new battle: what the last one still had to show is dropped.
     _pendingResult.reset();

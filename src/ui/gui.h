@@ -59,6 +59,8 @@ class Gui : public IGui {
  public:
   static constexpr float NotEnoughSeconds = 15.0f;
   static constexpr float WaveMessageSeconds = 1.4f;
+  // How far above a town building's foot its name hangs.
+  static constexpr glm::vec3 BuildingNameOffset{0.0f, 5.0f, 0.0f};
   // The post-battle advert offer's place: below the result window, the battle's panels and the
   // defeat hint, and clear of the play and replay buttons.
   static constexpr glm::vec2 AdvertOfferPlace{0.0f, -145.0f};
@@ -155,6 +157,10 @@ class Gui : public IGui {
   CharacterDialog& Dialog() const { return *_dialog; }
   TutorialArrow& Arrow() const { return *_arrow; }
   GdprPanel& PrivacyPanel() const { return *_gdprPanel; }
+  // The layer of the bubbles that hang over world objects (over the main screen, under the
+  // windows), and the template of the restore price bubble shown there.
+  SceneObject& MarkersContainer() const { return *_markers; }
+  const std::shared_ptr<SceneObject>& RestoreBubbleTemplate() const { return _restoreBubble; }
   // The post-battle offer's logic, made when the game is bound with an advertising manager;
   // null otherwise. Its pending pop-ups are the battle end's.
   class AdvertisingMessage* AdvertisingOfferLogic() const { return _advertisingOffer.get(); }
@@ -196,12 +202,19 @@ class Gui : public IGui {
   void BuildDropProfit();
   void BindAdverts(Game& game);
   void BuildTutorialAndPrivacy();
+  // A name over each town building, shown while the town is.
+  void BuildBuildingNames(Game& game);
+  void ShowBuildingNames(bool shown);
+  void UpdateBuildingNames();
 
   Scene& _scene;
   GuiServices _services;
   GuiKit _kit;
   Canvas _canvas;
   std::shared_ptr<SceneObject> _root;
+  std::shared_ptr<SceneObject> _markers;
+  std::shared_ptr<SceneObject> _restoreBubble;
+  std::vector<std::shared_ptr<SceneObject>> _buildingNames;
   WindowManager _windowManager;
   MainScreen* _mainScreen = nullptr;
   std::array<GameWindow*, 10> _windows{};

@@ -20,6 +20,14 @@
 #include "ui/game_button.h"
 #include "ui/gui.h"
 #include "ui/main_screen.h"
+#include "ui/restore_bubble_look.h"
+#include "town/restore_bubble_gui.h"
+#include "town/restore_building_view.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/opacity_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/canvas.h"
+#include <algorithm>
 #include "ui/strings.h"
 
 namespace bulwark {
@@ -40,6 +48,14 @@ class ConsoleTownTest : public console_test::ConsoleSessionTest {
   }
   void SetWave(int32_t wave) {
     GameWorld().Get<Wave>(_session->GetGame().SingletonEntity).Value = wave;
+  }
+  // The price bubble on show, if any.
+  RestoreBubbleGui* ShownBubble() {
+    for (RestoreBubbleGui* bubble :
+         _session->GetGui().MarkersContainer().GetBehavioursInChildren<RestoreBubbleGui>()) {
+      if (bubble->IsShown()) return bubble;
+    }
+    return nullptr;
   }
 
 };
@@ -253,13 +269,13 @@ TEST_F(ConsoleTownTest, TheBubbleOfARuinTakesItsTapAndClosesOnAPressElsewhere) {
   // Short of Hard: the bubble stays open with the price.
   EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
   Run("step");
-  ASSERT_NE(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+  ASSERT_NE(ShownBubble(), nullptr);
 
   SetResource(ResourceIds::Hard, 1000);
   EXPECT_EQ(Run("tap RestoreBubble"), (Json{{"ok", true}, {"hit", "RestoreBubble"}}));
   Run("step");
   EXPECT_EQ(State()["buildings"]["Tent"]["ruin"], false);
-  EXPECT_EQ(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+  EXPECT_EQ(ShownBubble(), nullptr);
 
   // Another ruin's bubble, and a press on empty sky.
   SetWave(20);
@@ -268,11 +284,96 @@ TEST_F(ConsoleTownTest, TheBubbleOfARuinTakesItsTapAndClosesOnAPressElsewhere) {
   SetResource(ResourceIds::Hard, 0);
   Run("restore Forge");
   Run("step");
-  ASSERT_NE(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+  ASSERT_NE(ShownBubble(), nullptr);
   EXPECT_EQ(Run("click 5 5")["ok"], false);
   Run("step");
-  EXPECT_EQ(_session->GetScene().FindByName("RestoreBubble"), nullptr);
+  EXPECT_EQ(ShownBubble(), nullptr);
   EXPECT_EQ(State()["buildings"]["Forge"]["ruin"], true);
+}
+
+TEST_F(ConsoleTownTest, ATappedRuinShowsItsPriceBubbleOnTheGuiFadingInAndOut) {
+  SetWave(11);
+  ASSERT_EQ(Run("mode Town")["ok"], true);
+  Run("step 120");
+  Gui& gui = _session->GetGui();
+  ASSERT_EQ(Run("tap Tent")["ok"], true);
+  RestoreBubbleGui* bubble = ShownBubble();
+  ASSERT_NE(bubble, nullptr);
+  SceneObject& object = *bubble->Object();
+  // On the GUI, in the layer over the main screen, under the windows.
+  EXPECT_EQ(object.Parent(), &gui.MarkersContainer());
+  EXPECT_NE(gui.GetCanvas().Find("RestoreBubble"), nullptr);
+  const auto* look = object.GetBehaviour<RestoreBubbleLook>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->ResourceImage->SpriteId, "icon_hard");
+  EXPECT_EQ(look->AmountText->Value, std::to_string(bubble->HardCost()));
+  EXPECT_NE(object.FindInChildren("RestoreBubbleButton", false), nullptr);
+  // Over the tent, a little higher.
+  const glm::vec3 tent = _session->MainCamera().WorldToScreenPoint(
+      _session->GetScene().FindByName("Tent")->WorldPosition(),
+      {GameSession::WindowWidth, GameSession::WindowHeight});
+  const GuiRect rect = gui.GetCanvas().CanvasRectOf(object);
+  EXPECT_NEAR(rect.Center().x, tent.x, 1.0f);
+  EXPECT_NEAR(rect.Center().y, tent.y + RestoreBubbleGui::kLift, 1.0f);
+
+  // In over 0.3 s, out over 0.2 s, then back to the pool.
+  EXPECT_LT(look->Canvas->Alpha, 0.5f);
+  Run("wait 0.15");
+  EXPECT_GT(look->Canvas->Alpha, 0.0f);
+  EXPECT_LT(look->Canvas->Alpha, 1.0f);
+  Run("wait 0.2");
+  EXPECT_FLOAT_EQ(look->Canvas->Alpha, 1.0f);
+  EXPECT_EQ(Run("click 5 5")["ok"], false);
+  Run("wait 0.1");
+  EXPECT_FALSE(bubble->IsShown());
+  EXPECT_TRUE(object.ActiveSelf()) << "still fading out";
+  EXPECT_LT(look->Canvas->Alpha, 1.0f);
+  Run("wait 0.15");
+  EXPECT_FALSE(object.ActiveSelf()) << "back in the pool";
+}
+
+TEST_F(ConsoleTownTest, TheTownsBuildingsShowTheirNamesInTheTownOnly) {
+  Gui& gui = _session->GetGui();
+  SceneObject* name = gui.MarkersContainer().FindInChildren("TentName", true);
+  ASSERT_NE(name, nullptr);
+  EXPECT_FALSE(name->ActiveInHierarchy()) << "not at the barricades";
+  ASSERT_EQ(Run("mode Town")["ok"], true);
+  Run("step 120");
+  EXPECT_TRUE(name->ActiveInHierarchy());
+  const auto* text = name->FindInChildren("TentNameText", false)->GetBehaviour<Label>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Value, Strings::GetDefault("tent"));
+  const glm::vec3 foot = _session->GetScene().FindByName("Tent")->WorldPosition();
+  const glm::vec2 window{GameSession::WindowWidth, GameSession::WindowHeight};
+  const glm::vec3 over =
+      _session->MainCamera().WorldToScreenPoint(foot + Gui::BuildingNameOffset, window);
+  const GuiRect rect = gui.GetCanvas().CanvasRectOf(*name);
+  EXPECT_NEAR(rect.Center().x, over.x, 1.0f);
+  EXPECT_NEAR(rect.Center().y, over.y, 1.0f);
+  EXPECT_GT(rect.Center().y, _session->MainCamera().WorldToScreenPoint(foot, window).y)
+      << "over the building";
+  ASSERT_NE(gui.MarkersContainer().FindInChildren("PubBuildingName", true), nullptr);
+  ASSERT_EQ(Run("mode PrepareBattle")["ok"], true);
+  Run("step");
+  EXPECT_FALSE(name->ActiveInHierarchy());
+}
+
+TEST_F(ConsoleTownTest, ATappedBuildingBounces) {
+  SetWave(11);
+  ASSERT_EQ(Run("mode Town")["ok"], true);
+  Run("step 120");
+  SceneObject* tent = _session->GetScene().FindByName("Tent");
+  ASSERT_NE(tent, nullptr);
+  const float rest = tent->Local.Scale.y;
+  ASSERT_EQ(Run("tap Tent")["ok"], true);
+  float highest = rest;
+  for (int i = 0; i < 20; ++i) {  // the rise takes 0.175 s
+    Run("step");
+    highest = std::max(highest, tent->Local.Scale.y);
+  }
+  EXPECT_NEAR(highest, rest + RestoreBuildingView::BounceGrowth, 0.02f);
+  Run("wait 0.5");
+  EXPECT_FLOAT_EQ(tent->Local.Scale.y, rest);
 }
 
 TEST_F(ConsoleTownTest, ATapOnAHeroSlotOpensTheChooseHeroWindow) {

@@ -39,7 +39,7 @@ printf 'tap GdprAcceptButton\ntutorial skip\nstep 5\nsave\nstep 2\n' | run_conso
 shoot() {  # NAME FRAMES [flags...]
   local name="$1" frames="$2"
   shift 2
-  cp -r "$WORK/played" "$WORK/$name"
+  cp -r "$WORK/${SOURCE:-played}" "$WORK/$name"
   "$BULWARK" --data-dir "$WORK/$name" --seed 3 --software-renderer "$@" \
     --screenshot "$WORK/$name.png" --dump-layout "$WORK/$name.json" --frames "$frames" \
     2>>"$WORK/stderr.log" || fail "the $name screenshot run failed: $(tail -3 "$WORK/stderr.log")"
@@ -70,12 +70,28 @@ jq -e '.mode == "Battle"' "$WORK/fight.json" >/dev/null || fail "--battle did no
 has_control "$WORK/fight.json" EndBattleButton || fail "the battle shows no end-battle button"
 absent "$WORK/fight.json" BattleButton || fail "the battle still shows the play button"
 
+# A ruin's price bubble, tapped open in the town of a player far enough on: it hangs on the GUI
+# over the building with the "Hard" icon, the price and its button.
+printf 'tap GdprAcceptButton\ntutorial skip\ncheat wave 12\nstep 5\nsave\nstep 2\n' \
+  | run_console "$WORK/ruins" --cheats | jq -se 'all(.ok)' >/dev/null \
+  || fail "the console could not prepare a game at wave 12"
+SOURCE=ruins shoot ruins-town 60 --town
+SOURCE=ruins shoot bubble 90 --town --tap Tent
+for control in RestoreBubble RestoreBubbleIcon RestoreBubblePrice RestoreBubbleButton; do
+  has_control "$WORK/bubble.json" "$control" || fail "the tapped ruin shows no $control"
+done
+absent "$WORK/ruins-town.json" RestoreBubble || fail "a bubble shows before any tap"
+jq -e 'any(.objects[]; .name == "RestoreBubblePrice" and .text == "8")' "$WORK/bubble.json" \
+  >/dev/null || fail "the bubble does not show the Tent's price of 8"
+cmp -s "$WORK/ruins-town.png" "$WORK/bubble.png" && fail "the bubble is not on the screen"
+
 # Kept for a person to look at, when asked.
 if [ -n "${BULWARK_SHOTS_DIR:-}" ]; then
   mkdir -p "$BULWARK_SHOTS_DIR"
   cp "$WORK/prepare.png" "$BULWARK_SHOTS_DIR/screen_prepare_battle.png"
   cp "$WORK/town.png" "$BULWARK_SHOTS_DIR/screen_town.png"
   cp "$WORK/fight.png" "$BULWARK_SHOTS_DIR/screen_battle.png"
+  cp "$WORK/bubble.png" "$BULWARK_SHOTS_DIR/screen_town_bubble.png"
 fi
 
 # Bad requests fail cleanly.
