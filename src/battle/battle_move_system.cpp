@@ -21,36 +21,36 @@ void BattleMoveSystem::Run() {
   std::shared_ptr<SceneObject> target;
   bool reachable = false;
   glm::vec3 destination{0.0f};
-  // What stops a walker is asked of every one: the pools are looked up once. Walkers live, and
-  // setting agents adds no component.
+  // What stops a walker is asked of every one: the pools of what the filter does not hand out
+  // are looked up once. Walkers live, and setting agents adds no component.
   const IComponentPool* inRange = _world.FindPool(TypeIdOf<InAttackRange>());
   const IComponentPool* stunned = _world.FindPool(TypeIdOf<Stunned>());
   const IComponentPool* healthy = _world.FindPool(TypeIdOf<HealthCurrentComponent>());
   auto holds = [](const IComponentPool* pool, const Entity& entity) {
     return pool != nullptr && pool->Has(entity.Index);
   };
-  for (Entity entity : _walkers) {
-    MovementComponent& movement = _world.Get<MovementComponent>(entity);
-    const Slowed* slowed = _world.TryGet<Slowed>(entity);
-    movement.SpeedMultiplier = slowed != nullptr ? slowed->Multiplier : 1.0f;
-    NavMeshAgent* agent = _world.Get<NavMeshAgentComponent>(entity).Agent;
-    if (agent == nullptr) continue;
-    agent->Speed = movement.Speed * movement.SpeedMultiplier;
-    const TransformRef& reference = _world.Get<BattleTarget>(entity).TargetTransform;
-    // An empty reference matches only an empty hold, and both mean no target.
-    if (!SameOwner(reference, target)) {
-      target = reference.lock();
-      reachable = target != nullptr && !target->IsDestroyed();
-      if (reachable) destination = target->WorldPosition();
-    }
-    if (reachable) agent->SetDestination(destination);
-    agent->IsStopped = holds(inRange, entity) || holds(stunned, entity) || !holds(healthy, entity);
-  }
-  for (Entity entity : _idle) {
-    if (NavMeshAgent* agent = _world.Get<NavMeshAgentComponent>(entity).Agent) {
-      agent->IsStopped = true;
-    }
-  }
+  _walkers.Each<const BattleTarget, const NavMeshAgentComponent, MovementComponent>(
+      [&](Entity entity, const BattleTarget& battleTarget, const NavMeshAgentComponent& navigation,
+          MovementComponent& movement) {
+        const Slowed* slowed = _world.TryGet<Slowed>(entity);
+        movement.SpeedMultiplier = slowed != nullptr ? slowed->Multiplier : 1.0f;
+        NavMeshAgent* agent = navigation.Agent;
+        if (agent == nullptr) return;
+        agent->Speed = movement.Speed * movement.SpeedMultiplier;
+        const TransformRef& reference = battleTarget.TargetTransform;
+        // An empty reference matches only an empty hold, and both mean no target.
+        if (!SameOwner(reference, target)) {
+          target = reference.lock();
+          reachable = target != nullptr && !target->IsDestroyed();
+          if (reachable) destination = target->WorldPosition();
+        }
+        if (reachable) agent->SetDestination(destination);
+        agent->IsStopped =
+            holds(inRange, entity) || holds(stunned, entity) || !holds(healthy, entity);
+      });
+  _idle.Each<const NavMeshAgentComponent>([](const NavMeshAgentComponent& navigation) {
+    if (navigation.Agent != nullptr) navigation.Agent->IsStopped = true;
+  });
 }
 
 }  // namespace bulwark

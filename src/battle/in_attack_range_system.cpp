@@ -13,21 +13,17 @@ InAttackRangeSystem::InAttackRangeSystem(World& world)
 
 void InAttackRangeSystem::Run() {
   if (_inRange.Empty() && _outOfRange.Empty()) return;
-  // Both filters hold both components: their pools are looked up once, not per fighter.
-  ComponentPool<BattleAttackStats>& stats = _world.Pool<BattleAttackStats>();
-  ComponentPool<BattleTarget>& targets = _world.Pool<BattleTarget>();
-  for (Entity entity : _inRange) {
-    if (stats.At(entity.Index).Range < targets.At(entity.Index).Distance) {
-      _world.Del<InAttackRange>(entity);
-    }
-  }
+  _inRange.Each<const BattleAttackStats, const BattleTarget>(
+      [&](Entity entity, const BattleAttackStats& stats, const BattleTarget& target) {
+        if (stats.Range < target.Distance) _world.Del<InAttackRange>(entity);
+      });
   // Those just dropped are asked again here, so only the alternative fire keeps them in range.
-  for (Entity entity : _outOfRange) {
-    if (_world.Has<AlternativeFire>(entity) ||
-        stats.At(entity.Index).Range >= targets.At(entity.Index).Distance) {
-      _world.Get<InAttackRange>(entity);
-    }
-  }
+  _outOfRange.Each<const BattleAttackStats, const BattleTarget>(
+      [&](Entity entity, const BattleAttackStats& stats, const BattleTarget& target) {
+        if (_world.Has<AlternativeFire>(entity) || stats.Range >= target.Distance) {
+          _world.Get<InAttackRange>(entity);
+        }
+      });
 }
 
 }  // namespace bulwark
