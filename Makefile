@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 FUZZ_SECONDS ?= 20
 
-.PHONY: all bootstrap configure build test play console bench fuzz asan format clean
+.PHONY: all bootstrap configure build test play console bench balance fuzz asan format clean
 
 all: build
 
@@ -36,6 +36,26 @@ bench: bootstrap
 	@cmake --preset release >/dev/null
 	@cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do $$b; done
+
+# Plays the built-in content with every scripted player (release build), checks the balance
+# targets (naming those that fail) and redraws the picture the README shows. BALANCE_JOBS
+# campaigns run at a time.
+BALANCE_JOBS ?= 4
+BALANCE_DIR := build/balance
+balance: bootstrap
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j $(JOBS) --target bulwark
+	@mkdir -p $(BALANCE_DIR)
+	@build/release/src/bulwark simulate --seeds 1-5 --jobs $(BALANCE_JOBS) --battles 300 \
+		--policy upgrader --csv $(BALANCE_DIR)/upgrader.csv
+	@build/release/src/bulwark simulate --seeds 1-5 --jobs $(BALANCE_JOBS) --battles 300 \
+		--policy idle --csv $(BALANCE_DIR)/idle.csv
+	@build/release/src/bulwark simulate --seeds 1-5 --jobs $(BALANCE_JOBS) --battles 60 \
+		--policy none --csv $(BALANCE_DIR)/none.csv
+	@scripts/plot-balance docs/balance.png $(BALANCE_DIR)/upgrader.csv $(BALANCE_DIR)/idle.csv \
+		$(BALANCE_DIR)/none.csv
+	@scripts/balance-targets $(BALANCE_DIR)/upgrader.csv $(BALANCE_DIR)/idle.csv \
+		$(BALANCE_DIR)/none.csv
 
 fuzz: bootstrap
 	@scripts/run-fuzz $(FUZZ_SECONDS)
