@@ -156,11 +156,11 @@ TEST_F(HeroWindowsTest, ACardOfATowerNotOwnedShowsItsStatsSpellAndPrice) {
   EXPECT_EQ(State()["windows"], (Json{"ChooseHeroWindow", "HeroWindow"}));
   EXPECT_EQ(hero.Name->Value, "Cool Man");
   EXPECT_EQ(hero.Level->Value, "Level 1");
-  EXPECT_EQ(hero.Damage->Value, "14.0");
+  EXPECT_EQ(hero.Damage->Value, "16.1");
   EXPECT_EQ(hero.AttackCooldown->Value, "1.4 s");
   EXPECT_FALSE(Shown(hero.Hp));
   EXPECT_EQ(hero.UpgradeButtonText->Value, "Buy");
-  EXPECT_EQ(hero.LevelUpPrice->Value, "400");
+  EXPECT_EQ(hero.LevelUpPrice->Value, "800");
   EXPECT_FALSE(Shown(hero.EquipButton));
   EXPECT_FALSE(Shown(hero.RemoveButton));
   // The spell first, then the trait; the spell's tab is selected.
@@ -189,21 +189,21 @@ TEST_F(HeroWindowsTest, ATurretsCardHasNoSkillTabs) {
   EXPECT_EQ(Hero().SkillTabsAmount(), 0u);
   for (GameTabButton* tab : Hero().SkillTabs)
     EXPECT_FALSE(Shown(tab));
-  EXPECT_EQ(Hero().Damage->Value, "12.0");
+  EXPECT_EQ(Hero().Damage->Value, "13.8");
 }
 
 TEST_F(HeroWindowsTest, BuyingEquipsAnEmptySlotThenLevelsUpAndTheLabelsFollow) {
-  SetResource(ResourceIds::Soft, 1000);
+  SetResource(ResourceIds::Soft, 2500);
   SetCastle(2);
   OpenCard("HeroSlot2", "cool_man");
   ASSERT_EQ(Run("tap HeroWindowBuyButton")["ok"], true);
-  EXPECT_EQ(Amount(ResourceIds::Soft), 600);
+  EXPECT_EQ(Amount(ResourceIds::Soft), 1700);
   Run("step");
   Json state = State();
   EXPECT_EQ(state["towers"]["HeroSlot2"], "cool_man");
   EXPECT_TRUE(Progress("cool_man").IsOpen);
   EXPECT_EQ(Hero().UpgradeButtonText->Value, "Level up");
-  EXPECT_EQ(Hero().LevelUpPrice->Value, "300");
+  EXPECT_EQ(Hero().LevelUpPrice->Value, "1200");
   EXPECT_TRUE(Shown(Hero().RemoveButton));
   EXPECT_FALSE(Shown(Hero().EquipButton));
   // The list under the card follows too.
@@ -214,11 +214,11 @@ TEST_F(HeroWindowsTest, BuyingEquipsAnEmptySlotThenLevelsUpAndTheLabelsFollow) {
 
   ASSERT_EQ(Run("tap HeroWindowBuyButton")["ok"], true);
   Run("step");
-  EXPECT_EQ(Amount(ResourceIds::Soft), 300);
+  EXPECT_EQ(Amount(ResourceIds::Soft), 500);
   EXPECT_EQ(Progress("cool_man").Level, 2);
   EXPECT_EQ(Hero().Level->Value, "Level 2");
-  EXPECT_EQ(Hero().Damage->Value, "15.4");
-  EXPECT_EQ(Hero().LevelUpPrice->Value, "350");
+  EXPECT_EQ(Hero().Damage->Value, "17.7");
+  EXPECT_EQ(Hero().LevelUpPrice->Value, "1500");
   EXPECT_EQ(Choose().Slots()[1]->HeroLevel->Value, "Level 2");
   EXPECT_EQ(State()["messages"], Json::array());
 }

@@ -148,11 +148,11 @@ TEST_F(AutoUpgraderTest, BuysTheCheapestHeroIntoTheEmptySlot) {
   SetResource(ResourceIds::Soft, 1000);
   int64_t price = 0;
   EXPECT_EQ(_upgrader->FindCheapestTowerToBuild(TowerType::Hero, price), Settings("cool_man"));
-  EXPECT_EQ(price, 400);
+  EXPECT_EQ(price, 800);
 
   _upgrader->BuyAndEquipCheapestTower(TowerType::Hero);
   _session->Step(1);
-  EXPECT_EQ(Amount(ResourceIds::Soft), 600);
+  EXPECT_EQ(Amount(ResourceIds::Soft), 200);
   ASSERT_NE(SlotTower("HeroSlot2"), nullptr);
   EXPECT_EQ(SlotTower("HeroSlot2")->GetId(), "cool_man");
   EXPECT_TRUE(Progress("cool_man").IsOpen);
@@ -160,22 +160,22 @@ TEST_F(AutoUpgraderTest, BuysTheCheapestHeroIntoTheEmptySlot) {
   // Placed and bought, it is now among the towers to level up, and the slot is taken.
   EXPECT_TRUE(_upgrader->FindEmptySlot(TowerType::Hero).IsNull());
   EXPECT_EQ(_upgrader->FindCheapestTowerToBuild(TowerType::Hero, price), Settings("nailgun_girl"));
-  EXPECT_EQ(price, 500);
+  EXPECT_EQ(price, 2500);
 }
 
 TEST_F(AutoUpgraderTest, UpgradesOnlyPlacedAndBoughtTowers) {
   int64_t price = 0;
   EXPECT_EQ(_upgrader->FindCheapestTowerToUpgrade(TowerType::Hero, price),
             Settings("assault_girl"));
-  EXPECT_EQ(price, 200);
+  EXPECT_EQ(price, 800);
   EXPECT_TRUE(_upgrader->FindCheapestTowerToUpgrade(TowerType::Turret, price).IsNull());
   EXPECT_EQ(price, kNo);
 
-  SetResource(ResourceIds::Soft, 199);
+  SetResource(ResourceIds::Soft, 799);
   _upgrader->UpgradeCheapestTower(TowerType::Hero);
   _session->Step(1);
   EXPECT_EQ(Progress("assault_girl").Level, 1) << "short of the price";
-  SetResource(ResourceIds::Soft, 200);
+  SetResource(ResourceIds::Soft, 800);
   _upgrader->UpgradeCheapestTower(TowerType::Hero);
   // Until the next step carries it out, the tower is not offered again.
   EXPECT_TRUE(_upgrader->FindCheapestTowerToUpgrade(TowerType::Hero, price).IsNull());
@@ -185,15 +185,15 @@ TEST_F(AutoUpgraderTest, UpgradesOnlyPlacedAndBoughtTowers) {
 }
 
 TEST_F(AutoUpgraderTest, TheRoutineBuysTheCheapestUntilNothingIsAffordable) {
-  // Turrets 100, then turrets 150 over the castle's equal 150 (the later entry wins), then the
-  // castle 150; what is left (100) buys neither the turrets (200) nor the hero (200).
-  SetResource(ResourceIds::Soft, 500);
+  // Turrets 100, then the castle 150 under the turrets' 900; what is left (1000) buys the hero's
+  // 800 before the turrets' 900, and the 200 left after it buys nothing more.
+  SetResource(ResourceIds::Soft, 1250);
   RunRoutine();
   EXPECT_EQ(_upgrader->ActionsDone(), 3);
-  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), 3);
+  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), 2);
   EXPECT_EQ(GameService::GetCastleLevel(), 2);
-  EXPECT_EQ(Progress("assault_girl").Level, 1);
-  EXPECT_EQ(Amount(ResourceIds::Soft), 100);
+  EXPECT_EQ(Progress("assault_girl").Level, 2);
+  EXPECT_EQ(Amount(ResourceIds::Soft), 200);
 }
 
 TEST_F(AutoUpgraderTest, TheRoutineSpendsEveryTalentPoint) {

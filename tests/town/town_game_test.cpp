@@ -178,13 +178,13 @@ TEST_F(TownGameTest, TheTutorialsSoftPaysForTheFirstTurretAndCastleUpgrades) {
   ASSERT_TRUE(GameService::UpgradeCastle());
   _game->FixedStep();
   EXPECT_EQ(GameService::GetCastleLevel(), 2);
-  EXPECT_EQ(Get("Hp").Capacity, 150);
+  EXPECT_EQ(Get("Hp").Capacity, 200);
   EXPECT_EQ(_assembly->_castle->ShownStage(), 1);
   EXPECT_TRUE(_gui.Messages.empty());
   EXPECT_EQ(_saveSteps, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(TownGameTest, AtCastleLevelThreeTheShippedCastleHas200HpAnd70Mana) {
+TEST_F(TownGameTest, AtCastleLevelThreeTheShippedCastleHas300HpAnd70Mana) {
   EXPECT_EQ(Get("Hp").Capacity, 100);
   EXPECT_EQ(Get("Mana").Capacity, 50);
   SetSoft(1000000);
@@ -192,8 +192,8 @@ TEST_F(TownGameTest, AtCastleLevelThreeTheShippedCastleHas200HpAnd70Mana) {
   ASSERT_TRUE(GameService::UpgradeCastle());
   _game->FixedStep();
   EXPECT_EQ(GameService::GetCastleLevel(), 3);
-  EXPECT_EQ(Get("Hp").Capacity, 200);
-  EXPECT_EQ(Get("Hp").Amount, 200);
+  EXPECT_EQ(Get("Hp").Capacity, 300);
+  EXPECT_EQ(Get("Hp").Amount, 300);
   EXPECT_EQ(Get("Mana").Capacity, 70);
   EXPECT_EQ(GameService::GetCastleUpgradeCost(),
             _configuration.BalanceContainer.CastleUpgradeBalance.GetUpgradeCostForLevel(3));
