@@ -58,7 +58,7 @@ SceneObject::SceneObject(Key, std::string name)
 
 SceneObject::~SceneObject() {
   for (auto& child : _children)
-    child->_parent.reset();
+    child->SetParentLink(nullptr);
   for (auto& b : _behaviours) {
     b->_object.reset();
     b->_objectPointer = nullptr;
@@ -130,7 +130,7 @@ void SceneObject::Detach() {
                      [this](const std::shared_ptr<SceneObject>& o) { return o.get() == this; });
     if (it != list->end()) list->erase(it);
   }
-  _parent.reset();
+  SetParentLink(nullptr);
 }
 
 void SceneObject::SetSceneBelow(Scene* scene) {
@@ -148,7 +148,7 @@ void SceneObject::Attach(SceneObject* parent, Scene* scene, bool worldPositionSt
   Detach();
   if (parent != nullptr) {
     parent->_children.push_back(self);
-    _parent = parent->weak_from_this();
+    SetParentLink(parent);
   } else if (scene != nullptr) {
     scene->_roots.push_back(self);
   }
@@ -356,7 +356,7 @@ void SceneObject::Destroy() {
     }
     o->_behaviours.clear();
     for (auto& child : o->_children)
-      child->_parent.reset();
+      child->SetParentLink(nullptr);
     o->_children.clear();
     o->_scene = nullptr;
   }
@@ -384,7 +384,7 @@ std::shared_ptr<SceneObject> SceneObject::CopyTree(
   }
   for (const auto& child : _children) {
     auto childCopy = child->CopyTree(map, copies);
-    childCopy->_parent = copy;
+    childCopy->SetParentLink(copy.get());
     copy->_children.push_back(std::move(childCopy));
   }
   return copy;

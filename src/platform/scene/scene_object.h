@@ -93,7 +93,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   void SetActive(bool active);
 
   // --- Hierarchy
-  SceneObject* Parent() const { return _parent.lock().get(); }
+  SceneObject* Parent() const { return _parentObject; }
   // The scene this object belongs to, or null for a free tree.
   Scene* OwnerScene() const { return _scene; }
   const std::vector<std::shared_ptr<SceneObject>>& Children() const { return _children; }
@@ -223,6 +223,11 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   }
 
   void Attach(SceneObject* parent, Scene* scene, bool worldPositionStays);
+  // Sets both links to the parent (null: none).
+  void SetParentLink(SceneObject* parent) {
+    _parent = parent != nullptr ? parent->weak_from_this() : std::weak_ptr<SceneObject>();
+    _parentObject = parent;
+  }
   void Detach();
   void SetSceneBelow(Scene* scene);
   // Brings every behaviour below this object in line with its activity.
@@ -236,7 +241,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   bool _activeSelf = true;
   bool _transient = false;
   bool _destroyed = false;
+  // Points at the parent while it lives and holds this object among its children: a parent
+  // clears its children's links when it lets go of them, and before it is freed. Kept beside the
+  // weak link so that walking up the hierarchy (every world position does) costs no atomic
+  // reference counting.
   std::weak_ptr<SceneObject> _parent;
+  SceneObject* _parentObject = nullptr;
   Scene* _scene = nullptr;
   std::vector<std::shared_ptr<SceneObject>> _children;
   std::vector<std::shared_ptr<SceneBehaviour>> _behaviours;
