@@ -158,5 +158,26 @@ BENCHMARK(BM_DrawBattleWorldMarching)->Arg(500)->Unit(benchmark::kMillisecond)->
 
 BENCHMARK(BM_DrawBattleFrame)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The whole frame, GUI and all, while the crowd walks and fights between frames (the steps are
+// not timed): the health bars and markers follow it, and what is cached from frame to frame
+// must serve a moving picture.
+void BM_DrawBattleFrameMarching(benchmark::State& state) {
+  DrawBench bench(static_cast<int>(state.range(0)));
+  if (!bench.Ready()) {
+    state.SkipWithError("the battle could not be set up");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Session().Step(1);
+    state.ResumeTiming();
+    bench.Window().DrawFrame();
+    bench.Sdl().Present();
+  }
+  state.counters["mobs"] = static_cast<double>(bench.Mobs());
+}
+
+BENCHMARK(BM_DrawBattleFrameMarching)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 }  // namespace bulwark
