@@ -12,6 +12,7 @@
 
 #include "abilities/ability_content_loader.h"
 #include "app/content_locator.h"
+#include "app/content_references.h"
 #include "app/tutorial_tap_gate.h"
 #include "battle/battle_behaviours.h"
 #include "battle/battle_components.h"
@@ -27,6 +28,7 @@
 #include "frame/content_loader.h"
 #include "frame/scene_loader.h"
 #include "frame/singleton_components.h"
+#include "platform/audio/builtin_clips.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/services/analytics_log.h"
@@ -208,6 +210,19 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   if (auto battleError = LoadBattleContent(session->_contentFolder, session->_views, blueprints,
                                            session->_configuration, abilities)) {
     return fail(battleError->Message(), 2);
+  }
+  // Every id a file names in another: a look, an icon, a sound, a building balance.
+  KnownContentIds known;
+  known.View = [&views = session->_views](std::string_view id) { return views.Find(id) != nullptr; };
+  known.Icon = [&icons = session->_icons](std::string_view id) { return icons.Find(id) != nullptr; };
+  known.Sound = [](std::string_view id) { return ParseBuiltInClip(id).has_value(); };
+  known.BuildingBalance = [&buildings = session->_configuration.BalanceContainer.Buildings](
+                              std::string_view id) {
+    return std::any_of(buildings.begin(), buildings.end(),
+                       [id](const BuildingBalance& building) { return building.Id == id; });
+  };
+  if (auto referenceError = CheckContentReferences(session->_contentFolder, known)) {
+    return fail(referenceError->Message(), 2);
   }
   // A slot that names a tower the pack does not have would silently start empty.
   for (TowerSlot* slot : ResolveTowerSlotBlueprints(session->_scene, blueprints)) {

@@ -419,9 +419,17 @@ std::optional<ContentError> LoadScenePack(const std::filesystem::path& contentDi
                                           const BehaviourRegistry& behaviours, ViewLibrary& views,
                                           Scene& scene, SceneData& data) {
   try {
-    if (auto error = LoadViews(contentDir / ContentFiles::ViewsFolder, behaviours, views)) {
-      return error;
+    // The pack's own view files: the heroes, markers and bullets the game places are defined
+    // there, and without one of them the game would start with units that have no look.
+    const std::filesystem::path viewsFolder = contentDir / ContentFiles::ViewsFolder;
+    for (std::string_view required : ContentFiles::RequiredViewFiles) {
+      std::error_code ec;
+      const std::filesystem::path file = viewsFolder / required;
+      if (!std::filesystem::is_regular_file(file, ec)) {
+        return ContentError{file.string(), "", "an existing file"};
+      }
     }
+    if (auto error = LoadViews(viewsFolder, behaviours, views)) return error;
     const std::filesystem::path sceneFile = contentDir / ContentFiles::Scene;
     SceneFramings framings;
     if (auto error = LoadScene(sceneFile, behaviours, views, scene, framings)) return error;

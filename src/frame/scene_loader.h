@@ -19,6 +19,7 @@
 // A view file: {"Views": [entries with "Id"]}; ids are unique across all view files.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ namespace bulwark {
 namespace ContentFiles {
 inline constexpr std::string_view Scene = "scene.json";
 inline constexpr std::string_view ViewsFolder = "views";
+// The view files a pack must have (it may have more).
+inline constexpr std::array<std::string_view, 6> RequiredViewFiles = {
+    "buildings.json", "bullets.json", "effects.json", "markers.json", "towers.json", "units.json"};
 }  // namespace ContentFiles
 
 // Names of the scene objects the game reaches through its scene data.

@@ -51,6 +51,16 @@ wait "$first" || fail "the first game did not end cleanly"
 [ ! -s "$WORK/second.out" ] || fail "the second game answered commands"
 grep -q 'in use' "$WORK/second.err" || fail "the refusal does not say why: $(cat "$WORK/second.err")"
 
+# A view file the game needs is missing: the start stops, naming it.
+cp -r "$(dirname "$0")/../../content" "$WORK/noviews"
+rm "$WORK/noviews/views/towers.json"
+set +e
+echo state | "$BULWARK" console --data-dir "$WORK/data" --content "$WORK/noviews" >"$WORK/out" 2>"$WORK/err"
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "a missing views/towers.json exits $status, not 2"
+grep -q 'views/towers.json' "$WORK/err" || fail "the error does not name the file: $(cat "$WORK/err")"
+
 cp -r "$(dirname "$0")/../../content" "$WORK/content"
 echo '{ not json' >"$WORK/content/resources.json"
 set +e

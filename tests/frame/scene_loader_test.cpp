@@ -474,6 +474,32 @@ TEST(BindSceneDataTest, SpawnVolumesNeedBoxes) {
   EXPECT_EQ(error->Expected, "a box collider on the object named SpawnCollider");
 }
 
+// Without the towers' or the markers' views the game would start with heroes that have no look
+// and never fire: such a pack is refused by the file's name.
+class MissingViewFileTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MissingViewFileTest, StopsThePackWithTheFileName) {
+  test_support::TempFolder temp;
+  ASSERT_FALSE(temp.Path().empty());
+  const fs::path pack = temp.Path() / "content";
+  fs::copy(BULWARK_CONTENT_DIR, pack, fs::copy_options::recursive);
+  fs::remove(pack / "views" / GetParam());
+  BehaviourRegistry registry = PackRegistry();
+  ViewLibrary views;
+  Scene scene;
+  SceneData data;
+  std::optional<ContentError> error = LoadScenePack(pack, registry, views, scene, data);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->File, (pack / "views" / GetParam()).string());
+  EXPECT_EQ(error->Expected, "an existing file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingViewFileTest,
+                         ::testing::Values("towers.json", "markers.json", "bullets.json"),
+                         [](const auto& info) {
+                           return info.param.substr(0, info.param.find('.'));
+                         });
+
 TEST(LoadViewsTest, AMissingFolderIsAnError) {
   BehaviourRegistry registry = FrameRegistry();
   ViewLibrary views;

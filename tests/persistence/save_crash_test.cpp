@@ -1,5 +1,6 @@
 // The game killed at any moment while it saves: afterwards the save and its
-// backup are both whole documents, and no saved progress is lost.
+// backup are both whole documents, the preferences a whole file and the
+// analytics lines whole and in order, and no saved progress is lost.
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -10,10 +11,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/game_session.h"
 #include "economy/resource.h"
 #include "frame/components.h"
 #include "persistence/component_registration.h"
@@ -21,6 +28,9 @@
 #include "persistence/save_document.h"
 #include "persistence/save_system.h"
 #include "persistence_test_support.h"
+#include "platform/services/analytics_log.h"
+#include "platform/storage/preferences.h"
+#include "platform/storage/storage.h"
 #include "town/town_components.h"
 
 namespace bulwark {
@@ -30,6 +40,8 @@ using test_support::ReadText;
 using test_support::ScratchFolder;
 
 constexpr const char* kCounterId = "Counter";
+// Small, so that the kills also land around the analytics file's rotation.
+constexpr size_t kAnalyticsCap = 16 * 1024;
 
 // Enough other entities that a write takes a while and a kill lands inside it.
 void AddFiller(World& world) {
@@ -63,6 +75,14 @@ std::optional<int64_t> CounterIn(const std::string& text) {
 // a save and run the save system. Reports each value known to be on disk.
 [[noreturn]] void RunGame(const std::filesystem::path& folder, std::atomic<int64_t>* saved) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // As the game starts: the folder held (the killed game before must not still hold it), and
+  // what its cut writes left behind removed.
+  DataFolderLock lock;
+  if (!lock.TryLock(folder, nullptr)) ::_exit(3);
+  RemoveStaleTemporaries(folder, GameSession::AtomicallyWrittenFiles());
+  Preferences prefs(folder / "prefs.json");
+  prefs.Load();
+  AnalyticsLog analytics(AnalyticsLog::InFolder(folder), kAnalyticsCap);
   World world;
   BlueprintDictionary blueprints;
   LoadSystem load(world, folder, blueprints);
@@ -82,8 +102,47 @@ std::optional<int64_t> CounterIn(const std::string& text) {
     world.Get<NeedSave>(world.NewEntity());
     save.Run();
     if (requests.Empty()) saved->store(resource.Amount);
+    prefs.SetInt(kCounterId, static_cast<int32_t>(resource.Amount));
+    analytics.Append({{"n", resource.Amount}});
   }
   ::_exit(0);
+}
+
+// The counter in the preferences, or nothing when the file is not a whole object.
+std::optional<int64_t> CounterInPrefs(const std::filesystem::path& file) {
+  const std::string text = ReadText(file);
+  nlohmann::json prefs = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!prefs.is_object()) return std::nullopt;
+  auto it = prefs.find(kCounterId);
+  if (it == prefs.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<int64_t>();
+}
+
+// The events of the analytics files, the previous one first; lines that are not whole events
+// are counted in torn.
+std::vector<int64_t> EventsIn(const std::filesystem::path& folder, int* torn) {
+  AnalyticsLog log(AnalyticsLog::InFolder(folder));
+  std::vector<int64_t> events;
+  for (const auto& file : {log.PreviousFile(), log.File()}) {
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json event = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+      if (event.is_object() && event.contains("n") && event["n"].is_number_integer()) {
+        events.push_back(event["n"].get<int64_t>());
+      } else {
+        ++*torn;
+      }
+    }
+  }
+  return events;
+}
+
+// The kills of one run of the test; more can be asked for (BULWARK_KILL_RUNS) for a long
+// search, the committed default keeps the test short.
+int KillRuns() {
+  const char* runs = std::getenv("BULWARK_KILL_RUNS");
+  const int asked = runs != nullptr ? std::atoi(runs) : 0;
+  return asked > 0 ? asked : 100;
 }
 
 TEST(SaveCrashTest, KilledAtAnyMomentLeavesWholeSavesAndLosesNothingSaved) {
@@ -96,7 +155,9 @@ TEST(SaveCrashTest, KilledAtAnyMomentLeavesWholeSavesAndLosesNothingSaved) {
 
   std::mt19937 random(20240611);
   int64_t onDisk = 0;  // the counter in the save after the previous kill
-  for (int run = 0; run < 100; ++run) {
+  int64_t inPrefs = 0;  // and in the preferences
+  const int runs = KillRuns();
+  for (int run = 0; run < runs; ++run) {
     saved->store(-1);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -141,11 +202,34 @@ TEST(SaveCrashTest, KilledAtAnyMomentLeavesWholeSavesAndLosesNothingSaved) {
       ASSERT_TRUE(backed.has_value()) << "run " << run << ": the backup is not whole";
       EXPECT_LE(*backed, *counter) << "run " << run;
     }
+
+    // The preferences are written after the save of each step: whole, never behind what they
+    // held before, and never ahead of the save.
+    if (std::filesystem::exists(folder / "prefs.json")) {
+      std::optional<int64_t> preferred = CounterInPrefs(folder / "prefs.json");
+      ASSERT_TRUE(preferred.has_value()) << "run " << run << ": the preferences are not whole";
+      EXPECT_GE(*preferred, inPrefs) << "run " << run;
+      EXPECT_LE(*preferred, *counter) << "run " << run;
+      inPrefs = *preferred;
+    }
     onDisk = *counter;
   }
-  // Never anything unreadable to move aside; at most temporary files of cut writes.
-  for (const auto& name : folder.OtherFiles({"Save.json", "Save.json.bak"})) {
-    EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+  // Every analytics line is a whole event but those a kill cut short, and the events follow
+  // each other without repeats or reorderings.
+  int torn = 0;
+  const std::vector<int64_t> events = EventsIn(folder.Path(), &torn);
+  EXPECT_LE(torn, runs);
+  ASSERT_FALSE(events.empty());
+  for (size_t i = 1; i < events.size(); ++i)
+    ASSERT_LT(events[i - 1], events[i]) << "event " << i;
+  EXPECT_LE(events.back(), onDisk);
+
+  // The next start clears what cut writes left; nothing else is in the folder.
+  RemoveStaleTemporaries(folder.Path(), GameSession::AtomicallyWrittenFiles());
+  for (const auto& name :
+       folder.OtherFiles({"Save.json", "Save.json.bak", "prefs.json", "analytics.jsonl",
+                          "analytics.1.jsonl", DataFolderLock::FileName})) {
+    ADD_FAILURE() << "left in the folder: " << name;
   }
   EXPECT_GE(onDisk, 80);
   ::munmap(shared, sizeof(std::atomic<int64_t>));
