@@ -319,7 +319,8 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<AttackCooldownSystem>(world);
   group.Add<CalculateDamageSystem>(world, buffs, random);
   group.Add<AttackSystem>(world, &_battleTally);
-  group.Add<WeaponShootSystem>(world, targets, *_shared->Overlaps, scene, &_battleTally);
+  group.Add<WeaponShootSystem>(world, targets, *_shared->Overlaps, scene, &_battleTally,
+                               &platform.Reactive);
   group.Add<BallisticMoveSystem>(world, time);
   group.Add<BulletMoveSystem>(world, time, random);
   group.Add<BulletHitSystem>(world, *_shared->Overlaps, scene);

@@ -458,6 +458,11 @@ void CharacterAnimationBehaviour::OnAbilityFire() {
   std::function<void()> fire = std::move(_onAbilityFire);
   _onAbilityFire = nullptr;
   if (fire) fire();
+  if (_services.Sound != nullptr && _animation != nullptr &&
+      !_animation->Description.AbilitySound.empty()) {
+    _services.Sound->PlayEffectClip(_animation->Description.AbilitySound,
+                                    _animation->Description.AbilityVolume);
+  }
 }
 
 void CharacterAnimationBehaviour::IsAnimated(bool b) {

@@ -27,12 +27,14 @@ std::shared_ptr<SceneObject> Live(const TransformRef& ref) {
 }  // namespace
 
 WeaponShootSystem::WeaponShootSystem(World& world, BattleTargetSystem& targets, Physics& physics,
-                                     const SceneData& scene, BattleTally* tally)
+                                     const SceneData& scene, BattleTally* tally,
+                                     Scheduler* reactive)
     : _world(world),
       _targets(targets),
       _physics(physics),
       _scene(scene),
       _tally(tally),
+      _reactive(reactive),
       _shooters(world.GetFilter(Include<BattleTarget, ContainerDamageComponent, WeaponShoot>{})) {}
 
 void WeaponShootSystem::Run() {
@@ -95,6 +97,7 @@ Entity WeaponShootSystem::Shoot(Entity shooter, const WeaponShoot& request) {
   // A shooter without a weapon lets its bullets leave from its own place.
   glm::vec3 start(0.0f);
   if (weapon != nullptr) {
+    weapon->Shot(_reactive, _scene.Sound);
     start = weapon->OriginPosition();
   } else if (SceneObject* shooterView = ViewObjectOf(_world, shooter)) {
     start = shooterView->WorldPosition();

@@ -11,6 +11,7 @@
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 #include "platform/physics/physics.h"
+#include "platform/reactive/reactive.h"
 
 namespace bulwark {
 
@@ -24,7 +25,8 @@ class WeaponShootSystem : public ISystem {
   // Bullet views come from the scene's pool; `physics` counts the colliders around enemies. With
   // a tally, every bullet fired is counted in it.
   WeaponShootSystem(World& world, BattleTargetSystem& targets, Physics& physics,
-                    const SceneData& scene, BattleTally* tally = nullptr);
+                    const SceneData& scene, BattleTally* tally = nullptr,
+                    Scheduler* reactive = nullptr);
 
   void Run() override;
 
@@ -41,6 +43,8 @@ class WeaponShootSystem : public ISystem {
   Physics& _physics;
   const SceneData& _scene;
   BattleTally* _tally;
+  // Times the muzzle flashes; null: they show and hide at once.
+  Scheduler* _reactive;
   Filter& _shooters;
 };
 

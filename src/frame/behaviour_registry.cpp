@@ -123,11 +123,19 @@ void ReadCharacterAnimation(CharacterAnimation& animation, BehaviourContext& con
       description.AttackVolume > 1.0f) {
     volume.Fail("a volume from 0 to 1");
   }
+  fields.Optional("AbilitySound", description.AbilitySound);
+  ContentValue abilityVolume = fields.Field("AbilityVolume");
+  if (abilityVolume.IsPresent() &&
+      ReadNumberFrom(abilityVolume, 0.0f, false, description.AbilityVolume) &&
+      description.AbilityVolume > 1.0f) {
+    abilityVolume.Fail("a volume from 0 to 1");
+  }
 }
 
 void ReadWeapon(Weapon& weapon, BehaviourContext& context) {
   context.ReadDescendant("Origin", weapon.Origin);
   context.ReadDescendant("AbilityOrigin", weapon.AbilityOrigin, false);
+  context.ReadDescendant("Flash", weapon.Flash, false);
   ContentValue delay = context.Fields().Field("Delay");
   if (delay.IsPresent()) ReadNumberFrom(delay, 0.0f, false, weapon.Delay);
 }

@@ -30,6 +30,9 @@ struct AnimationDescription {
   bool MoveWithAnimation = false;
   std::string AttackSound;  // empty = none
   float AttackVolume = 0.5f;
+  // Played at the spell clip's fire moment.
+  std::string AbilitySound;  // empty = none
+  float AbilityVolume = 0.5f;
 
   bool operator==(const AnimationDescription&) const = default;
 };

@@ -1,6 +1,8 @@
 // Muzzle positions of a shooter's view.
 #include "frame/weapon.h"
 
+#include "ui/ports/gui_port.h"
+
 namespace bulwark {
 namespace {
 
@@ -30,6 +32,36 @@ glm::vec3 Weapon::AbilityOriginPosition() const {
 void Weapon::OnCloned(const CloneMap& map) {
   Origin = Remap(map, Origin);
   AbilityOrigin = Remap(map, AbilityOrigin);
+  Flash = Remap(map, Flash);
+  // The flash shows only at a shot.
+  if (std::shared_ptr<SceneObject> flash = Flash.lock()) flash->SetActive(false);
+}
+
+void Weapon::Shot(Scheduler* scheduler, ISoundController* sound) {
+  ++_shots;
+  if (sound != nullptr) sound->PlayEffectClip(ShotClip, ShotVolume);
+  std::shared_ptr<SceneObject> flash = Flash.lock();
+  if (flash == nullptr) return;
+  std::weak_ptr<SceneObject> ref = flash;
+  auto show = [ref, scheduler] {
+    std::shared_ptr<SceneObject> shown = ref.lock();
+    if (shown == nullptr || shown->IsDestroyed()) return;
+    shown->SetActive(true);
+    auto hide = [ref] {
+      std::shared_ptr<SceneObject> hidden = ref.lock();
+      if (hidden != nullptr && !hidden->IsDestroyed()) hidden->SetActive(false);
+    };
+    if (scheduler != nullptr) {
+      scheduler->After(FlashSeconds, hide);
+    } else {
+      hide();
+    }
+  };
+  if (scheduler != nullptr && Delay > 0.0f) {
+    scheduler->After(Delay, show);
+  } else {
+    show();
+  }
 }
 
 }  // namespace bulwark

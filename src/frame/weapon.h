@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/reactive/reactive.h"
 #include "platform/scene/scene_behaviour.h"
 #include "platform/scene/scene_object.h"
 
@@ -16,6 +17,17 @@ class Weapon : public ClonableBehaviour<Weapon> {
   std::weak_ptr<SceneObject> AbilityOrigin;
   // Seconds between the shot and the muzzle flash.
   float Delay = 0.0f;
+  // The muzzle flash, shown for FlashSeconds at each shot and hidden otherwise; optional.
+  std::weak_ptr<SceneObject> Flash;
+  static constexpr float FlashSeconds = 0.06f;
+  // The shot's sound, as a gun makes it.
+  static constexpr const char* ShotClip = "shot";
+  static constexpr float ShotVolume = 0.25f;
+
+  // A shot leaves: its sound now, the flash Delay seconds later (both as far as there is a
+  // sound controller and a scheduler; without a scheduler the flash shows and hides at once).
+  void Shot(Scheduler* scheduler, class ISoundController* sound);
+  int Shots() const { return _shots; }
 
   // The world position bullets start from.
   glm::vec3 OriginPosition() const;
@@ -24,6 +36,9 @@ class Weapon : public ClonableBehaviour<Weapon> {
 
   // An instance points at its own muzzle, not the template's.
   void OnCloned(const CloneMap& map) override;
+
+ private:
+  int _shots = 0;
 };
 
 struct WeaponViewComponent {

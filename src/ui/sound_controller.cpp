@@ -29,6 +29,9 @@ SoundSources CreateBuiltInSoundSources(AudioMixer& mixer, ClipLibrary& clips) {
   sources.BattleWon = SourceOf(mixer, clips, BuiltInClip::WinJingle);
   sources.UpgradeBought = SourceOf(mixer, clips, BuiltInClip::Upgrade);
   sources.TalentUp = SourceOf(mixer, clips, BuiltInClip::TalentUp);
+  for (int i = 0; i < EffectVoices; ++i)
+    sources.Effects.push_back(mixer.CreateSource(AudioGroup::Sound));
+  sources.Clips = &clips;
   return sources;
 }
 
@@ -186,6 +189,25 @@ float SoundController::MusicVolume() const {
 
 void SoundController::ResetMusicVolume() {
   if (_shared->Sources.Music != nullptr) _shared->Sources.Music->SetVolume(_musicVolume);
+}
+
+void SoundController::PlayEffectClip(const std::string& clip, float volume) {
+  const SoundSources& sources = _shared->Sources;
+  const std::optional<BuiltInClip> id = ParseBuiltInClip(clip);
+  if (!id || sources.Clips == nullptr || sources.Effects.empty()) return;
+  const std::shared_ptr<AudioSource>& voice = sources.Effects[_nextEffect % sources.Effects.size()];
+  ++_nextEffect;
+  if (voice == nullptr) return;
+  voice->Stop();
+  voice->SetClip(sources.Clips->Get(*id));
+  voice->SetVolume(volume);
+  voice->Play();
+  ++_effectsPlayed[clip];
+}
+
+int SoundController::EffectsPlayed(const std::string& clip) const {
+  const auto found = _effectsPlayed.find(clip);
+  return found != _effectsPlayed.end() ? found->second : 0;
 }
 
 }  // namespace bulwark

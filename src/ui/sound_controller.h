@@ -2,9 +2,11 @@
 // interface sounds, the battle jingles, and the music and sound switches kept in the preferences.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/singleton_behaviour.h"
 #include "platform/audio/audio_mixer.h"
@@ -21,6 +23,9 @@ class TweenManager;
 
 // The sources the controller plays; any may be missing (that sound is then silent). The
 // controller keeps them alive; the mixer plays them.
+// Voices for one-shot effect clips, taken in turn.
+inline constexpr int EffectVoices = 6;
+
 struct SoundSources {
   std::shared_ptr<AudioSource> Music;
   std::shared_ptr<AudioSource> OpenWindow;
@@ -30,6 +35,10 @@ struct SoundSources {
   std::shared_ptr<AudioSource> BattleWon;
   std::shared_ptr<AudioSource> UpgradeBought;
   std::shared_ptr<AudioSource> TalentUp;
+  // The voices of one-shot effect clips (attacks, spells, shots, explosions), and where their
+  // clips come from; without either, effect clips are not played.
+  std::vector<std::shared_ptr<AudioSource>> Effects;
+  ClipLibrary* Clips = nullptr;
 };
 
 // The game's own sounds in sources of `mixer`: the looping music bed in the music group, the
@@ -81,6 +90,10 @@ class SoundController : public SingletonBehaviour<SoundController>, public ISoun
   void Unhook();
 
   void Play(Sound sound) override;
+  // A built-in clip by its name on the next effect voice; an unknown name plays nothing.
+  void PlayEffectClip(const std::string& clip, float volume) override;
+  // How many times an effect clip of that name was played.
+  int EffectsPlayed(const std::string& clip) const;
   void OpenWindow();
   void Click();
   void UpgradeBought();
@@ -117,6 +130,8 @@ class SoundController : public SingletonBehaviour<SoundController>, public ISoun
   float _battleMusicVolume;
   FrameLoop* _loop = nullptr;
   LoopHookId _hook = 0;
+  size_t _nextEffect = 0;
+  std::map<std::string, int, std::less<>> _effectsPlayed;
 };
 
 }  // namespace bulwark

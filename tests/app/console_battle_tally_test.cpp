@@ -18,6 +18,8 @@
 #include "frame/blueprint.h"
 #include "frame/prefab_view.h"
 #include "platform/scene/scene_object.h"
+#include "frame/weapon.h"
+#include "ui/sound_controller.h"
 
 namespace bulwark {
 namespace {
@@ -71,6 +73,16 @@ TEST_F(ConsoleBattleTallyTest, TheNailgunFiresTwoNailsForEachAttackAndTheCountsO
   // left is not fired; one nail an attack is half of what the numbers promise.
   EXPECT_LE(nails, 2 * attacks) << battle.dump();
   EXPECT_GE(nails, 2 * attacks - 3) << battle.dump();
+  // Each nail leaves the gun with its flash and its sound.
+  const Entity gunner = Hero("nailgun_girl");
+  ASSERT_TRUE(GameWorld().IsAlive(gunner));
+  const Weapon* weapon = GameWorld().Get<WeaponViewComponent>(gunner).Weapon;
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_NE(weapon->Flash.lock(), nullptr) << "the view has a muzzle flash";
+  EXPECT_EQ(weapon->Shots(), nails);
+  auto* sound = dynamic_cast<SoundController*>(_session->GetGame().SceneData.Sound);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_GE(sound->EffectsPlayed(Weapon::ShotClip), nails);
 
   ASSERT_EQ(Run("end-battle")["ok"], true);
   Run("step 2");
@@ -133,6 +145,10 @@ TEST_F(ConsoleBattleTallyTest, AGrenadeVolleyFiresFiveTimesHalfASecondApartFromA
     EXPECT_NEAR(volleySteps[i] - volleySteps[i - 1], 30, 2) << "half a second apart";
   EXPECT_FALSE(GameWorld().Has<AlternativeFire>(hero)) << "the mode is over";
   EXPECT_EQ(Count(State()["battle"]["shots"], "volley_grenade"), 5);
+  // Each cast of the clip sounds the spell.
+  auto* sound = dynamic_cast<SoundController*>(_session->GetGame().SceneData.Sound);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->EffectsPlayed("talent_up"), 5);
 }
 
 }  // namespace

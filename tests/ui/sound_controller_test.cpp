@@ -42,7 +42,8 @@ class SoundControllerTest : public ::testing::Test {
   }
 
   SoundSources Sources() {
-    return {music, openWindow, click, lose, battleStart, battleWon, upgradeBought, talentUp};
+    return {music, openWindow, click, lose, battleStart, battleWon, upgradeBought, talentUp, {},
+            nullptr};
   }
   void Make(SoundSources sources) {
     controller =
@@ -299,7 +300,9 @@ TEST(BuiltInSoundSourcesTest, GiveEverySoundItsClipAndTheMusicItsGroup) {
   AudioMixer mixer;
   ClipLibrary clips;
   SoundSources sources = CreateBuiltInSoundSources(mixer, clips);
-  EXPECT_EQ(mixer.SourceCount(), 8u);
+  EXPECT_EQ(mixer.SourceCount(), 8u + EffectVoices);
+  EXPECT_EQ(sources.Effects.size(), static_cast<size_t>(EffectVoices));
+  EXPECT_EQ(sources.Clips, &clips);
   ASSERT_NE(sources.Music, nullptr);
   EXPECT_EQ(sources.Music->Group(), AudioGroup::Music);
   EXPECT_TRUE(sources.Music->Loop());
@@ -317,6 +320,26 @@ TEST(BuiltInSoundSourcesTest, GiveEverySoundItsClipAndTheMusicItsGroup) {
     EXPECT_EQ(source->Group(), AudioGroup::Sound) << BuiltInClipName(clip);
     EXPECT_EQ(source->Clip(), clips.Get(clip)) << BuiltInClipName(clip);
   }
+}
+
+TEST_F(SoundControllerTest, EffectClipsPlayByNameOnTheirVoicesInTurn) {
+  ClipLibrary clips;
+  SoundSources sources = Sources();
+  sources.Effects = {SourceWithClip(mixer, AudioGroup::Sound), SourceWithClip(mixer, AudioGroup::Sound)};
+  sources.Clips = &clips;
+  Make(sources);
+  controller->PlayEffectClip("explosion", 0.7f);
+  EXPECT_TRUE(sources.Effects[0]->IsPlaying());
+  EXPECT_EQ(sources.Effects[0]->Clip(), clips.Get(BuiltInClip::Explosion));
+  EXPECT_FLOAT_EQ(sources.Effects[0]->Volume(), 0.7f);
+  controller->PlayEffectClip("shot", 0.25f);
+  EXPECT_EQ(sources.Effects[1]->Clip(), clips.Get(BuiltInClip::Shot));
+  controller->PlayEffectClip("no such clip", 1.0f);
+  controller->PlayEffectClip("shot", 0.25f);
+  EXPECT_EQ(sources.Effects[0]->Clip(), clips.Get(BuiltInClip::Shot)) << "the first voice again";
+  EXPECT_EQ(controller->EffectsPlayed("shot"), 2);
+  EXPECT_EQ(controller->EffectsPlayed("explosion"), 1);
+  EXPECT_EQ(controller->EffectsPlayed("no such clip"), 0);
 }
 
 }  // namespace
