@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 FUZZ_SECONDS ?= 20
 
-.PHONY: all bootstrap configure build test play console bench balance fuzz asan format clean
+.PHONY: all bootstrap configure build test play console bench balance fuzz asan format lint clean
 
 all: build
 
@@ -64,6 +64,10 @@ asan: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+# clang-tidy with the checks of .clang-tidy over src/.
+lint: configure
+	@scripts/lint $(BUILD_DIR)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

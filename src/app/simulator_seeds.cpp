@@ -129,6 +129,7 @@ bool Start(const SeedRunOptions& options, Campaign& campaign, std::string& error
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
   std::vector<std::string> args = ChildArguments(options, campaign);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args)
     argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -27,12 +27,13 @@ std::string FireEventsPath(const std::string& file, const std::string& id) {
     for (size_t i = 0; i < list->size(); ++i) {
       const nlohmann::json& view = (*list)[i];
       if (!view.is_object() || view.value("Id", std::string()) != id) continue;
-      const std::string base = AppendPath("/Views", i);
+      std::string base = AppendPath("/Views", i);
       const auto behaviours = view.find("Behaviours");
       if (behaviours == view.end() || !behaviours->is_array()) return base;
       for (size_t j = 0; j < behaviours->size(); ++j) {
         const nlohmann::json& behaviour = (*behaviours)[j];
-        if (!behaviour.is_object() || behaviour.value("Type", std::string()) != "CharacterAnimation")
+        if (!behaviour.is_object() ||
+            behaviour.value("Type", std::string()) != "CharacterAnimation")
           continue;
         return AppendPath(AppendPath(AppendPath(AppendPath(base, "Behaviours"), j), "Attack"),
                           "FireEvents");

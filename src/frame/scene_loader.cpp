@@ -245,7 +245,7 @@ bool ReadColor(const ContentValue& value, glm::vec4& out) {
   std::string text;
   if (!value.Read(text)) return false;
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
-    value.Fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    value.Fail(R"(a colour "#RRGGBB" or "#RRGGBBAA")");
     return false;
   }
   glm::vec4 color(1.0f);
@@ -254,7 +254,7 @@ bool ReadColor(const ContentValue& value, glm::vec4& out) {
     const int high = HexDigit(text[1 + 2 * c]);
     const int low = HexDigit(text[2 + 2 * c]);
     if (high < 0 || low < 0) {
-      value.Fail("a colour \"#RRGGBB\" or \"#RRGGBBAA\" in hexadecimal digits");
+      value.Fail(R"(a colour "#RRGGBB" or "#RRGGBBAA" in hexadecimal digits)");
       return false;
     }
     color[static_cast<glm::length_t>(c)] = static_cast<float>(high * 16 + low) / 255.0f;

@@ -29,6 +29,8 @@ int64_t HeroBalance::GetUpgradeCostToLevel(int64_t upgradeToLevel) const {
   const float steps = std::floor(growth * static_cast<float>(_upgradeBaseCost) / 50.0f);
   // A level far beyond play (a damaged save) must not wrap the price around to a cheap one.
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  // The whole number of price steps that fit in an int64 (the integer division is meant).
+  // NOLINTNEXTLINE(bugprone-integer-division)
   if (!(steps < static_cast<float>(kMax / kPriceStep))) return steps > 0.0f ? kMax : 0;
   return static_cast<int64_t>(steps) * kPriceStep;
 }

@@ -42,7 +42,7 @@ SoundController::SoundController(std::string objectName, AudioMixer& mixer, Pref
       _mixer(mixer),
       _prefs(prefs),
       _tweens(tweens),
-      _shared(std::make_shared<Shared>(Shared{sources, true})),
+      _shared(std::make_shared<Shared>(Shared{std::move(sources), true})),
       _musicVolume(musicVolume),
       _battleMusicVolume(battleMusicVolume) {}
 

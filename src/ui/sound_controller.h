@@ -79,7 +79,7 @@ class SoundController : public SingletonBehaviour<SoundController>, public ISoun
                   TweenManager& tweens, SoundSources sources,
                   float musicVolume = DefaultMusicVolume,
                   float battleMusicVolume = DefaultBattleMusicVolume);
-  ~SoundController();
+  ~SoundController() override;
 
   // The music at its town volume; music and sound as the preferences say.
   void Start();

@@ -47,7 +47,7 @@ Label* FrameTitle(SceneObject& frame) {
 }
 
 void RefreshAfterPurchase(Scheduler& scheduler, DisposableGroup& pending, float lateSeconds,
-                          std::function<void()> refresh) {
+                          const std::function<void()>& refresh) {
   pending.Clear();
   // A callback of the next step runs before that step's systems, so the one that sees the
   // request carried out is the step after.

@@ -39,7 +39,7 @@ Label* FrameTitle(SceneObject& frame);
 // and again `lateSeconds` later. Earlier pending refreshes in `pending` are dropped (these cover
 // them); disposing `pending` cancels them all.
 void RefreshAfterPurchase(Scheduler& scheduler, DisposableGroup& pending, float lateSeconds,
-                          std::function<void()> refresh);
+                          const std::function<void()>& refresh);
 
 // A float as the game prints plain numbers: the shortest text that reads back as the same
 // value, without a trailing ".0" ("8", "2.5").

@@ -135,7 +135,7 @@ void CharacterDialog::OnClick() {
   }
 }
 
-void CharacterDialog::StartPhrase(DialogCharacterDescription phrase) {
+void CharacterDialog::StartPhrase(const DialogCharacterDescription& phrase) {
   if (!_phrases.empty()) _phrases.erase(_phrases.begin());
   if (Text != nullptr) Text->Value = Strings::GetDefault(phrase.Text);
   _changeImage = CharacterImage != nullptr && CharacterImage->SpriteId == phrase.Image;

@@ -37,6 +37,7 @@ std::vector<ContactTracker::Contact> ContactTracker::Update(const ColliderIndex&
   _touching = std::move(now);
 
   std::vector<Contact> contacts;
+  contacts.reserve(fresh.size());
   for (const auto& [i, j] : fresh)
     contacts.push_back({index.ObjectAt(i)->weak_from_this(), index.ObjectAt(j)->weak_from_this()});
   for (const Contact& c : contacts) {

@@ -39,7 +39,9 @@ class SceneBehaviour : public std::enable_shared_from_this<SceneBehaviour> {
  public:
   SceneBehaviour() = default;
   // A copy belongs to no object and has had no hooks yet.
+  // NOLINTNEXTLINE(bugprone-copy-constructor-init): the copy shares no ownership with the original
   SceneBehaviour(const SceneBehaviour&) : std::enable_shared_from_this<SceneBehaviour>() {}
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): there is nothing to assign
   SceneBehaviour& operator=(const SceneBehaviour&) { return *this; }
   virtual ~SceneBehaviour() = default;
 

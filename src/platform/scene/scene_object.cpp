@@ -297,10 +297,10 @@ SceneBehaviour& SceneObject::AttachBehaviour(std::shared_ptr<SceneBehaviour> beh
   behaviour->_object = weak_from_this();
   behaviour->_objectPointer = this;
   behaviour->_enabled = false;
-  _behaviours.push_back(behaviour);
-  if (ShouldBeEnabled(*behaviour)) {
-    behaviour->_enabled = true;
-    behaviour->OnEnable();
+  _behaviours.push_back(std::move(behaviour));
+  if (ShouldBeEnabled(result)) {
+    result._enabled = true;
+    result.OnEnable();
   }
   return result;
 }

@@ -18,7 +18,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT: SDL_ttf's own forward declaration
 
 namespace bulwark {
 

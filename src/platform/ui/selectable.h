@@ -36,6 +36,8 @@ class Selectable : public SceneBehaviour, public IGuiPointerHandler, public IGui
   Selectable() = default;
   // A copy keeps the settings, not the pointer state.
   Selectable(const Selectable& other);
+
+ public:
   Selectable& operator=(const Selectable&) = delete;
 
  private:

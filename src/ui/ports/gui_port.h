@@ -84,6 +84,7 @@ class IGui {
   // The victory panel, without a hide action.
   virtual void ShowVictoryPanel() {}
   // The defeat panel; `onHide` runs once when the player hides it.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a screen keeps it
   virtual void ShowDefeatPanel(std::function<void()> /*onHide*/) {}
   // The hint that follows a defeat, shown for `seconds`.
   virtual void ShowDefeatHintPanel(float /*seconds*/) {}
@@ -92,6 +93,7 @@ class IGui {
   // The full-screen panel of a rewarded video with a countdown of `seconds`: `onClosed(true)` when
   // the countdown ran out, `onClosed(false)` when the player closed it early. Without a screen the
   // video counts as closed at once, unwatched.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a screen keeps it
   virtual void ShowAdvertPanel(float /*seconds*/, std::function<void(bool)> onClosed) {
     if (onClosed) onClosed(false);
   }
@@ -105,10 +107,12 @@ class IGui {
   // The character dialog: one phrase at a time, the next on each tap of its button (the object
   // "DialogNextButton"); `onComplete` runs once, when the last phrase is dismissed. Its tweens run
   // in unscaled time, since the tutorial slows the game while it talks.
+  // NOLINTBEGIN(performance-unnecessary-value-param): a screen keeps them
   virtual void ShowDialog(std::vector<DialogCharacterDescription> /*phrases*/,
                           std::function<void()> onComplete) {
     if (onComplete) onComplete();
   }
+  // NOLINTEND(performance-unnecessary-value-param)
   // Shows the tutorial arrow over the GUI object named `name` (depth first from the GUI root,
   // the first match wins), raised by 30 plus half its height, bobbing 30 up and back over 0.8 s
   // (in-out cubic, yo-yo, unscaled time). False, with no arrow shown, when the GUI has no such
@@ -145,7 +149,8 @@ class RecordingCamera : public ICameraController {
 class RecordingGui : public IGui {
  public:
   struct Message {
-    std::string Kind;  // "CommonMessage", "TextOnlyMessage", "NotEnoughSoftMessage", "NotEnoughCoinsMessage"
+    std::string Kind;  // "CommonMessage", "TextOnlyMessage", "NotEnoughSoftMessage",
+                       // "NotEnoughCoinsMessage"
     Text Content;
     float Seconds = 0.0f;
   };
