@@ -135,7 +135,9 @@ void CharacterDialog::OnClick() {
   }
 }
 
-void CharacterDialog::StartPhrase(const DialogCharacterDescription& phrase) {
+// By value on purpose: the phrase often comes from `_phrases`, whose front is erased first.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void CharacterDialog::StartPhrase(DialogCharacterDescription phrase) {
   if (!_phrases.empty()) _phrases.erase(_phrases.begin());
   if (Text != nullptr) Text->Value = Strings::GetDefault(phrase.Text);
   _changeImage = CharacterImage != nullptr && CharacterImage->SpriteId == phrase.Image;

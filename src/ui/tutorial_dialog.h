@@ -54,7 +54,7 @@ class CharacterDialog : public SceneBehaviour {
   bool KeepsPortrait() const { return _changeImage; }
 
  private:
-  void StartPhrase(const DialogCharacterDescription& phrase);
+  void StartPhrase(DialogCharacterDescription phrase);
   void SetPortrait(const std::string& sprite);
   void OnShow();
   void IdleAnim();
