@@ -24,6 +24,7 @@
 #include "frame/timers.h"
 #include "persistence/save_system.h"
 #include "platform/scene/scene_object.h"
+#include "platform/storage/storage.h"
 #include "town/game_service.h"
 #include "town/tower_settings_system.h"
 #include "town/town_components.h"
@@ -58,24 +59,6 @@ int32_t PlayerLevelOf(Game& game) {
     return level != nullptr ? level->Value : 1;
   });
 }
-
-// A data folder of its own that goes when the simulation ends.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-simulate-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
-  }
-  ~TemporaryFolder() {
-    if (_path.empty()) return;
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 }  // namespace
 
@@ -280,7 +263,7 @@ int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostrea
   effective.Session.Adverts = false;
   std::optional<TemporaryFolder> temporary;
   if (!effective.Session.DataDir) {
-    temporary.emplace();
+    temporary.emplace("bulwark-simulate");
     if (temporary->Path().empty()) {
       progress << "bulwark: cannot make a temporary data folder\n";
       return 1;

@@ -1,5 +1,6 @@
 // Runs one simulator process per seed, a few at a time, and gathers their rows.
 #include "app/simulator_seeds.h"
+#include "platform/storage/storage.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -177,24 +178,6 @@ class ProgressBar {
   int64_t _shown = -1;
 };
 
-// The folder the campaigns' own folders go in when none is given; removed at the end.
-class TemporaryRoot {
- public:
-  TemporaryRoot() {
-    std::string pattern = (fs::temp_directory_path() / "bulwark-seeds-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
-  }
-  ~TemporaryRoot() {
-    if (_path.empty()) return;
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
-
 }  // namespace
 
 bool ParseSeedList(const std::string& text, std::vector<uint64_t>& seeds, std::string& error) {
@@ -245,12 +228,12 @@ int RunSeeds(const SeedRunOptions& options, std::ostream& out, std::ostream& pro
     progress << "bulwark: no seeds to play\n";
     return 2;
   }
-  std::optional<TemporaryRoot> temporary;
+  std::optional<TemporaryFolder> temporary;
   fs::path root;
   if (options.Simulator.Session.DataDir) {
     root = *options.Simulator.Session.DataDir;
   } else {
-    temporary.emplace();
+    temporary.emplace("bulwark-seeds");
     root = temporary->Path();
     if (root.empty()) {
       progress << "bulwark: cannot make a temporary data folder\n";

@@ -10,19 +10,6 @@
 
 namespace bulwark {
 
-// "Win", "Lose" or "Cancel".
-constexpr std::string_view ToString(BattleEndType type) {
-  switch (type) {
-    case BattleEndType::Win:
-      return "Win";
-    case BattleEndType::Lose:
-      return "Lose";
-    case BattleEndType::Cancel:
-      return "Cancel";
-  }
-  return "Cancel";
-}
-
 // One fighter's part of the player's damage.
 struct FighterDamage {
   float Damage = 0.0f;

@@ -10,18 +10,6 @@ namespace bulwark {
 
 namespace {
 
-std::string_view NameOf(BattleEndType type) {
-  switch (type) {
-    case BattleEndType::Win:
-      return "Win";
-    case BattleEndType::Lose:
-      return "Lose";
-    case BattleEndType::Cancel:
-      return "Cancel";
-  }
-  return "Cancel";
-}
-
 ProgressionStatus StatusOf(BattleEndType type) {
   switch (type) {
     case BattleEndType::Win:
@@ -89,7 +77,7 @@ void AnalyticsController::OnProgress(int32_t waveNumber, BattleEndType status, i
                                      float duration, float dps) {
   if (IsEliminated()) return;
   _attribution.SendEvent("progress", {{"level", std::to_string(waveNumber)},
-                                      {"status", std::string(NameOf(status))},
+                                      {"status", std::string(ToString(status))},
                                       {"time", std::to_string(timeMinutes)}});
   // The end type travels as its number, the attribution event above carries its name.
   const AnalyticsFields fields{{"wave", int64_t{waveNumber}},

@@ -14,11 +14,11 @@
 #include "platform/ui/opacity_group.h"
 #include "ui/boss_hp_view.h"
 #include "ui/canvas_target.h"
-#include "ui/game_button.h"
 #include "ui/drop_profit.h"
+#include "ui/game_button.h"
 #include "ui/gui_kit.h"
-#include "ui/icon_ids.h"
 #include "ui/health_view.h"
+#include "ui/icon_ids.h"
 #include "ui/income_gui.h"
 #include "ui/spell_battle_slot.h"
 #include "ui/wave_panel.h"
@@ -161,7 +161,7 @@ void BattleHud::BuildTemplates(const GuiKit& kit) {
     std::shared_ptr<SceneObject> mana = Element(
         object, "SpellMana", Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 18), glm::vec2(72, 28)));
     Fill(*mana, glm::vec4(0.05f, 0.08f, 0.22f, 0.85f), false, 14.0f);
-    MakeGlyphIcon(*mana, "SpellManaIcon", ResourceIconId("Mana"),
+    MakeGlyphIcon(*mana, "SpellManaIcon", IconIds::ResourceIcon("Mana"),
                   Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(14, 0), glm::vec2(20, 20)),
                   ResourceColor(std::string_view("Mana")), "", 12.0f);
     Label& cost = MakeLabel(*mana, "SpellManaCost", "0", 22.0f,

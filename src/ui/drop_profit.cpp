@@ -13,6 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/opacity_group.h"
 #include "ui/gui_kit.h"
+#include "ui/icon_ids.h"
 
 namespace bulwark {
 
@@ -24,20 +25,6 @@ glm::vec4 ResourceColor(std::string_view resourceId) {
   if (resourceId == ResourceIds::Experience) return glm::vec4(0.55f, 0.90f, 0.45f, 1.0f);
   if (resourceId == ResourceIds::Hp) return glm::vec4(0.90f, 0.30f, 0.32f, 1.0f);
   return GuiPalette::Text;
-}
-
-std::string ResourceIconId(std::string_view resourceId) {
-  // Upper camel case to lower snake case, as the content names them.
-  std::string id = "icon";
-  for (char c : resourceId) {
-    if (c >= 'A' && c <= 'Z') {
-      id += '_';
-      id += static_cast<char>(c - 'A' + 'a');
-    } else {
-      id += c;
-    }
-  }
-  return id;
 }
 
 std::string ResourceGlyph(std::string_view resourceId) {
@@ -111,7 +98,7 @@ void DropProfit::SpawnIcon(const std::string& resourceId, glm::vec2 start) {
   fade.BlocksRaycasts = false;
   Image& ring = Fill(*icon, glm::vec4(0.05f, 0.06f, 0.10f, 0.9f), false, 0.0f);
   ring.Shape = ImageShape::Circle;
-  MakeGlyphIcon(*icon, "Face", ResourceIconId(resourceId),
+  MakeGlyphIcon(*icon, "Face", IconIds::ResourceIcon(resourceId),
                 Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(IconSize - 8.0f)),
                 ResourceColor(resourceId), ResourceGlyph(resourceId), 20.0f);
 

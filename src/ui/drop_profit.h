@@ -31,8 +31,6 @@ struct ItemCollectedEvent {
 glm::vec4 ResourceColor(std::string_view resourceId);
 // The symbol drawn on a resource's coin.
 std::string ResourceGlyph(std::string_view resourceId);
-// The icon id of a resource ("icon_soft" for "Soft").
-std::string ResourceIconId(std::string_view resourceId);
 // The centre of a GUI element in canvas units (z = 0); the zero vector for null.
 glm::vec3 GuiPosition(const Canvas& canvas, const SceneObject* element);
 

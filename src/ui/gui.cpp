@@ -21,7 +21,6 @@
 #include "ui/advertising_panel.h"
 #include "ui/battle_hud.h"
 #include "ui/drop_profit.h"
-#include "ui/icon_ids.h"
 #include "ui/game_button.h"
 #include "ui/gdpr_panel.h"
 #include "ui/gui_kit.h"
@@ -245,10 +244,10 @@ void Gui::BuildMainScreen() {
     view.ResourceId = id;
     view.Tweens = _services.Tweens;
     // A coin of the resource's colour and symbol tells the three numbers apart.
-    GlyphIcon coin = MakeGlyphIcon(
-        *counter, id + "Icon", ResourceIconId(id),
-        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(19.0f, 0.0f), glm::vec2(30, 30)), coinColors[i],
-        ResourceGlyph(id), 16.0f);
+    GlyphIcon coin =
+        MakeGlyphIcon(*counter, id + "Icon", IconIds::ResourceIcon(id),
+                      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(19.0f, 0.0f), glm::vec2(30, 30)),
+                      coinColors[i], ResourceGlyph(id), 16.0f);
     view.Icon = coin.Icon.Picture;
     view.Amount = &MakeLabel(
         *counter, id + "Amount", "0", 22.0f,
@@ -334,7 +333,8 @@ void Gui::BuildMainScreen() {
       &MakeButton(*right, "TalentsButton", Strings::GetDefault("button_talents"), glm::vec2(0.5f),
                   glm::vec2(0, -60), glm::vec2(96, 96), GuiPalette::Secondary);
   // Square buttons: the icon above, the word below.
-  const RectLayout squareIcon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -30), glm::vec2(44, 44));
+  const RectLayout squareIcon =
+      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -30), glm::vec2(44, 44));
   const RectLayout squareCaption =
       Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 22), glm::vec2(90, 30));
   for (GameButton* button : {main.ShopButton, main.TalentsButton}) {
@@ -428,7 +428,7 @@ void Gui::BuildMainScreen() {
   WallHpBar& wallBar = wall->AddBehaviour<WallHpBar>();
   wallBar.ResourceId = ResourceIds::Hp;
   wallBar.Tweens = _services.Tweens;
-  MakeGlyphIcon(*wall, "WallHpIcon", ResourceIconId(ResourceIds::Hp),
+  MakeGlyphIcon(*wall, "WallHpIcon", IconIds::ResourceIcon(ResourceIds::Hp),
                 Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)),
                 ResourceColor(std::string_view(ResourceIds::Hp)), ResourceGlyph(ResourceIds::Hp),
                 16.0f);

@@ -19,6 +19,10 @@ std::string Snake(std::string_view prefix, std::string_view name) {
 
 }  // namespace
 
+std::string ResourceIcon(std::string_view resourceId) {
+  return Snake("icon", resourceId);
+}
+
 std::string TalentIcon(TalentType talent) {
   return Snake("talent", ToString(talent));
 }

@@ -36,12 +36,14 @@ inline constexpr std::string_view App = "app_icon";
 
 // Every id above, for the check that content/icons.json maps each of them.
 inline constexpr std::array<std::string_view, 22> All = {
-    ButtonTown,  ButtonBarricades, ButtonBattle,  ButtonShop,    ButtonTalents,  ButtonSettings,
-    ButtonSpeed, ButtonPause,      ButtonRetreat, ButtonReplay,  ButtonClose,    ButtonUpgrade,
-    Boss,        Locked,           ResultWave,    ResultKills,   ResultTime,     ResultVictory,
-    ResultDefeat, BuildingCastle,  BuildingPub,   App};
+    ButtonTown,   ButtonBarricades, ButtonBattle,  ButtonShop,   ButtonTalents, ButtonSettings,
+    ButtonSpeed,  ButtonPause,      ButtonRetreat, ButtonReplay, ButtonClose,   ButtonUpgrade,
+    Boss,         Locked,           ResultWave,    ResultKills,  ResultTime,    ResultVictory,
+    ResultDefeat, BuildingCastle,   BuildingPub,   App};
 
 // "talent_bonus_gold" for BonusGold: the talent's name in lower snake case.
+// "icon_" and the resource id in lower snake case: "icon_talent_point" for "TalentPoint".
+std::string ResourceIcon(std::string_view resourceId);
 std::string TalentIcon(TalentType talent);
 // "building_tent" for a restorable building "Tent".
 std::string BuildingIcon(std::string_view buildingId);

@@ -107,7 +107,7 @@ void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
         frame, name,
         Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(chipX[index], kPaidY), glm::vec2(104, 44)));
     bulwark::Fill(*chip, GuiPalette::Card, false, 22.0f);
-    MakeGlyphIcon(*chip, name + "Icon", ResourceIconId(id),
+    MakeGlyphIcon(*chip, name + "Icon", IconIds::ResourceIcon(id),
                   Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)),
                   ResourceColor(std::string_view(id)), ResourceGlyph(id), 16.0f);
     Label& amount =

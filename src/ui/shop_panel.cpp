@@ -18,6 +18,7 @@
 #include "ui/drop_profit.h"
 #include "ui/game_button.h"
 #include "ui/gui_kit.h"
+#include "ui/icon_ids.h"
 #include "ui/main_screen.h"
 #include "ui/strings.h"
 
@@ -37,9 +38,9 @@ SceneObject* MakeCounter(SceneObject& parent, const std::string& resourceId,
   Fill(*pill, GuiPalette::Card, false, 24.0f);
   std::shared_ptr<SceneObject> target = Element(
       *pill, targetName, Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(32.0f)));
-  GlyphIcon coin = MakeGlyphIcon(*target, targetName + "Coin", ResourceIconId(resourceId),
-                                 Stretched(), ResourceColor(resourceId), ResourceGlyph(resourceId),
-                                 18.0f);
+  GlyphIcon coin =
+      MakeGlyphIcon(*target, targetName + "Coin", IconIds::ResourceIcon(resourceId), Stretched(),
+                    ResourceColor(resourceId), ResourceGlyph(resourceId), 18.0f);
   ResourceGuiView& view = pill->AddBehaviour<ResourceGuiView>();
   view.ResourceId = resourceId;
   view.Icon = coin.Icon.Picture;
@@ -62,7 +63,7 @@ GameButton& MakeOffer(const GuiKit& kit, SceneObject& parent, const std::string&
       Element(*card, name + "Icon",
               Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(62.0f, 0.0f), glm::vec2(76.0f)));
   Fill(*coin, glm::vec4(0.05f, 0.06f, 0.10f, 0.55f), false, 0.0f).Shape = ImageShape::Circle;
-  MakeGlyphIcon(*coin, name + "IconFace", ResourceIconId(resourceId),
+  MakeGlyphIcon(*coin, name + "IconFace", IconIds::ResourceIcon(resourceId),
                 Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(62.0f)),
                 ResourceColor(resourceId), ResourceGlyph(resourceId), 34.0f);
   amount = &MakeLabel(

@@ -101,14 +101,13 @@ TEST_P(IconContentErrorTest, NamesThePathOfTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IconContentErrorTest,
-    ::testing::Values(BadContentCase{R"({"a": {"Name": "Two Coins", "Color": "#FFFFFF"}})", "/a/Name"},
-                      BadContentCase{R"({"a": {"Name": "cog", "Color": "gold"}})", "/a/Color"},
-                      BadContentCase{R"({"a": {"Name": "cog", "Color": "#FFF"}})", "/a/Color"},
-                      BadContentCase{R"({"a": {"Color": "#FFFFFF"}})", "/a/Name"},
-                      BadContentCase{R"({"a": {"Name": "cog", "Color": "#FFFFFF", "Size": 3}})",
-                                     "/a/Size"},
-                      BadContentCase{R"({"a": "cog"})", "/a"},
-                      BadContentCase{R"([])", ""}));
+    ::testing::Values(
+        BadContentCase{R"({"a": {"Name": "Two Coins", "Color": "#FFFFFF"}})", "/a/Name"},
+        BadContentCase{R"({"a": {"Name": "cog", "Color": "gold"}})", "/a/Color"},
+        BadContentCase{R"({"a": {"Name": "cog", "Color": "#FFF"}})", "/a/Color"},
+        BadContentCase{R"({"a": {"Color": "#FFFFFF"}})", "/a/Name"},
+        BadContentCase{R"({"a": {"Name": "cog", "Color": "#FFFFFF", "Size": 3}})", "/a/Size"},
+        BadContentCase{R"({"a": "cog"})", "/a"}, BadContentCase{R"([])", ""}));
 
 TEST(IconLibraryTest, ParsesHexColours) {
   EXPECT_EQ(ParseHexColor("#FF0080"), glm::vec4(1.0f, 0.0f, 128.0f / 255.0f, 1.0f));
@@ -126,8 +125,9 @@ TEST(IconLibraryTest, ContentMapsEveryIconTheGameNames) {
     EXPECT_NE(library.Find(id), nullptr) << id;
   for (TalentType talent : AllTalentTypes)
     EXPECT_NE(library.Find(IconIds::TalentIcon(talent)), nullptr) << ToString(talent);
-  for (std::string_view resource : {"Soft", "Hard", "Bolts", "Experience", "TalentPoint", "Mana", "Hp"})
-    EXPECT_NE(library.Find(ResourceIconId(resource)), nullptr) << resource;
+  for (std::string_view resource :
+       {"Soft", "Hard", "Bolts", "Experience", "TalentPoint", "Mana", "Hp"})
+    EXPECT_NE(library.Find(IconIds::ResourceIcon(resource)), nullptr) << resource;
   for (std::string_view building : {"Tent", "Forge", "Watchtower"})
     EXPECT_NE(library.Find(IconIds::BuildingIcon(building)), nullptr) << building;
 }

@@ -2,8 +2,8 @@
 #include "platform/storage/storage.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +94,20 @@ fs::path ResolveDataFolder(const std::optional<fs::path>& override) {
   std::string xdg;
   if (IsAbsoluteEnv("XDG_DATA_HOME", &xdg)) return fs::path(xdg) / "bulwark";
   return HomeFolder() / ".local" / "share" / "bulwark";
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+  std::error_code ec;
+  const fs::path system = fs::temp_directory_path(ec);
+  if (ec) return;
+  std::string pattern = (system / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  if (_path.empty()) return;
+  std::error_code ec;
+  fs::remove_all(_path, ec);
 }
 
 bool EnsureFolder(const fs::path& folder, std::string* error) {
@@ -280,7 +294,8 @@ std::optional<fs::path> WriteCopyAside(const fs::path& path, const std::string& 
 std::optional<fs::path> MoveAside(const fs::path& path, const std::string& suffix) {
   if (!Exists(path) || path.filename().empty()) return std::nullopt;
   // Never replaces a file moved aside earlier, even one that appeared since the check.
-  return ToFreeName(path, suffix, [&](const fs::path& name) { return RenameNoReplace(path, name); });
+  return ToFreeName(path, suffix,
+                    [&](const fs::path& name) { return RenameNoReplace(path, name); });
 }
 
 int RemoveStaleTemporaries(const fs::path& folder, const std::vector<std::string>& names) {
@@ -310,17 +325,17 @@ bool DataFolderLock::TryLock(const fs::path& folder, std::string* error) {
   const fs::path path = folder / FileName;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
-    SetError(error, fmt::format("cannot open the lock file {}: {}", path.string(),
-                                ErrnoText(errno)));
+    SetError(error,
+             fmt::format("cannot open the lock file {}: {}", path.string(), ErrnoText(errno)));
     return false;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    SetError(error, err == EWOULDBLOCK
-                        ? fmt::format("the data folder {} is in use by another game",
-                                      folder.string())
-                        : fmt::format("cannot lock {}: {}", path.string(), ErrnoText(err)));
+    SetError(error,
+             err == EWOULDBLOCK
+                 ? fmt::format("the data folder {} is in use by another game", folder.string())
+                 : fmt::format("cannot lock {}: {}", path.string(), ErrnoText(err)));
     return false;
   }
   _fd = fd;

@@ -12,6 +12,21 @@ namespace bulwark {
 // Relative or empty XDG_DATA_HOME is ignored, as the XDG rules say.
 std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& override);
 
+// A fresh folder "<prefix>-XXXXXX" in the system's temporary folder, removed with everything in
+// it when this goes; an empty path when none could be made.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
 // Creates the folder (and parents) when missing. False with a reason on failure.
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 

@@ -4,12 +4,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bulwark {
 
 // How a battle ended; the progress report carries it.
 enum class BattleEndType : int32_t { Win = 0, Lose = 1, Cancel = 2 };
+
+// "Win", "Lose" or "Cancel".
+constexpr std::string_view ToString(BattleEndType type) {
+  switch (type) {
+    case BattleEndType::Win:
+      return "Win";
+    case BattleEndType::Lose:
+      return "Lose";
+    case BattleEndType::Cancel:
+      return "Cancel";
+  }
+  return "Cancel";
+}
 
 class IAnalytics {
  public:
@@ -23,8 +37,8 @@ class IAnalytics {
   // A battle ended: the wave number (already the next one after a win outside a replay), how it
   // ended, the play time in whole minutes, the battle's seconds and the player's damage per
   // second. Followed at once by FlushResources.
-  virtual void OnProgress(int32_t /*waveNumber*/, BattleEndType /*status*/,
-                          int32_t /*timeMinutes*/, float /*duration*/, float /*dps*/) {}
+  virtual void OnProgress(int32_t /*waveNumber*/, BattleEndType /*status*/, int32_t /*timeMinutes*/,
+                          float /*duration*/, float /*dps*/) {}
   // A battle began at this wave.
   virtual void OnWaveStart(int32_t /*waveNumber*/) {}
   // A tutorial step ended: its index, its id and the play time in whole minutes.
@@ -41,7 +55,8 @@ class NullAnalytics : public IAnalytics {
   void OnMinutePassed(int32_t) override {}
   void FlushResources() override {}
   void AddCurrency(int32_t, const std::string&, const std::string&, const std::string&) override {}
-  void RemoveCurrency(int32_t, const std::string&, const std::string&, const std::string&) override {}
+  void RemoveCurrency(int32_t, const std::string&, const std::string&,
+                      const std::string&) override {}
 };
 
 class RecordingAnalytics : public IAnalytics {
