@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "buffs/talents.h"
 #include "economy/resource.h"
 #include "frame/blueprint.h"
 #include "frame/components.h"
 #include "frame/singleton_components.h"
+#include "frame/talents.h"
 #include "persistence/component_registration.h"
 #include "persistence/save_document.h"
 #include "persistence/save_system.h"

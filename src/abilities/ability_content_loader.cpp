@@ -13,7 +13,7 @@
 
 #include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
-#include "town/building_balance.h"
+#include "frame/building_balance.h"
 #include "town/hero_balance.h"
 #include "town/tower_blueprint_loader.h"
 

@@ -12,11 +12,11 @@
 
 #include "app/game_session.h"
 #include "debug/cheat_tools.h"
-#include "buffs/talents.h"
+#include "frame/components.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
-#include "frame/components.h"
 #include "frame/prefab_view.h"
+#include "frame/talents.h"
 #include "persistence/save_system.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/game_service.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "town/tap_gate.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 

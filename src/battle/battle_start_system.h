@@ -9,7 +9,7 @@
 
 #include "battle/battle_components.h"
 #include "battle/spell_command.h"
-#include "buffs/buff_balances.h"
+#include "frame/buff_balances.h"
 #include "frame/game_configuration.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"

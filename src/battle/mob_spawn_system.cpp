@@ -6,13 +6,13 @@
 
 #include "battle/battle_components.h"
 #include "battle/unit_blueprint.h"
+#include "frame/castle_balance.h"  // RoundHalfToEven
 #include "frame/components.h"
 #include "frame/game_configuration.h"
 #include "frame/singleton_components.h"
 #include "frame/view_library.h"
 #include "platform/log/log.h"
 #include "platform/scene/object_pool.h"
-#include "town/castle.h"  // RoundHalfToEven
 
 namespace bulwark {
 

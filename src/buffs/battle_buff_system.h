@@ -5,10 +5,10 @@
 #include <functional>
 #include <type_traits>
 
-#include "buffs/talent_balance.h"
-#include "buffs/talents.h"
 #include "frame/buff_components.h"
 #include "frame/components.h"
+#include "frame/talent_balance.h"
+#include "frame/talents.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 

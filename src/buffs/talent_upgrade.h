@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "buffs/talents.h"
 #include "economy/resource_system.h"
+#include "frame/talents.h"
 #include "platform/ecs/world.h"
 #include "ui/ports/gui_port.h"
 

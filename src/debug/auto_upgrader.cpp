@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <utility>
 
-#include "buffs/talents.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/blueprint.h"
+#include "frame/castle_balance.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
 #include "frame/singleton_components.h"
+#include "frame/talents.h"
 #include "platform/log/log.h"
 #include "town/background_turret_upgrade_system.h"
-#include "town/castle.h"
 #include "town/game_service.h"
 #include "town/game_service_talent.h"
 #include "town/hero_balance.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "buffs/talent_balance.h"
+#include "frame/building_balance.h"
+#include "frame/castle_balance.h"
 #include "frame/experience_balance.h"
-#include "town/building_balance.h"
-#include "town/castle.h"
-#include "town/pub_upgrade_balance.h"
+#include "frame/pub_upgrade_balance.h"
+#include "frame/talent_balance.h"
 
 namespace bulwark {
 

@@ -4,7 +4,7 @@
 #include "frame/buff_components.h"
 #include "frame/components.h"
 #include "frame/prefab_view.h"
-#include "town/town_components.h"
+#include "frame/tower_slot_component.h"
 
 namespace bulwark {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "buffs/talents.h"
 #include "economy/resource.h"
 #include "frame/blueprint.h"
 #include "frame/components.h"
 #include "frame/singleton_components.h"
+#include "frame/talents.h"
 #include "persistence/serialization_helper.h"
 #include "town/town_components.h"
 #include "tutorial/tutorial_step.h"

@@ -3,8 +3,8 @@
 
 #include <limits>
 
+#include "frame/castle_balance.h"
 #include "platform/log/log.h"
-#include "town/castle.h"
 #include "town/tower_settings_system.h"
 #include "town/town_components.h"
 

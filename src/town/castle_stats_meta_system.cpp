@@ -6,9 +6,9 @@
 #include "buffs/battle_buff_system.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
+#include "frame/castle_balance.h"
 #include "frame/singleton_components.h"
 #include "platform/scene/scene_object.h"
-#include "town/castle.h"
 
 namespace bulwark {
 

@@ -2,7 +2,7 @@
 // with its dependencies given, and reaching the running game.
 #pragma once
 
-#include "buffs/talents.h"
+#include "frame/talents.h"
 #include "town/game_service.h"
 
 namespace bulwark::GameService {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/castle_balance.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
-#include "town/castle.h"
 
 namespace bulwark {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "buffs/buff_balances.h"
+#include "frame/buff_balances.h"
 #include "town/town_components.h"
 
 namespace bulwark {

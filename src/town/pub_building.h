@@ -6,8 +6,8 @@
 
 #include "frame/prefab_view.h"
 #include "platform/scene/scene_object.h"
-#include "town/tap_gate.h"
 #include "ui/ports/gui_port.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "economy/resource_system.h"
+#include "frame/pub_upgrade_balance.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 #include "platform/scene/scene.h"
 #include "town/pub_building.h"
-#include "town/pub_upgrade_balance.h"
-#include "town/tap_gate.h"
 #include "ui/ports/gui_port.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 

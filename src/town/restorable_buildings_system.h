@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "frame/building_balance.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
 #include "platform/scene/scene_object.h"
-#include "town/building_balance.h"
 #include "town/restore_building_services.h"
 #include "town/restore_building_view.h"
 #include "town/town_components.h"

@@ -1,8 +1,8 @@
 // Paying for a building's restoration and levels.
 #include "town/restore_building_purchase.h"
 
-#include "buffs/buff_balances.h"
 #include "economy/resource.h"
+#include "frame/buff_balances.h"
 #include "frame/components.h"
 #include "platform/log/log.h"
 #include "town/restore_building_components.h"

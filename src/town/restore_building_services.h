@@ -11,8 +11,8 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/scene_object.h"
-#include "town/tap_gate.h"
 #include "ui/ports/gui_port.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "buffs/buff_balances.h"
 #include "frame/blueprint_file.h"
+#include "frame/buff_balances.h"
 #include "frame/content_loader.h"
 #include "platform/log/log.h"
 #include "town/hero_balance.h"

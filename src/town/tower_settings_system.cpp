@@ -5,9 +5,9 @@
 
 #include "economy/resource.h"
 #include "economy/resource_system.h"
+#include "frame/castle_balance.h"
 #include "frame/components.h"
 #include "platform/log/log.h"
-#include "town/castle.h"
 #include "town/hero_balance.h"
 #include "ui/ports/gui_port.h"
 

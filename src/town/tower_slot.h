@@ -13,8 +13,8 @@
 #include "platform/scene/picking.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_behaviour.h"
-#include "town/tap_gate.h"
 #include "town/town_components.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 

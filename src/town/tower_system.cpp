@@ -2,6 +2,7 @@
 #include "town/tower_system.h"
 
 #include "frame/blueprint.h"
+#include "frame/castle_balance.h"
 #include "frame/components.h"
 #include "frame/game_context.h"
 #include "frame/prefab_view.h"
@@ -10,7 +11,6 @@
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 #include "town/background_turret_upgrade_system.h"
-#include "town/castle.h"
 #include "town/hero_balance.h"
 #include "town/tower_settings_system.h"
 #include "town/tower_slot.h"

@@ -7,21 +7,12 @@
 #include <string>
 
 #include "frame/blueprint.h"
+#include "frame/tower_slot_component.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
 
-class TowerSlot;               // the slot's scene view
-struct BuffBuildingBalance;    // a building's buff balance
-
-struct TowerSlotComponent {
-  const class TowerBlueprint* TowerBlueprint = nullptr;  // none = empty slot
-  int32_t UnlockLevel = 0;                         // castle level from which the slot is offered
-  int32_t Index = 0;                               // position among the slots of its container
-  std::string SlotId;                              // matches saved slots to scene slots
-  TowerSlot* SlotView = nullptr;                   // not saved
-  Entity TowerEntity;                              // not saved
-};
+struct BuffBuildingBalance;  // a building's buff balance
 
 struct HeroTag {};
 struct TurretTag {};

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/scene/scene_behaviour.h"
-#include "ui/gui.h"
+#include "ui/ports/gui_condition.h"
 
 namespace bulwark {
 

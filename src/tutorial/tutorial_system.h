@@ -14,9 +14,9 @@
 #include "platform/reactive/reactive.h"
 #include "platform/time/time.h"
 #include "services/ports/analytics_port.h"
-#include "town/tap_gate.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_step.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "buffs/buff_balances.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
+#include "frame/buff_balances.h"
 #include "frame/game.h"
 #include "frame/text_format.h"
 #include "platform/scene/scene_object.h"

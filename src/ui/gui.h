@@ -12,14 +12,15 @@
 
 #include "platform/time/frame_loop.h"
 #include "platform/ui/canvas.h"
+#include "ui/common_message.h"
+#include "ui/debug_battle_stat_message.h"
 #include "ui/game_windows.h"
 #include "ui/gdpr_panel.h"
 #include "ui/gui_kit.h"
 #include "ui/main_screen.h"
-#include "ui/common_message.h"
-#include "ui/debug_battle_stat_message.h"
 #include "ui/message_base.h"
 #include "ui/not_enough_soft_message.h"
+#include "ui/ports/gui_condition.h"
 #include "ui/ports/gui_port.h"
 #include "ui/wave_message.h"
 #include "ui/wave_panel.h"
@@ -45,15 +46,6 @@ class TweenManager;
 
 class BattleHud;
 class WallHpBar;
-
-// A tutorial condition checked once per frame.
-class IGuiCondition {
- public:
-  virtual ~IGuiCondition() = default;
-  virtual void CheckState() = 0;
-};
-
-
 
 class Gui : public IGui {
  public:

@@ -6,10 +6,10 @@
 
 #include "abilities/ability_balances.h"
 #include "abilities/ability_catalogue.h"
-#include "buffs/buff_balances.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/blueprint.h"
+#include "frame/buff_balances.h"
 #include "frame/game.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "buffs/talents.h"
+#include "frame/talents.h"
 #include "platform/scene/scene_behaviour.h"
 
 namespace bulwark {

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "buffs/buff_balances.h"
-#include "buffs/talent_balance.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
+#include "frame/buff_balances.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
+#include "frame/talent_balance.h"
 #include "frame/text_format.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "buffs/talents.h"
+#include "frame/talents.h"
 #include "platform/reactive/reactive.h"
 #include "ui/game_window.h"
 

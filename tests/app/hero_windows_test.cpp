@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "buffs/talents.h"
 #include "console_test_support.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/blueprint.h"
 #include "frame/singleton_components.h"
+#include "frame/talents.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle_test_support.h"
-#include "buffs/buff_balances.h"
+#include "frame/buff_balances.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/hero_balance.h"
 #include "town/tower_settings_system.h"

@@ -1,5 +1,5 @@
 // The hero trait records and the building buff price.
-#include "buffs/buff_balances.h"
+#include "frame/buff_balances.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "buffs/battle_buff_system.h"
-#include "buffs/talent_balance.h"
-#include "buffs/talents.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/buff_components.h"
@@ -19,6 +17,8 @@
 #include "frame/entity_destroy_system.h"
 #include "frame/game_configuration.h"
 #include "frame/game_context.h"
+#include "frame/talent_balance.h"
+#include "frame/talents.h"
 #include "platform/ecs/world.h"
 #include "platform/log/log.h"
 #include "services/ports/analytics_port.h"

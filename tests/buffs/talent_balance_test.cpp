@@ -1,5 +1,5 @@
 // Talent balances: the lookup by type, the talent values and the built-in pack's talents.
-#include "buffs/talent_balance.h"
+#include "frame/talent_balance.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "buffs/talents.h"
 #include "economy/resource.h"
 #include "frame/components.h"
 #include "frame/singleton_components.h"
+#include "frame/talents.h"
 #include "persistence/component_registration.h"
 #include "persistence/save_document.h"
 #include "persistence/serialization_helper.h"

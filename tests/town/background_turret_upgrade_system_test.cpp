@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "town/castle.h"
+#include "frame/castle_balance.h"
 #include "town/hero_balance.h"
 #include "town_test_support.h"
 

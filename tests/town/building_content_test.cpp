@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/building_balance.h"
 #include "frame/content_loader.h"
 #include "frame/content_reader.h"
-#include "town/building_balance.h"
 
 namespace bulwark {
 namespace {

@@ -1,6 +1,6 @@
 // Prices, stats, looks and extra damage of the castle and background turret balances, the
 // rounding of the castle's capacities, and how their content files are read.
-#include "town/castle.h"
+#include "frame/castle_balance.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "buffs/battle_buff_system.h"
-#include "buffs/talents.h"
+#include "frame/castle_balance.h"
 #include "frame/singleton_components.h"
+#include "frame/talents.h"
 #include "platform/scene/scene_object.h"
-#include "town/castle.h"
 #include "town_test_support.h"
 
 namespace bulwark {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "frame/castle_balance.h"
 #include "frame/singleton_components.h"
 #include "town/background_turret_upgrade_system.h"
-#include "town/castle.h"
 #include "town_test_support.h"
 
 namespace bulwark {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "town/castle.h"
+#include "frame/castle_balance.h"
 #include "town_test_support.h"
 
 namespace bulwark {

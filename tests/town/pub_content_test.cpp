@@ -9,7 +9,7 @@
 
 #include "frame/content_loader.h"
 #include "frame/content_reader.h"
-#include "town/pub_upgrade_balance.h"
+#include "frame/pub_upgrade_balance.h"
 
 namespace bulwark {
 namespace {

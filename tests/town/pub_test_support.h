@@ -19,8 +19,8 @@
 #include "platform/scene/object_pool.h"
 #include "platform/scene/scene.h"
 #include "services/ports/analytics_port.h"
-#include "town/tap_gate.h"
 #include "ui/ports/gui_port.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark::pub_test {
 

@@ -1,5 +1,5 @@
 // The pub's income and prices: the designer's lists first, the formulas past their end.
-#include "town/pub_upgrade_balance.h"
+#include "frame/pub_upgrade_balance.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "town/castle.h"
+#include "frame/castle_balance.h"
 #include "town_test_support.h"
 
 namespace bulwark {

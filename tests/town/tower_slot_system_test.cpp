@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/buff_components.h"
+#include "frame/castle_balance.h"
 #include "frame/components.h"
 #include "frame/entity_destroy_system.h"
 #include "frame/prefab_view.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/object_pool.h"
 #include "platform/scene/scene.h"
 #include "town/background_turret_upgrade_system.h"
-#include "town/castle.h"
 #include "town/meta_slot_click_system.h"
 #include "town/tower_slot.h"
 #include "town/tower_system.h"

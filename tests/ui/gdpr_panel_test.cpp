@@ -16,8 +16,8 @@
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/gui_pointer_router.h"
 #include "platform/ui/opacity_group.h"
-#include "town/tap_gate.h"
 #include "ui/gui.h"
+#include "ui/ports/tap_gate.h"
 
 namespace bulwark {
 namespace {

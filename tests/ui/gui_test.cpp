@@ -9,8 +9,8 @@
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/gui_pointer_router.h"
 #include "platform/ui/label.h"
-#include "town/tap_gate.h"
 #include "ui/game_button.h"
+#include "ui/ports/tap_gate.h"
 #include "ui/strings.h"
 
 namespace bulwark {

@@ -20,9 +20,9 @@
 #include <nlohmann/json.hpp>
 
 #include "abilities/ability_content_loader.h"
-#include "buffs/talents.h"
 #include "frame/blueprint.h"
 #include "frame/content_loader.h"
+#include "frame/talents.h"
 #include "town/hero_balance.h"
 #include "town/tower_blueprint_loader.h"
 #include "ui/strings.h"

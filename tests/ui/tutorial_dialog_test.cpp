@@ -13,8 +13,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/opacity_group.h"
-#include "town/tap_gate.h"
 #include "ui/gui.h"
+#include "ui/ports/tap_gate.h"
 #include "ui/strings.h"
 #include "ui/tutorial_arrow.h"
 

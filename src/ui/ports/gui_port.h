@@ -10,13 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "frame/battle_statistics.h"
-#include "frame/game_active_mode.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
 
+// The game's mode (frame/game_active_mode.h), named here so that the ports need nothing above the
+// entity world.
+enum class GameActiveMode : int32_t;
 class BattleHud;
+struct BattleResult;  // frame/battle_statistics.h
 class SceneObject;
 
 enum class CameraView { Battle, Town };

@@ -1,5 +1,5 @@
 // The pub's income and price formulas.
-#include "town/pub_upgrade_balance.h"
+#include "frame/pub_upgrade_balance.h"
 
 #include <cmath>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "buffs/talents.h"
+#include "frame/talents.h"
 
 namespace bulwark {
 

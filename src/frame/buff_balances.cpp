@@ -1,5 +1,5 @@
 // The hero trait texts.
-#include "buffs/buff_balances.h"
+#include "frame/buff_balances.h"
 
 #include <cmath>
 

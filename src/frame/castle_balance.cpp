@@ -1,5 +1,5 @@
 // Prices, stats, looks and extra damage of the castle and the background turrets.
-#include "town/castle.h"
+#include "frame/castle_balance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "buffs/buff_balances.h"
+#include "frame/buff_balances.h"
 #include "frame/buff_components.h"
 
 namespace bulwark {

@@ -1,5 +1,5 @@
 // The talent lookup and the talent values.
-#include "buffs/talent_balance.h"
+#include "frame/talent_balance.h"
 
 #include "platform/log/log.h"
 
