@@ -3,10 +3,13 @@
 #include "app/console.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,11 +53,23 @@ std::vector<std::string> Split(const std::string& line) {
   return words;
 }
 
+// An answer quotes at most this much of a word the line gave, and says no more than this much in
+// all, so that a runaway line (megabytes without a newline) is answered in one short line.
+constexpr size_t MaxQuotedLength = 40;
+constexpr size_t MaxErrorLength = 400;
+
+// A word of the line as an answer quotes it: whole when short, else its start and "...".
+std::string Quote(std::string_view word) {
+  if (word.size() <= MaxQuotedLength) return std::string(word);
+  return std::string(word.substr(0, MaxQuotedLength)) + "...";
+}
+
 Json Ok() {
   return Json{{"ok", true}};
 }
 Json Error(const std::string& message) {
-  return Json{{"ok", false}, {"error", message}};
+  if (message.size() <= MaxErrorLength) return Json{{"ok", false}, {"error", message}};
+  return Json{{"ok", false}, {"error", message.substr(0, MaxErrorLength) + "..."}};
 }
 
 bool ParseInt(const std::string& text, int64_t* value) {
@@ -106,14 +121,14 @@ std::string TalentNames() {
 // castle is high enough to show it. Empty when it is; else why not.
 std::string CheckOpenableSlot(Game& game, Entity slot, const std::string& slotId) {
   World& world = game.GetWorld();
-  if (slot.IsNull()) return "unknown slot: " + slotId;
+  if (slot.IsNull()) return "unknown slot: " + Quote(slotId);
   if (world.Has<BackgroundTurretTag>(slot)) {
-    return "slot " + slotId + " holds background turrets, which come with buy turrets";
+    return "slot " + Quote(slotId) + " holds background turrets, which come with buy turrets";
   }
   const TowerSlot* view = world.Get<TowerSlotComponent>(slot).SlotView;
-  if (view == nullptr) return "slot " + slotId + " has no place in the scene";
+  if (view == nullptr) return "slot " + Quote(slotId) + " has no place in the scene";
   if (GameService::GetCastleLevel() < view->SlotComponent.UnlockLevel) {
-    return "slot " + slotId + " opens at castle level " +
+    return "slot " + Quote(slotId) + " opens at castle level " +
            std::to_string(view->SlotComponent.UnlockLevel);
   }
   return "";
@@ -161,12 +176,12 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
     if (what == "pub" && args == 1) return Result(GameService::UpgradePub());
     if (what == "talent" && args == 2) {
       std::optional<TalentType> talent = ParseTalentType(words[2]);
-      if (!talent) return Error("unknown talent: " + words[2] + " (one of " + TalentNames() + ")");
+      if (!talent) return Error("unknown talent: " + Quote(words[2]) + " (one of " + TalentNames() + ")");
       return Result(GameService::UpgradeTalent(*talent));
     }
     if (what == "hero" && args == 3) {
       const TowerBlueprint* tower = game.Blueprints.FindAs<TowerBlueprint>(words[2]);
-      if (tower == nullptr) return Error("unknown tower: " + words[2]);
+      if (tower == nullptr) return Error("unknown tower: " + Quote(words[2]));
       if (game.TowerSlotSystem == nullptr || game.TowerSettingsSystem == nullptr) {
         return Error("the town has no tower slots");
       }
@@ -174,10 +189,10 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
       if (std::string why = CheckOpenableSlot(game, slot, words[3]); !why.empty())
         return Error(why);
       if (tower->GetTowerType() != SlotKind(world, slot)) {
-        return Error("slot " + words[3] + " does not take " + words[2]);
+        return Error("slot " + Quote(words[3]) + " does not take " + Quote(words[2]));
       }
       Entity settings = game.TowerSettingsSystem->GetTowerSettingsEntity(tower);
-      if (settings.IsNull()) return Error("tower " + words[2] + " has no settings");
+      if (settings.IsNull()) return Error("tower " + Quote(words[2]) + " has no settings");
       return Result(GameService::BuyOrLevelUpTower(settings, slot));
     }
     return Error("usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID");
@@ -193,15 +208,16 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
     const TowerBlueprint* tower = nullptr;
     if (words[2] != "none") {
       tower = game.Blueprints.FindAs<TowerBlueprint>(words[2]);
-      if (tower == nullptr) return Error("unknown tower: " + words[2]);
+      if (tower == nullptr) return Error("unknown tower: " + Quote(words[2]));
       if (tower->GetTowerType() != SlotKind(world, slot)) {
-        return Error("slot " + words[1] + " does not take " + words[2]);
+        return Error("slot " + Quote(words[1]) + " does not take " + Quote(words[2]));
       }
       // The hero window offers equip only for a tower the player owns.
       std::shared_ptr<CharacterProgress> progress =
           game.TowerSettingsSystem->GetCharacterProgress(tower->GetId());
       if (progress == nullptr || !progress->IsOpen) {
-        return Error(words[2] + " is not owned yet (buy hero " + words[2] + " " + words[1] + ")");
+        return Error(Quote(words[2]) + " is not owned yet (buy hero " + Quote(words[2]) + " " +
+                     Quote(words[1]) + ")");
       }
     }
     world.Get<TowerChangedEvent>(slot).TowerBlueprint = tower;
@@ -213,19 +229,20 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
   if (args != 1) return Error("usage: " + command + " BUILDING_ID");
   RestorableBuildingsSystem* buildings = assembly.Buildings();
   Entity building = buildings != nullptr ? buildings->GetEntity(words[1]) : NullEntity;
-  if (building.IsNull()) return Error("unknown building: " + words[1]);
+  if (building.IsNull()) return Error("unknown building: " + Quote(words[1]));
   const bool ruin = world.Has<BuildStage>(building);
   if (command == "upgrade-building") {
-    if (ruin) return Error(words[1] + " is a ruin; restore it first");
+    if (ruin) return Error(Quote(words[1]) + " is a ruin; restore it first");
     return Result(
         PurchaseBuildingUpgrade(world, building, *game.ResourceSystem, game.SceneData.Gui));
   }
   // restore: the tap on the ruin (which may only say which wave it needs), then the button of
   // the price bubble it shows.
-  if (!ruin) return Error(words[1] + " is restored already; upgrade-building raises its level");
+  if (!ruin)
+    return Error(Quote(words[1]) + " is restored already; upgrade-building raises its level");
   const PrefabViewComponent* link = world.TryGet<PrefabViewComponent>(building);
   auto* view = link != nullptr ? dynamic_cast<RestoreBuildingView*>(link->ViewObject) : nullptr;
-  if (view == nullptr) return Error(words[1] + " has no building in the scene");
+  if (view == nullptr) return Error(Quote(words[1]) + " has no building in the scene");
   const bool pendingBefore = IsBuildingUpgradePending(world, building);
   view->OnClick();
   RestoreBubbleGui* bubble = view->OpenBubble();
@@ -274,153 +291,240 @@ Json Cheat(GameSession& session, const std::vector<std::string>& words) {
   return Error(Usage);
 }
 
+// One call of a command: the session it works on, the words of its line (the command first)
+// and where `quit` says the session ends.
+struct Call {
+  GameSession& Session;
+  Game& CurrentGame;
+  const std::vector<std::string>& Words;
+  bool* Quit;
+};
+
+Json StepAnswer(GameSession& session) {
+  Json answer = Ok();
+  answer["step"] = session.Clock().FixedStepCount;
+  return answer;
+}
+
+Json RunStep(Call& call) {
+  int64_t count = 1;
+  if (call.Words.size() == 2 &&
+      (!ParseInt(call.Words[1], &count) || count < 1 || count > MaxStepsPerCommand)) {
+    return Error("step needs a whole number of steps from 1 to " +
+                 std::to_string(MaxStepsPerCommand));
+  }
+  call.Session.Step(count);
+  return StepAnswer(call.Session);
+}
+
+Json RunWait(Call& call) {
+  double seconds = 0;
+  if (!ParseFinite(call.Words[1], &seconds) || seconds < 0 || seconds > MaxWaitSeconds) {
+    return Error("usage: wait SECONDS (0 to 86400)");
+  }
+  call.Session.Wait(seconds);
+  return StepAnswer(call.Session);
+}
+
+Json RunState(Call& call) {
+  Json answer = Ok();
+  Json state = call.Session.State();
+  for (auto& [key, value] : state.items())
+    answer[key] = value;
+  answer["tutorial"] = TutorialState(call.CurrentGame);
+  return answer;
+}
+
+Json RunTutorial(Call& call) {
+  if (call.Words[1] != "skip") return Error("usage: tutorial skip");
+  if (call.CurrentGame.TutorialSystem == nullptr) return Error("this game has no tutorial");
+  call.CurrentGame.TutorialSystem->ForceSkipAll();
+  return Ok();
+}
+
+Json RunMode(Call& call) {
+  Game& game = call.CurrentGame;
+  auto mode = ParseGameActiveMode(call.Words[1]);
+  if (!mode) return Error("unknown mode: " + Quote(call.Words[1]));
+  GameActiveMode current = game.GameContext.ActiveMode();
+  if (*mode == GameActiveMode::Battle) {
+    // The play button.
+    if (current == GameActiveMode::Battle) return Error("a battle is already being fought");
+    game.GameContext.IsReplay = false;
+    game.ChangeGameMode(GameActiveMode::Battle);
+    return Ok();
+  }
+  // The town button: PrepareBattle <-> Town, nothing during a battle.
+  if (current == GameActiveMode::Battle)
+    return Error("the town button does nothing during a battle");
+  if (current == *mode) return Ok();
+  game.ChangeGameMode(*mode);
+  return Ok();
+}
+
+Json RunReplay(Call& call) {
+  Game& game = call.CurrentGame;
+  if (game.GameContext.ActiveMode() == GameActiveMode::Battle)
+    return Error("a battle is already being fought");
+  game.GameContext.IsReplay = true;
+  game.ChangeGameMode(GameActiveMode::Battle);
+  return Ok();
+}
+
+Json RunEndBattle(Call& call) {
+  if (call.CurrentGame.GameContext.ActiveMode() != GameActiveMode::Battle)
+    return Error("there is no battle to end");
+  call.Session.Assembly().EndBattle(call.CurrentGame);
+  return Ok();
+}
+
+Json RunPause(Call& call) {
+  if (!call.Session.PauseBattle()) return Error("there is no battle to pause");
+  return Ok();
+}
+
+Json RunResume(Call& call) {
+  call.Session.ResumeBattle();
+  return Ok();
+}
+
+Json RunSpeed(Call& call) {
+  int64_t speed = 0;
+  if (!ParseInt(call.Words[1], &speed) || speed < BattlePace::MinSpeed ||
+      speed > BattlePace::MaxSpeed || !call.Session.SetBattleSpeed(static_cast<int>(speed))) {
+    return Error("usage: speed 1|2|3");
+  }
+  Json answer = Ok();
+  answer["speed"] = call.Session.Pace().Speed();
+  return answer;
+}
+
+Json TapAnswer(const TapResult& result) {
+  if (!result.Taken) return Error(result.Error);
+  Json answer = Ok();
+  answer["hit"] = result.Hit;
+  return answer;
+}
+
+Json RunTap(Call& call) {
+  return TapAnswer(call.Session.Tap(call.Words[1]));
+}
+
+Json RunClick(Call& call) {
+  double x = 0, y = 0;
+  if (!ParseFinite(call.Words[1], &x) || !ParseFinite(call.Words[2], &y)) {
+    return Error("usage: click X Y (window pixels, y down from the top)");
+  }
+  return TapAnswer(call.Session.Click(static_cast<float>(x), static_cast<float>(y)));
+}
+
+Json RunTown(Call& call) {
+  return Town(call.CurrentGame, call.Session.Assembly(), call.Words);
+}
+
+Json RunCheat(Call& call) {
+  return Cheat(call.Session, call.Words);
+}
+
+Json RunSave(Call& call) {
+  return SaveNow(call.Session);
+}
+
+Json RunQuit(Call& call) {
+  if (call.Quit != nullptr) *call.Quit = true;
+  return Ok();
+}
+
+Json RunHelp(Call& call);
+
+// Every command the console knows, in the order `help` lists them. A command checks the count of
+// its words against the row before its handler runs (the handler checks what they say); a row
+// whose handler sorts out its own words (the town's and the cheats', which first refuse what
+// the mode or the build does not allow) takes any count.
+struct Command {
+  static constexpr size_t AnyCount = std::numeric_limits<size_t>::max();
+
+  std::string_view Name;
+  // As `help` and a usage error write them; empty for a command that takes none.
+  std::string_view Arguments;
+  std::string_view Help;
+  size_t MinArguments = 0;
+  size_t MaxArguments = 0;
+  Json (*Run)(Call&) = nullptr;
+
+  std::string Usage() const {
+    std::string usage(Name);
+    if (!Arguments.empty()) usage += " " + std::string(Arguments);
+    return usage;
+  }
+};
+
+constexpr size_t Any = Command::AnyCount;
+
+constexpr std::array Commands = {
+    Command{"step", "[N]", "run N fixed steps (default 1), each followed by the frame's work", 0,
+            1, RunStep},
+    Command{"wait", "SECONDS (0 to 86400)", "run frames of real time, as the window would", 1, 1,
+            RunWait},
+    Command{"state", "", "the game as the player would see it", 0, 0, RunState},
+    Command{"tutorial", "skip", "finish every tutorial step at once", 1, 1, RunTutorial},
+    Command{"mode", "Battle|PrepareBattle|Town",
+            "the play button (Battle) or the town button (PrepareBattle, Town)", 1, 1, RunMode},
+    Command{"replay", "", "fight the last wave again", 0, 0, RunReplay},
+    Command{"end-battle", "", "the end-battle button", 0, 0, RunEndBattle},
+    Command{"pause", "", "the battle's pause button", 0, 0, RunPause},
+    Command{"resume", "", "go on with a paused battle", 0, 0, RunResume},
+    Command{"speed", "1|2|3", "the battle's speed button", 1, 1, RunSpeed},
+    Command{"tap", "NAME", "tap the active object of this name", 1, 1, RunTap},
+    Command{"click", "X Y (window pixels, y down from the top)", "tap the window at a point", 2,
+            2, RunClick},
+    Command{"buy", "castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID",
+            "an upgrade or a hero, as its window's button buys it", 0, Any, RunTown},
+    Command{"equip", "SLOT_ID BLUEPRINT_ID|none", "put an owned tower into a slot, or empty it",
+            0, Any, RunTown},
+    Command{"restore", "BUILDING_ID", "tap a ruin and then its price bubble", 0, Any, RunTown},
+    Command{"upgrade-building", "BUILDING_ID", "raise a restored building's level", 0, Any,
+            RunTown},
+    Command{"cheat", "soft|hard|all|wave N|upgrade",
+            "the cheat panel (debug builds, or started with --cheats)", 0, Any, RunCheat},
+    Command{"save", "", "write the save now", 0, 0, RunSave},
+    Command{"quit", "", "end the session", 0, 0, RunQuit},
+    Command{"help", "", "this list", 0, 0, RunHelp},
+};
+
+Json RunHelp(Call&) {
+  Json commands = Json::array();
+  Json help = Json::array();
+  for (const Command& command : Commands) {
+    commands.push_back(command.Usage());
+    help.push_back(command.Usage() + ": " + std::string(command.Help));
+  }
+  Json answer = Ok();
+  answer["commands"] = std::move(commands);
+  answer["help"] = std::move(help);
+  return answer;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : Commands) {
+    if (command.Name == name) return &command;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Json Console::Execute(const std::string& line, bool* quit) {
   std::vector<std::string> words = Split(line);
   if (words.empty()) return Error("empty command");
-  const std::string& command = words[0];
-  Game& game = _session.GetGame();
-  auto stepAnswer = [&] {
-    Json answer = Ok();
-    answer["step"] = _session.Clock().FixedStepCount;
-    return answer;
-  };
-  auto expectArgs = [&](size_t min, size_t max) {
-    return words.size() - 1 >= min && words.size() - 1 <= max;
-  };
-
-  if (command == "step") {
-    if (!expectArgs(0, 1)) return Error("usage: step [N]");
-    int64_t count = 1;
-    if (words.size() == 2 &&
-        (!ParseInt(words[1], &count) || count < 1 || count > MaxStepsPerCommand)) {
-      return Error("step needs a whole number of steps from 1 to " +
-                   std::to_string(MaxStepsPerCommand));
-    }
-    _session.Step(count);
-    return stepAnswer();
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return Error("unknown command: " + Quote(words[0]));
+  const size_t arguments = words.size() - 1;
+  if (arguments < command->MinArguments || arguments > command->MaxArguments) {
+    return Error("usage: " + command->Usage());
   }
-  if (command == "wait") {
-    double seconds = 0;
-    if (!expectArgs(1, 1) || !ParseFinite(words[1], &seconds) || seconds < 0 ||
-        seconds > MaxWaitSeconds) {
-      return Error("usage: wait SECONDS (0 to 86400)");
-    }
-    _session.Wait(seconds);
-    return stepAnswer();
-  }
-  if (command == "state") {
-    if (!expectArgs(0, 0)) return Error("usage: state");
-    Json answer = Ok();
-    Json state = _session.State();
-    for (auto& [key, value] : state.items())
-      answer[key] = value;
-    answer["tutorial"] = TutorialState(game);
-    return answer;
-  }
-  if (command == "tutorial") {
-    if (!expectArgs(1, 1) || words[1] != "skip") return Error("usage: tutorial skip");
-    if (game.TutorialSystem == nullptr) return Error("this game has no tutorial");
-    game.TutorialSystem->ForceSkipAll();
-    return Ok();
-  }
-  if (command == "mode") {
-    if (!expectArgs(1, 1)) return Error("usage: mode Battle|PrepareBattle|Town");
-    auto mode = ParseGameActiveMode(words[1]);
-    if (!mode) return Error("unknown mode: " + words[1]);
-    GameActiveMode current = game.GameContext.ActiveMode();
-    if (*mode == GameActiveMode::Battle) {
-      // The play button.
-      if (current == GameActiveMode::Battle) return Error("a battle is already being fought");
-      game.GameContext.IsReplay = false;
-      game.ChangeGameMode(GameActiveMode::Battle);
-      return Ok();
-    }
-    // The town button: PrepareBattle <-> Town, nothing during a battle.
-    if (current == GameActiveMode::Battle)
-      return Error("the town button does nothing during a battle");
-    if (current == *mode) return Ok();
-    game.ChangeGameMode(*mode);
-    return Ok();
-  }
-  if (command == "replay") {
-    if (!expectArgs(0, 0)) return Error("usage: replay");
-    if (game.GameContext.ActiveMode() == GameActiveMode::Battle)
-      return Error("a battle is already being fought");
-    game.GameContext.IsReplay = true;
-    game.ChangeGameMode(GameActiveMode::Battle);
-    return Ok();
-  }
-  if (command == "end-battle") {
-    if (!expectArgs(0, 0)) return Error("usage: end-battle");
-    if (game.GameContext.ActiveMode() != GameActiveMode::Battle)
-      return Error("there is no battle to end");
-    _session.Assembly().EndBattle(game);
-    return Ok();
-  }
-  if (command == "pause") {
-    if (!expectArgs(0, 0)) return Error("usage: pause");
-    if (!_session.PauseBattle()) return Error("there is no battle to pause");
-    return Ok();
-  }
-  if (command == "resume") {
-    if (!expectArgs(0, 0)) return Error("usage: resume");
-    _session.ResumeBattle();
-    return Ok();
-  }
-  if (command == "speed") {
-    int64_t speed = 0;
-    if (!expectArgs(1, 1) || !ParseInt(words[1], &speed) || speed < BattlePace::MinSpeed ||
-        speed > BattlePace::MaxSpeed || !_session.SetBattleSpeed(static_cast<int>(speed))) {
-      return Error("usage: speed 1|2|3");
-    }
-    Json answer = Ok();
-    answer["speed"] = _session.Pace().Speed();
-    return answer;
-  }
-  if (command == "tap" || command == "click") {
-    TapResult result;
-    if (command == "tap") {
-      if (!expectArgs(1, 1)) return Error("usage: tap NAME");
-      result = _session.Tap(words[1]);
-    } else {
-      double x = 0, y = 0;
-      if (!expectArgs(2, 2) || !ParseFinite(words[1], &x) || !ParseFinite(words[2], &y)) {
-        return Error("usage: click X Y (window pixels, y down from the top)");
-      }
-      result = _session.Click(static_cast<float>(x), static_cast<float>(y));
-    }
-    if (!result.Taken) return Error(result.Error);
-    Json answer = Ok();
-    answer["hit"] = result.Hit;
-    return answer;
-  }
-  if (command == "buy" || command == "equip" || command == "restore" ||
-      command == "upgrade-building") {
-    return Town(game, _session.Assembly(), words);
-  }
-  if (command == "cheat") return Cheat(_session, words);
-  if (command == "save") {
-    if (!expectArgs(0, 0)) return Error("usage: save");
-    return SaveNow(_session);
-  }
-  if (command == "quit") {
-    if (quit != nullptr) *quit = true;
-    return Ok();
-  }
-  if (command == "help") {
-    Json answer = Ok();
-    answer["commands"] = Json::array({
-        "step [N]", "wait SECONDS", "state", "tutorial skip", "mode Battle|PrepareBattle|Town",
-        "replay", "end-battle", "pause", "resume", "speed 1|2|3", "tap NAME", "click X Y",
-        "buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID",
-        "equip SLOT_ID BLUEPRINT_ID|none", "restore BUILDING_ID", "upgrade-building BUILDING_ID",
-        "cheat soft|hard|all|wave N|upgrade (debug builds, or started with --cheats)", "save",
-        "quit", "help"});
-    return answer;
-  }
-  return Error("unknown command: " + command);
+  Call call{_session, _session.GetGame(), words, quit};
+  return command->Run(call);
 }
 
 int Console::Run(std::istream& in, std::ostream& out) {
