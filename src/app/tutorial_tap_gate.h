@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 

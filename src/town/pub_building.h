@@ -7,7 +7,7 @@
 #include "frame/prefab_view.h"
 #include "platform/scene/scene_object.h"
 #include "ui/ports/gui_port.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 

@@ -11,7 +11,7 @@
 #include "platform/scene/scene.h"
 #include "town/pub_building.h"
 #include "ui/ports/gui_port.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 

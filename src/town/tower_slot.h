@@ -14,7 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_behaviour.h"
 #include "town/town_components.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 

@@ -16,7 +16,7 @@
 #include "services/ports/analytics_port.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_step.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 

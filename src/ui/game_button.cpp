@@ -4,7 +4,7 @@
 
 #include "platform/scene/scene_object.h"
 #include "platform/ui/label.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 

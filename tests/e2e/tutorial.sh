@@ -8,6 +8,8 @@ source "$(dirname "$0")/lib.sh"
 data="$WORK/data"
 # One session, command by command: how long a battle takes is the game's business.
 coproc GAME { "$BULWARK" console --data-dir "$data" --seed 1 --cheats 2>>"$WORK/stderr.log"; }
+# Kept now: bash forgets GAME_PID as soon as the console has ended.
+game_pid="$GAME_PID"
 answer=""
 # send COMMAND: its answer in $answer.
 send() {
@@ -168,7 +170,7 @@ check '.tutorial == {"step":null,"active":false,"completed":["StartBattleButton"
   "UpgradeTurrets","UpgradeBase","Town","PubClick","PubUpgrade","TentGo","TentUpgrade",
   "BubbleClick"]} and .timeScale == 1' "the whole tutorial is behind the player"
 exec {GAME[1]}>&-
-wait "$GAME_PID" || fail "the console did not end cleanly"
+wait "$game_pid" || fail "the console did not end cleanly"
 
 events="$(jq -cs . "$data/analytics.jsonl")"
 jq -e '[.[] | select(.service == "attribution" and .name == "tutorial") | .fields.step_name]

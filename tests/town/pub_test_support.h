@@ -20,7 +20,7 @@
 #include "platform/scene/scene.h"
 #include "services/ports/analytics_port.h"
 #include "ui/ports/gui_port.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark::pub_test {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/gui_pointer_router.h"
 #include "platform/ui/opacity_group.h"
 #include "ui/gui.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/gui_pointer_router.h"
 #include "platform/ui/label.h"
 #include "ui/game_button.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 #include "ui/strings.h"
 
 namespace bulwark {

@@ -14,7 +14,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/opacity_group.h"
 #include "ui/gui.h"
-#include "ui/ports/tap_gate.h"
+#include "frame/tap_gate.h"
 #include "ui/strings.h"
 #include "ui/tutorial_arrow.h"
 
