@@ -16,7 +16,7 @@
 #include "platform/ui/opacity_group.h"
 #include "services/advertising_manager.h"
 #include "services/advertising_message.h"
-#include "town/tap_gate.h"
+#include "frame/tap_gate.h"
 #include "ui/advertising_offer_message.h"
 #include "ui/advertising_panel.h"
 #include "ui/battle_hud.h"
