@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "buffs/talents.h"
+#include "frame/talents.h"
 
 namespace bulwark::IconIds {
 

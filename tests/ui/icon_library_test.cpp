@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "buffs/talents.h"
+#include "frame/talents.h"
 #include "economy/resource.h"
 #include "ui/drop_profit.h"
 #include "ui/icon_ids.h"
