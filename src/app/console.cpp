@@ -15,6 +15,7 @@
 
 #include "app/game_session.h"
 #include "debug/cheat_tools.h"
+#include "economy/purchase_result.h"
 #include "frame/components.h"
 #include "frame/game.h"
 #include "frame/game_configuration.h"
@@ -104,8 +105,12 @@ Json SaveNow(GameSession& session) {
   return answer;
 }
 
-Json Result(bool result) {
-  return Json{{"ok", true}, {"result", result}};
+// A purchase's answer: whether it was made, and if not why, with the price where one was asked.
+Json Result(const PurchaseResult& result) {
+  Json answer{{"ok", true}, {"result", result.Done()}};
+  if (!result.Done()) answer["reason"] = std::string(ToString(result.Reason()));
+  if (result.Price()) answer["price"] = *result.Price();
+  return answer;
 }
 
 std::string TalentNames() {
@@ -222,7 +227,7 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
     }
     world.Get<TowerChangedEvent>(slot).TowerBlueprint = tower;
     Game::Save();
-    return Result(true);
+    return Json{{"ok", true}, {"result", true}};
   }
 
   // The buildings.
@@ -243,12 +248,18 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
   const PrefabViewComponent* link = world.TryGet<PrefabViewComponent>(building);
   auto* view = link != nullptr ? dynamic_cast<RestoreBuildingView*>(link->ViewObject) : nullptr;
   if (view == nullptr) return Error(Quote(words[1]) + " has no building in the scene");
-  const bool pendingBefore = IsBuildingUpgradePending(world, building);
+  // The tutorial has its say over the ruin's tap as over a finger's.
+  const SceneObject* object = view->Object();
+  const bool tutorialRefuses = object != nullptr && game.TutorialSystem != nullptr &&
+                               !game.TutorialSystem->AllowTapForObject(object->Name());
   view->OnClick();
   RestoreBubbleGui* bubble = view->OpenBubble();
-  if (bubble == nullptr) return Result(false);
-  bubble->OnClick();
-  return Result(!pendingBefore && IsBuildingUpgradePending(world, building));
+  if (bubble == nullptr) {
+    if (tutorialRefuses) return Result(PurchaseResult::Refused(PurchaseRefusal::Tutorial));
+    if (view->WaitsForWave()) return Result(PurchaseResult::Refused(PurchaseRefusal::Locked));
+    return Result(PurchaseResult::Refused(PurchaseRefusal::Unavailable));
+  }
+  return Result(bubble->Buy());
 }
 
 // The cheat panel's operations. The console follows the panel's rule (debug builds, or

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "economy/purchase_result.h"
 #include "economy/resource_system.h"
 #include "frame/talents.h"
 #include "platform/ecs/world.h"
@@ -19,12 +20,14 @@ inline constexpr float NotEnoughPointsSeconds = 1.0f;
 
 // Spends one talent point on one level of the talent, then asks for the talent buffs to be
 // rebuilt in the next step, for a save, and plays the talent sound. Without a point it shows the
-// "not enough points" message and changes nothing. True when a level was bought. `gui` and
+// "not enough points" message and changes nothing. Done when a level was bought (its price is one
+// point). `gui` and
 // `sound` may be null; then nothing is shown or played.
 //
-// Also false, with nothing spent, when there is no live singleton entity to hold the level, or
+// Also refused, with nothing spent, when there is no live singleton entity to hold the level, or
 // the level already is the largest one a level can hold (only a tampered save gets there).
-bool UpgradeTalent(TalentType talentType, World& world, Entity singleton, ResourceSystem& resources,
+PurchaseResult UpgradeTalent(TalentType talentType, World& world, Entity singleton,
+                             ResourceSystem& resources,
                    IGui* gui, ISoundController* sound);
 
 }  // namespace bulwark

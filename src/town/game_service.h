@@ -1,5 +1,5 @@
 // The town purchases behind the buttons of the main screen and the windows. Each purchase checks
-// the price, shows the "not enough" message when short and returns false; otherwise it spends
+// the price, shows the "not enough" message when short and answers why it refused; otherwise it spends
 // with an analytics category and item id, posts its request, asks for a save and plays its
 // sound. Every operation comes twice: with its dependencies given (what the tests use), and as
 // the buttons call it, reaching the running game.
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "economy/purchase_result.h"
 #include "frame/tower_type.h"
 #include "platform/ecs/world.h"
 
@@ -36,7 +37,8 @@ int32_t GetCastleLevel(World& world, Entity singleton);
 int64_t GetCastleUpgradeCost(const CastleUpgradeBalance& balance, int32_t castleLevel);
 // Spends "Soft" ("Castle", "Level_" + the next level), raises the level and asks for the castle
 // stats to follow.
-bool UpgradeCastle(const Purchase& purchase, Entity singleton, const CastleUpgradeBalance& balance);
+PurchaseResult UpgradeCastle(const Purchase& purchase, Entity singleton,
+                             const CastleUpgradeBalance& balance);
 
 int32_t GetBackgroundTurretsLevel(BackgroundTurretUpgradeSystem& turrets);
 int64_t GetBackgroundTurretsUpgradeCost(BackgroundTurretUpgradeSystem& turrets,
@@ -45,9 +47,10 @@ int64_t GetBackgroundTurretsUpgradeCost(BackgroundTurretUpgradeSystem& turrets,
 // background turret's settings; the next step carries it out. The maximum level is the main
 // screen's to enforce. While an upgrade bought earlier waits for that step, no second one is
 // sold (it would be paid for and lost): false, nothing spent.
-bool UpgradeBackgroundTurrets(const Purchase& purchase, BackgroundTurretUpgradeSystem& turrets,
-                              TowerSettingsSystem& towerSettings,
-                              const BackgroundTurretUpgradeBalance& balance);
+PurchaseResult UpgradeBackgroundTurrets(const Purchase& purchase,
+                                        BackgroundTurretUpgradeSystem& turrets,
+                                        TowerSettingsSystem& towerSettings,
+                                        const BackgroundTurretUpgradeBalance& balance);
 
 // The settings entities of `settings` (a filter of TowerSettings) whose tower is of `type`, in
 // filter order.
@@ -57,13 +60,13 @@ std::vector<Entity> GetHeroEntityList(World& world, Filter& settings, TowerType 
 // getters give level 1 and price 0, and the purchases refuse.
 int32_t GetCastleLevel();
 int64_t GetCastleUpgradeCost();
-bool UpgradeCastle();
+PurchaseResult UpgradeCastle();
 int32_t GetBackgroundTurretsLevel();
 int64_t GetBackgroundTurretsUpgradeCost();
-bool UpgradeBackgroundTurrets();
+PurchaseResult UpgradeBackgroundTurrets();
 std::vector<Entity> GetHeroEntityList(Filter& settings, TowerType type);
 // The hero window's buy-or-level-up button (see BuyOrLevelUpTower).
-bool BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity);
+PurchaseResult BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity);
 
 }  // namespace GameService
 

@@ -22,14 +22,15 @@ namespace bulwark::GameService {
 namespace {
 
 // Spends the price, or shows the not-enough-Soft message and refuses.
-bool Spend(const Purchase& purchase, int64_t price, const char* category, int64_t nextLevel) {
+PurchaseResult Spend(const Purchase& purchase, int64_t price, const char* category,
+                     int64_t nextLevel) {
   if (!purchase.Resources.HasResource(ResourceIds::Soft, price)) {
     if (purchase.Gui != nullptr) purchase.Gui->ShowNotEnoughSoft();
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::NotEnoughSoft, price);
   }
   purchase.Resources.RemoveResource(ResourceIds::Soft, price, category,
                                     "Level_" + std::to_string(nextLevel));
-  return true;
+  return PurchaseResult::Bought(price);
 }
 
 // The save request and the sound every finished purchase ends with.
@@ -63,25 +64,24 @@ int64_t GetCastleUpgradeCost(const CastleUpgradeBalance& balance, int32_t castle
   return balance.GetUpgradeCostForLevel(castleLevel);
 }
 
-bool UpgradeCastle(const Purchase& purchase, Entity singleton,
-                   const CastleUpgradeBalance& balance) {
+PurchaseResult UpgradeCastle(const Purchase& purchase, Entity singleton,
+                             const CastleUpgradeBalance& balance) {
   World& world = purchase.GameWorld;
   if (!world.IsAlive(singleton)) {
     Log::Engine().error("UpgradeCastle: there is no singleton entity to hold the castle level");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   const int32_t level = GetCastleLevel(world, singleton);
-  if (!Spend(purchase, GetCastleUpgradeCost(balance, level), "Castle",
-             static_cast<int64_t>(level) + 1)) {
-    return false;
-  }
+  const PurchaseResult paid = Spend(purchase, GetCastleUpgradeCost(balance, level), "Castle",
+                                    static_cast<int64_t>(level) + 1);
+  if (!paid) return paid;
   // The largest level stays as it is rather than wrapping around.
   if (level < std::numeric_limits<int32_t>::max()) {
     world.Get<CastleLevel>(singleton).SetValue(level + 1);
   }
   world.Get<CastleStatsUpdateEvent>(world.NewEntity());
   Finish(purchase);
-  return true;
+  return paid;
 }
 
 int32_t GetBackgroundTurretsLevel(BackgroundTurretUpgradeSystem& turrets) {
@@ -93,27 +93,30 @@ int64_t GetBackgroundTurretsUpgradeCost(BackgroundTurretUpgradeSystem& turrets,
   return balance.GetUpgradeCostForLevel(GetBackgroundTurretsLevel(turrets));
 }
 
-bool UpgradeBackgroundTurrets(const Purchase& purchase, BackgroundTurretUpgradeSystem& turrets,
-                              TowerSettingsSystem& towerSettings,
-                              const BackgroundTurretUpgradeBalance& balance) {
+PurchaseResult UpgradeBackgroundTurrets(const Purchase& purchase,
+                                        BackgroundTurretUpgradeSystem& turrets,
+                                        TowerSettingsSystem& towerSettings,
+                                        const BackgroundTurretUpgradeBalance& balance) {
   World& world = purchase.GameWorld;
   const Entity settings = towerSettings.GetTowerSettingsEntity(turrets.Blueprint());
   if (settings.IsNull()) {
     Log::Engine().error("UpgradeBackgroundTurrets: the background turret has no settings");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
-  if (world.Has<TowerLevelUpEvent>(settings)) return false;
+  if (world.Has<TowerLevelUpEvent>(settings))
+    return PurchaseResult::Refused(PurchaseRefusal::Pending);
   const int32_t level = GetBackgroundTurretsLevel(turrets);
   // The last level is refused here and not only by the main screen's button, which may show a
   // level that is a step old, and which the console's purchase does not pass through.
-  if (level >= balance.MaxLevel) return false;
-  if (!Spend(purchase, balance.GetUpgradeCostForLevel(level), "Turrets",
-             static_cast<int64_t>(level) + 1)) {
-    return false;
+  if (level >= balance.MaxLevel) {
+    return PurchaseResult::Refused(PurchaseRefusal::MaxLevel, balance.GetUpgradeCostForLevel(level));
   }
+  const PurchaseResult paid = Spend(purchase, balance.GetUpgradeCostForLevel(level), "Turrets",
+                                    static_cast<int64_t>(level) + 1);
+  if (!paid) return paid;
   world.Get<TowerLevelUpEvent>(settings);
   Finish(purchase);
-  return true;
+  return paid;
 }
 
 std::vector<Entity> GetHeroEntityList(World& world, Filter& settings, TowerType type) {
@@ -140,9 +143,9 @@ int64_t GetCastleUpgradeCost() {
                               GetCastleLevel());
 }
 
-bool UpgradeCastle() {
+PurchaseResult UpgradeCastle() {
   Game* game = RunningGame("UpgradeCastle");
-  if (game == nullptr) return false;
+  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   return UpgradeCastle(PurchaseOf(*game), game->SingletonEntity,
                        game->gameConfiguration.BalanceContainer.CastleUpgradeBalance);
 }
@@ -161,12 +164,12 @@ int64_t GetBackgroundTurretsUpgradeCost() {
       game->gameConfiguration.BalanceContainer.BackgroundTurretBalance);
 }
 
-bool UpgradeBackgroundTurrets() {
+PurchaseResult UpgradeBackgroundTurrets() {
   Game* game = RunningGame("UpgradeBackgroundTurrets");
-  if (game == nullptr) return false;
+  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   if (game->BackgroundTurretUpgradeSystem == nullptr || game->TowerSettingsSystem == nullptr) {
     Log::Engine().error("UpgradeBackgroundTurrets: the town services are missing");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   return UpgradeBackgroundTurrets(PurchaseOf(*game), *game->BackgroundTurretUpgradeSystem,
                                   *game->TowerSettingsSystem,
@@ -179,9 +182,9 @@ std::vector<Entity> GetHeroEntityList(Filter& settings, TowerType type) {
   return GetHeroEntityList(game->GetWorld(), settings, type);
 }
 
-bool BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity) {
+PurchaseResult BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity) {
   Game* game = RunningGame("BuyOrLevelUpTower");
-  if (game == nullptr) return false;
+  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   return ::bulwark::BuyOrLevelUpTower(game->GetWorld(), *game->ResourceSystem, game->SceneData.Gui,
                                       settingsEntity, slotEntity);
 }

@@ -38,22 +38,22 @@ bool IsPubUpgradePending(World& world) {
   return !world.GetFilter(Include<PubUpdateEvent>{}).Empty();
 }
 
-bool UpgradePub(const Purchase& purchase, const PubMetaSystem& pub) {
+PurchaseResult UpgradePub(const Purchase& purchase, const PubMetaSystem& pub) {
   World& world = purchase.GameWorld;
   if (IsPubUpgradePending(world)) {
     Log::Engine().info("Pub upgrade refused: the one bought before is not carried out yet");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Pending);
   }
   const int64_t soft = GetPubSoftUpgradeCost(pub);
   const int64_t bolts = GetPubBoltsUpgradeCost(pub);
   if (!purchase.Resources.HasResource(ResourceIds::Soft, soft)) {
     if (purchase.Gui != nullptr) purchase.Gui->ShowNotEnoughSoft();
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::NotEnoughSoft, soft);
   }
   if (!purchase.Resources.HasResource(ResourceIds::Bolts, bolts)) {
     if (purchase.Gui != nullptr)
       purchase.Gui->ShowCommonMessage(Text{"pub_window_no_bolts", {}}, 3.0f);
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::NotEnoughBolts, soft);
   }
   const std::string itemId = "Level_" + std::to_string(static_cast<int64_t>(pub.GetPubLevel()) + 1);
   purchase.Resources.RemoveResource(ResourceIds::Soft, soft, "Pub", itemId);
@@ -61,7 +61,7 @@ bool UpgradePub(const Purchase& purchase, const PubMetaSystem& pub) {
   world.Get<PubUpdateEvent>(world.NewEntity());
   world.Get<NeedSave>(world.NewEntity());
   if (purchase.Sound != nullptr) purchase.Sound->Play(Sound::UpgradeBought);
-  return true;
+  return PurchaseResult::Bought(soft);
 }
 
 namespace {
@@ -104,9 +104,9 @@ float GetPubPeriod() {
   return game != nullptr ? GetPubPeriod(*game->PubMetaSystem) : 0.0f;
 }
 
-bool UpgradePub() {
+PurchaseResult UpgradePub() {
   Game* game = RunningGameWithPub("UpgradePub");
-  if (game == nullptr) return false;
+  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   return UpgradePub(
       Purchase{game->GetWorld(), *game->ResourceSystem, game->SceneData.Gui, game->SceneData.Sound},
       *game->PubMetaSystem);

@@ -25,8 +25,9 @@ bool IsPubUpgradePending(World& world);
 // Checks "Soft" first, then "Bolts" (the "pub_window_no_bolts" message for 3 s); spends both
 // ("Pub", "Level_" + the pub level + 1), posts the request, asks for a save and plays the sound.
 // While a bought change waits for the next step no second one is sold (the step makes one change
-// of all requests it finds, so it would be paid for and lost): false, nothing spent.
-bool UpgradePub(const Purchase& purchase, const PubMetaSystem& pub);
+// of all requests it finds, so it would be paid for and lost): pending, nothing spent. The price
+// a result carries is the "Soft" one.
+PurchaseResult UpgradePub(const Purchase& purchase, const PubMetaSystem& pub);
 
 // The same on the running game. Without one (or before its pub exists) the getters answer as
 // for a fresh pub with no prices, and UpgradePub refuses.
@@ -35,7 +36,7 @@ int64_t GetPubSoftUpgradeCost();
 int64_t GetPubBoltsUpgradeCost();
 int64_t GetPubIncome();
 float GetPubPeriod();
-bool UpgradePub();
+PurchaseResult UpgradePub();
 
 }  // namespace GameService
 }  // namespace bulwark

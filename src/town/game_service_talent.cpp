@@ -7,16 +7,16 @@
 
 namespace bulwark::GameService {
 
-bool UpgradeTalent(const Purchase& purchase, Entity singleton, TalentType talent) {
+PurchaseResult UpgradeTalent(const Purchase& purchase, Entity singleton, TalentType talent) {
   return ::bulwark::UpgradeTalent(talent, purchase.GameWorld, singleton, purchase.Resources,
                                   purchase.Gui, purchase.Sound);
 }
 
-bool UpgradeTalent(TalentType talent) {
+PurchaseResult UpgradeTalent(TalentType talent) {
   Game* game = Game::Instance();
   if (game == nullptr || !game->IsStarted() || game->ResourceSystem == nullptr) {
     Log::Engine().error("UpgradeTalent: no running game");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   return UpgradeTalent(
       Purchase{game->GetWorld(), *game->ResourceSystem, game->SceneData.Gui, game->SceneData.Sound},

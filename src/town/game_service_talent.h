@@ -8,10 +8,10 @@
 namespace bulwark::GameService {
 
 // One talent point for one level of the talent (see bulwark::UpgradeTalent): the "not enough
-// points" message and false without a point.
-bool UpgradeTalent(const Purchase& purchase, Entity singleton, TalentType talent);
+// points" message and a refusal without a point.
+PurchaseResult UpgradeTalent(const Purchase& purchase, Entity singleton, TalentType talent);
 
 // The same on the running game; without one it refuses.
-bool UpgradeTalent(TalentType talent);
+PurchaseResult UpgradeTalent(TalentType talent);
 
 }  // namespace bulwark::GameService

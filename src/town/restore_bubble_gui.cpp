@@ -53,22 +53,25 @@ void RestoreBubbleGui::OnClick(const PointerEventData&) {
   OnClick();
 }
 
-void RestoreBubbleGui::OnClick() {
-  if (!_shown) return;
+PurchaseResult RestoreBubbleGui::Buy() {
+  if (!_shown) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   World* world = _entity.IsAlive() ? _entity.Owner : nullptr;
   // The price was shown for a ruin; once the building is no ruin any more (restored meanwhile) it
   // would buy something else at the wrong price.
   if (world == nullptr || !world->Has<BuildStage>(_entity)) {
     Hide();
-    return;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   if (_services.Resources == nullptr) {
     Log::Engine().error("The price bubble has no resources to pay with");
-    return;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
-  if (PurchaseBuildingUpgrade(*world, _entity, *_services.Resources, _services.Gui)) Hide();
+  const PurchaseResult result =
+      PurchaseBuildingUpgrade(*world, _entity, *_services.Resources, _services.Gui);
+  if (result) Hide();
   ITapGate& gate = _tutorialManager != nullptr ? *_tutorialManager : DefaultTapGate();
   gate.OnClick(kObjectName);
+  return result;
 }
 
 void RestoreBubbleGui::Hide() {

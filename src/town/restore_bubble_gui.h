@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "economy/purchase_result.h"
 #include "platform/ecs/world.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/picking.h"
@@ -38,7 +39,8 @@ class RestoreBubbleGui : public ClonableBehaviour<RestoreBubbleGui>,
   // Over the anchor's projected position, `kLift` higher; nothing without a camera or GUI size.
   void InitializePosition();
   // The bubble's button: buys the restoration, or says "Hard" is short and stays open.
-  void OnClick();
+  PurchaseResult Buy();
+  void OnClick() { Buy(); }
   void OnClick(const PointerEventData& data) override;
   // Gives the bubble back to the pool.
   void Hide();

@@ -20,30 +20,31 @@ bool IsBuildingUpgradePending(const World& world, Entity building) {
   return world.Has<RestoreBuildingUpgrade>(building);
 }
 
-bool PurchaseBuildingUpgrade(World& world, Entity building, ResourceSystem& resources, IGui* gui) {
+PurchaseResult PurchaseBuildingUpgrade(World& world, Entity building, ResourceSystem& resources,
+                                       IGui* gui) {
   const RestoreBuildingComponent* component = world.TryGet<RestoreBuildingComponent>(building);
   if (component == nullptr) {
     Log::Engine().error("A building purchase for an entity that is no building");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   // Without a balance there is no price; selling it for nothing would be the wrong answer.
   if (component->BuffBalance == nullptr) {
     Log::Engine().error("The building " + component->Id + " has no balance and cannot be bought");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   if (IsBuildingUpgradePending(world, building)) {
     Log::Engine().info("Building purchase refused: the previous one is not carried out yet");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Pending);
   }
   const int64_t price = GetBuildingUpgradeCost(world, building);
   if (!resources.HasResource(ResourceIds::Hard, price)) {
     if (gui != nullptr) gui->ShowNotEnoughCoins();
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::NotEnoughHard, price);
   }
   resources.RemoveResource(ResourceIds::Hard, price, "Upgrade", component->Id);
   world.Get<RestoreBuildingUpgrade>(building);
   world.Get<NeedSave>(world.NewEntity());
-  return true;
+  return PurchaseResult::Bought(price);
 }
 
 }  // namespace bulwark

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "economy/purchase_result.h"
 #include "economy/resource_system.h"
 #include "platform/ecs/world.h"
 #include "ui/ports/gui_port.h"
@@ -20,6 +21,7 @@ bool IsBuildingUpgradePending(const World& world, Entity building);
 // "Hard" shows the not-enough-coins message. Refused, with nothing spent, for an entity that is
 // not a building, for a building without a balance, and while a bought change is pending: one
 // request makes one change, so a second purchase would be paid for and lost.
-bool PurchaseBuildingUpgrade(World& world, Entity building, ResourceSystem& resources, IGui* gui);
+PurchaseResult PurchaseBuildingUpgrade(World& world, Entity building, ResourceSystem& resources,
+                                       IGui* gui);
 
 }  // namespace bulwark

@@ -80,6 +80,11 @@ void RestoreBuildingView::Bounce() {
   bounce.SetTarget(this);
 }
 
+bool RestoreBuildingView::WaitsForWave() const {
+  const int32_t wave = _services.CurrentWave ? _services.CurrentWave() : 1;
+  return wave < RequiredWave;
+}
+
 void RestoreBuildingView::OnClick() {
   ITapGate& gate = _tutorialManager != nullptr ? *_tutorialManager : DefaultTapGate();
   SceneObject* object = Object();
@@ -88,8 +93,7 @@ void RestoreBuildingView::OnClick() {
   if (!gate.AllowTapForObject(name)) return;
   Bounce();
 
-  const int32_t wave = _services.CurrentWave ? _services.CurrentWave() : 1;
-  if (wave < RequiredWave) {
+  if (WaitsForWave()) {
     if (_services.Gui != nullptr) {
       _services.Gui->ShowCommonMessage(
           Text{"wave_required", {std::to_string(static_cast<int64_t>(RequiredWave) - 1)}}, 1.0f);

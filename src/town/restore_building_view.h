@@ -46,6 +46,8 @@ class RestoreBuildingView : public ClonableBehaviour<RestoreBuildingView, Prefab
   void Bounce();
   // The bubble this building shows now, or null.
   RestoreBubbleGui* OpenBubble() const;
+  // Whether the player is below the wave from which the building is offered.
+  bool WaitsForWave() const;
 
  private:
   // The bubble of this building: the one still open, else a fresh one from the pool.

@@ -123,22 +123,22 @@ int64_t GetBuyOrLevelUpPrice(const HeroBalance& balance, const CharacterProgress
                                                        : 1);
 }
 
-bool BuyOrLevelUpTower(World& world, ResourceSystem& resources, IGui* gui, Entity settingsEntity,
-                       Entity slotEntity) {
+PurchaseResult BuyOrLevelUpTower(World& world, ResourceSystem& resources, IGui* gui,
+                                 Entity settingsEntity, Entity slotEntity) {
   const TowerBlueprint* tower =
       world.IsAlive(settingsEntity) ? BlueprintOf(world, settingsEntity) : nullptr;
   if (tower == nullptr || tower->Balance() == nullptr) {
     Log::Engine().error("BuyOrLevelUpTower: the entity is not the settings of a known tower");
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   }
   // Requests of one step make one change, so a second purchase before the step would be paid
   // for and then lost.
-  if (world.Has<TowerLevelUpEvent>(settingsEntity)) return false;
+  if (world.Has<TowerLevelUpEvent>(settingsEntity)) return PurchaseResult::Refused(PurchaseRefusal::Pending);
   CharacterProgress& progress = *EnsureProgress(world, settingsEntity);
   const int64_t price = GetBuyOrLevelUpPrice(*tower->Balance(), progress);
   if (!resources.HasResource(ResourceIds::Soft, price)) {
     if (gui != nullptr) gui->ShowNotEnoughSoft();
-    return false;
+    return PurchaseResult::Refused(PurchaseRefusal::NotEnoughSoft, price);
   }
   if (!progress.IsOpen && world.IsAlive(slotEntity)) {
     const TowerSlotComponent* slot = world.TryGet<TowerSlotComponent>(slotEntity);
@@ -151,7 +151,7 @@ bool BuyOrLevelUpTower(World& world, ResourceSystem& resources, IGui* gui, Entit
                            "Level_" + std::to_string(static_cast<int64_t>(progress.Level) + 1));
   world.Get<TowerLevelUpEvent>(settingsEntity);
   world.Get<NeedSave>(world.NewEntity());
-  return true;
+  return PurchaseResult::Bought(price);
 }
 
 }  // namespace bulwark

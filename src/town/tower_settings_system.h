@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "economy/purchase_result.h"
 #include "frame/blueprint.h"
 #include "platform/ecs/systems.h"
 #include "platform/ecs/world.h"
@@ -57,11 +58,11 @@ std::shared_ptr<CharacterProgress> EnsureProgress(World& world, Entity settingsE
 int64_t GetBuyOrLevelUpPrice(const HeroBalance& balance, const CharacterProgress& progress);
 
 // The hero window's buy-or-level-up button for the tower of `settingsEntity`, opened from
-// `slotEntity` (may be null). Short of "Soft": the not-enough-Soft message and false. Otherwise
+// `slotEntity` (may be null). Short of "Soft": the not-enough-Soft message and a refusal. Otherwise
 // spends the price ("Hero", "Level_" + the next level), puts a tower bought from an empty slot
-// straight into it, requests the level-up and a save, and returns true. A tower whose level-up
-// is still waiting for the next step is not sold again: false, nothing spent.
-bool BuyOrLevelUpTower(World& world, ResourceSystem& resources, IGui* gui, Entity settingsEntity,
-                       Entity slotEntity);
+// straight into it, requests the level-up and a save, and answers done. A tower whose level-up
+// is still waiting for the next step is not sold again: pending, nothing spent.
+PurchaseResult BuyOrLevelUpTower(World& world, ResourceSystem& resources, IGui* gui,
+                                 Entity settingsEntity, Entity slotEntity);
 
 }  // namespace bulwark

@@ -15,11 +15,11 @@ MainScreenActions GameMainScreenActions(Game& game, Scheduler& scheduler, int32_
   actions.SetReplay = [&game](bool replay) { game.GameContext.IsReplay = replay; };
   actions.CastleLevel = [] { return GameService::GetCastleLevel(); };
   actions.CastleUpgradeCost = [] { return GameService::GetCastleUpgradeCost(); };
-  actions.UpgradeCastle = [] { return GameService::UpgradeCastle(); };
+  actions.UpgradeCastle = [] { return GameService::UpgradeCastle().Done(); };
   actions.TurretsLevel = [] { return GameService::GetBackgroundTurretsLevel(); };
   actions.TurretsMaxLevel = [turretsMaxLevel] { return turretsMaxLevel; };
   actions.TurretsUpgradeCost = [] { return GameService::GetBackgroundTurretsUpgradeCost(); };
-  actions.UpgradeTurrets = [] { return GameService::UpgradeBackgroundTurrets(); };
+  actions.UpgradeTurrets = [] { return GameService::UpgradeBackgroundTurrets().Done(); };
   actions.NextFixedStep = [&scheduler](std::function<void()> fn) {
     scheduler.NextFixedStep(std::move(fn));
   };

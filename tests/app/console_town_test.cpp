@@ -36,6 +36,18 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
+// A purchase's answer without its price, which the balance decides.
+Json WithoutPrice(Json answer) {
+  answer.erase("price");
+  return answer;
+}
+
+Json Refused(const char* reason) {
+  return Json{{"ok", true}, {"result", false}, {"reason", reason}};
+}
+
+const Json Bought = Json{{"ok", true}, {"result", true}};
+
 class ConsoleTownTest : public console_test::ConsoleSessionTest {
  protected:
   ConsoleTownTest() : ConsoleSessionTest(11) {}
@@ -136,8 +148,8 @@ TEST_F(ConsoleTownTest, TheTownIsClosedDuringABattle) {
 }
 
 TEST_F(ConsoleTownTest, APurchaseShortOfSoftAnswersFalseAndShowsTheMessage) {
-  EXPECT_EQ(Run("buy castle"), (Json{{"ok", true}, {"result", false}}));
-  EXPECT_EQ(Run("buy talent BonusGold"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(WithoutPrice(Run("buy castle")), Refused("not_enough_soft"));
+  EXPECT_EQ(WithoutPrice(Run("buy talent BonusGold")), Refused("not_enough_talent_points"));
   Json state = State();
   EXPECT_EQ(state["castle"], 1);
   EXPECT_EQ(state["messages"], (Json{"NotEnoughSoftMessage", "CommonMessage"}));
@@ -145,19 +157,19 @@ TEST_F(ConsoleTownTest, APurchaseShortOfSoftAnswersFalseAndShowsTheMessage) {
 
 TEST_F(ConsoleTownTest, AHeroBoughtForAnEmptySlotStandsInItAndMovesWhenEquippedElsewhere) {
   SetResource(ResourceIds::Soft, 1'000'000);
-  EXPECT_EQ(Run("buy castle"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(WithoutPrice(Run("buy castle")), Bought);
   Run("step");
   EXPECT_EQ(State()["castle"], 2);
 
-  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(WithoutPrice(Run("buy hero cool_man HeroSlot2")), Bought);
   // Its purchase waits for the step: a second one is not sold.
-  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), Refused("pending"));
   Run("step");
   Json state = State();
   EXPECT_EQ(state["towers"]["HeroSlot2"], "cool_man");
   EXPECT_EQ(state["settings"]["cool_man"], (Json{{"level", 1}, {"open", true}}));
 
-  EXPECT_EQ(Run("buy hero cool_man HeroSlot2"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(WithoutPrice(Run("buy hero cool_man HeroSlot2")), Bought);
   EXPECT_EQ(Run("equip HeroSlot1 cool_man"), (Json{{"ok", true}, {"result", true}}));
   Run("step");
   state = State();
@@ -177,7 +189,7 @@ TEST_F(ConsoleTownTest, AHeroBoughtForAnEmptySlotStandsInItAndMovesWhenEquippedE
 
 TEST_F(ConsoleTownTest, TurretsAreNotSoldPastTheirHighestLevel) {
   SetResource(ResourceIds::Soft, 1'000'000);
-  EXPECT_EQ(Run("buy turrets"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(WithoutPrice(Run("buy turrets")), Bought);
   Run("step");
   EXPECT_EQ(State()["turretsLevel"], 2);
   EXPECT_EQ(State()["towers"]["BackgroundSlot1"], "ballista");
@@ -186,7 +198,7 @@ TEST_F(ConsoleTownTest, TurretsAreNotSoldPastTheirHighestLevel) {
   const int32_t maxLevel = game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
   game.TowerSettingsSystem->GetCharacterProgress("ballista")->Level = maxLevel - 1;
   ASSERT_EQ(State()["turretsLevel"], maxLevel);
-  EXPECT_EQ(Run("buy turrets"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(WithoutPrice(Run("buy turrets")), Refused("max_level"));
   EXPECT_EQ(
       State()["resources"]["Soft"]["amount"],
       1'000'000 - game.gameConfiguration.BalanceContainer.BackgroundTurretBalance.UpgradeCost[0]);
@@ -234,8 +246,8 @@ TEST_F(ConsoleTownTest, AStaleDefendersButtonCannotBuyPastTheHighestLevel) {
 
 TEST_F(ConsoleTownTest, ATalentPointBuysOneLevel) {
   SetResource("TalentPoint", 1);
-  EXPECT_EQ(Run("buy talent HeroesDamage"), (Json{{"ok", true}, {"result", true}}));
-  EXPECT_EQ(Run("buy talent HeroesDamage"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(Run("buy talent HeroesDamage"), (Json{{"ok", true}, {"result", true}, {"price", 1}}));
+  EXPECT_EQ(WithoutPrice(Run("buy talent HeroesDamage")), Refused("not_enough_talent_points"));
   Json state = State();
   EXPECT_EQ(state["talents"]["HeroesDamage"], 1);
   EXPECT_EQ(state["talents"]["BonusGold"], 0);
@@ -244,30 +256,30 @@ TEST_F(ConsoleTownTest, ATalentPointBuysOneLevel) {
 TEST_F(ConsoleTownTest, ARuinIsRestoredOnlyFromItsWaveAndThenRaisedByLevels) {
   SetResource(ResourceIds::Hard, 1000);
   // Before its wave a tap on the ruin only says which wave it needs.
-  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(WithoutPrice(Run("restore Tent")), Refused("locked"));
   EXPECT_EQ(State()["messages"], Json{"CommonMessage"});
   EXPECT_EQ(State()["resources"]["Hard"]["amount"], 1000);
 
   SetWave(11);
-  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(WithoutPrice(Run("restore Tent")), Bought);
   // The bought restoration waits for the step; the ruin is not sold twice.
-  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(WithoutPrice(Run("restore Tent")), Refused("pending"));
   Run("step");
   EXPECT_EQ(State()["buildings"]["Tent"], (Json{{"level", 1}, {"ruin", false}}));
   EXPECT_EQ(Run("restore Tent")["ok"], false);
 
-  EXPECT_EQ(Run("upgrade-building Tent"), (Json{{"ok", true}, {"result", true}}));
+  EXPECT_EQ(WithoutPrice(Run("upgrade-building Tent")), Bought);
   Run("step");
   EXPECT_EQ(State()["buildings"]["Tent"]["level"], 2);
   SetResource(ResourceIds::Hard, 0);
-  EXPECT_EQ(Run("upgrade-building Tent"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(WithoutPrice(Run("upgrade-building Tent")), Refused("not_enough_hard"));
   EXPECT_EQ(State()["messages"].back(), "NotEnoughCoinsMessage");
 }
 
 TEST_F(ConsoleTownTest, TheBubbleOfARuinTakesItsTapAndClosesOnAPressElsewhere) {
   SetWave(11);
   // Short of Hard: the bubble stays open with the price.
-  EXPECT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", false}}));
+  EXPECT_EQ(WithoutPrice(Run("restore Tent")), Refused("not_enough_hard"));
   Run("step");
   ASSERT_NE(ShownBubble(), nullptr);
 
@@ -381,6 +393,36 @@ TEST_F(ConsoleTownTest, ATapOnAHeroSlotOpensTheChooseHeroWindow) {
   EXPECT_EQ(Run("tap BackgroundSlot1")["ok"], true);
   Run("step");
   EXPECT_EQ(State()["windows"], Json{"ChooseHeroWindow"});
+}
+
+TEST_F(ConsoleTownTest, APurchaseAnswersWithItsPriceBoughtOrNot) {
+  const int64_t price =
+      _session->GetGame()
+          .gameConfiguration.BalanceContainer.CastleUpgradeBalance.GetUpgradeCostForLevel(1);
+  ASSERT_GT(price, 0);
+  SetResource(ResourceIds::Soft, price - 1);
+  EXPECT_EQ(
+      Run("buy castle"),
+      (Json{{"ok", true}, {"result", false}, {"reason", "not_enough_soft"}, {"price", price}}));
+  SetResource(ResourceIds::Soft, price);
+  EXPECT_EQ(Run("buy castle"), (Json{{"ok", true}, {"result", true}, {"price", price}}));
+  EXPECT_EQ(State()["resources"]["Soft"]["amount"], 0);
+}
+
+// A fresh game, whose tutorial lets only the object it points at be tapped.
+class ConsoleTownTutorialTest : public console_test::ConsoleSessionTest {
+ protected:
+  ConsoleTownTutorialTest() : ConsoleSessionTest(11, /*skipTutorial=*/false) {}
+};
+
+TEST_F(ConsoleTownTutorialTest, ARuinTheTutorialDoesNotPointAtIsRefusedForTheTutorial) {
+  World& world = _session->GetGame().GetWorld();
+  world.Get<Wave>(_session->GetGame().SingletonEntity).Value = 11;
+  Entity hard = _session->GetGame().ResourceSystem->GetResourceEntity(ResourceIds::Hard);
+  world.Get<Resource>(hard).Amount = 1000;
+  EXPECT_EQ(Run("restore Tent"), Refused("tutorial"));
+  EXPECT_EQ(State()["buildings"]["Tent"]["ruin"], true);
+  EXPECT_EQ(State()["resources"]["Hard"]["amount"], 1000);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class TownWindowsTest : public console_test::ConsoleSessionTest {
   void OpenRestoredTent() {
     GameWorld().Get<Wave>(GetGame().SingletonEntity).Value = 11;
     SetResource(ResourceIds::Hard, 1000);
-    ASSERT_EQ(Run("restore Tent"), (Json{{"ok", true}, {"result", true}}));
+    ASSERT_EQ(Run("restore Tent")["result"], true);
     Run("step");
     ASSERT_EQ(Run("mode Town")["ok"], true);
     // The camera's flight to the town.

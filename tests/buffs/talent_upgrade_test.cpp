@@ -19,7 +19,7 @@ using ::testing::IsEmpty;
 
 class TalentUpgradeTest : public BuffsTest {
  protected:
-  bool Upgrade(TalentType type) {
+  PurchaseResult Upgrade(TalentType type) {
     return UpgradeTalent(type, _world, _singleton, Resources(), &_gui, &_sound);
   }
   int32_t LevelOf(TalentType type) { return _world.Get<Talents>(_singleton).GetLevel(type); }

@@ -38,8 +38,8 @@ class TownPurchaseTest : public TownTest {
     }
     return *_turrets;
   }
-  bool UpgradeCastle() { return GameService::UpgradeCastle(Buyer(), _singleton, _castle); }
-  bool UpgradeTurrets() {
+  PurchaseResult UpgradeCastle() { return GameService::UpgradeCastle(Buyer(), _singleton, _castle); }
+  PurchaseResult UpgradeTurrets() {
     return GameService::UpgradeBackgroundTurrets(Buyer(), Turrets(), Settings(), _turretBalance);
   }
   int32_t CastleLevel() { return GameService::GetCastleLevel(_world, _singleton); }

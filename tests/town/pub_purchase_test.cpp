@@ -37,7 +37,7 @@ class PubPurchaseTest : public pub_test::PubWorldTest {
     _world.Get<Serializable>(pub);
     Pub();
   }
-  bool Upgrade() {
+  PurchaseResult Upgrade() {
     return GameService::UpgradePub(GameService::Purchase{_world, Resources(), &_gui, &_sound},
                                    Pub());
   }
@@ -119,7 +119,7 @@ TEST_F(PubPurchaseTest, SoftIsCheckedFirst) {
   Pub();
   SetAmount("Soft", 299);
   SetAmount("Bolts", 0);
-  EXPECT_FALSE(Upgrade());
+  EXPECT_EQ(Upgrade(), PurchaseResult::Refused(PurchaseRefusal::NotEnoughSoft, 300));
   ASSERT_EQ(_gui.Messages.size(), 1u);
   EXPECT_EQ(_gui.Messages[0].Kind, "NotEnoughSoftMessage");
   EXPECT_TRUE(Spent().empty());
@@ -132,7 +132,7 @@ TEST_F(PubPurchaseTest, MissingBoltsShowTheNoBoltsMessageForThreeSeconds) {
   SetAmount("Soft", 300);
   SetAmount("Bolts", 1);
   TakeSaveRequests();
-  EXPECT_FALSE(Upgrade());
+  EXPECT_EQ(Upgrade(), PurchaseResult::Refused(PurchaseRefusal::NotEnoughBolts, 300));
   ASSERT_EQ(_gui.Messages.size(), 1u);
   EXPECT_EQ(_gui.Messages[0].Kind, "CommonMessage");
   EXPECT_EQ(_gui.Messages[0].Content, (Text{"pub_window_no_bolts", {}}));
@@ -146,8 +146,8 @@ TEST_F(PubPurchaseTest, ASecondPurchaseBeforeTheStepIsRefusedAndCostsNothing) {
   LoadBuiltPub(1);
   SetAmount("Soft", 5000);
   SetAmount("Bolts", 10);
-  ASSERT_TRUE(Upgrade());
-  EXPECT_FALSE(Upgrade());
+  ASSERT_EQ(Upgrade(), PurchaseResult::Bought(1000));
+  EXPECT_EQ(Upgrade(), PurchaseResult::Refused(PurchaseRefusal::Pending));
   EXPECT_EQ(Amount("Soft"), 4000);
   EXPECT_EQ(Amount("Bolts"), 8);
   EXPECT_EQ(CountOf<PubUpdateEvent>(), 1u);

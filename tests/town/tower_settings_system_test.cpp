@@ -39,7 +39,7 @@ class TowerSettingsTest : public TownTest {
     return *Settings().GetCharacterProgress(id);
   }
 
-  bool Buy(const std::string& id, Entity slot = {}) {
+  PurchaseResult Buy(const std::string& id, Entity slot = {}) {
     return BuyOrLevelUpTower(_world, Resources(), &_gui, Settings().GetTowerSettingsEntity(id),
                              slot);
   }
