@@ -132,7 +132,7 @@ std::string CheckOpenableSlot(Game& game, Entity slot, const std::string& slotId
   }
   const TowerSlot* view = world.Get<TowerSlotComponent>(slot).SlotView;
   if (view == nullptr) return "slot " + Quote(slotId) + " has no place in the scene";
-  if (GameService::GetCastleLevel() < view->SlotComponent.UnlockLevel) {
+  if (GameService::GetCastleLevel(game.GetWorld(), game.SingletonEntity) < view->SlotComponent.UnlockLevel) {
     return "slot " + Quote(slotId) + " opens at castle level " +
            std::to_string(view->SlotComponent.UnlockLevel);
   }
@@ -176,13 +176,27 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
 
   if (command == "buy") {
     const std::string what = args >= 1 ? words[1] : "";
-    if (what == "castle" && args == 1) return Result(GameService::UpgradeCastle());
-    if (what == "turrets" && args == 1) return Result(GameService::UpgradeBackgroundTurrets());
-    if (what == "pub" && args == 1) return Result(GameService::UpgradePub());
+    const BalanceContainer& balances = game.gameConfiguration.BalanceContainer;
+    const PurchaseResult unavailable = PurchaseResult::Refused(PurchaseRefusal::Unavailable);
+    if (what == "castle" && args == 1) {
+      return Result(GameService::UpgradeCastle(GameService::PurchaseOf(game), game.SingletonEntity,
+                                               balances.CastleUpgradeBalance));
+    }
+    if (what == "turrets" && args == 1) {
+      if (game.BackgroundTurretUpgradeSystem == nullptr || game.TowerSettingsSystem == nullptr)
+        return Result(unavailable);
+      return Result(GameService::UpgradeBackgroundTurrets(
+          GameService::PurchaseOf(game), *game.BackgroundTurretUpgradeSystem,
+          *game.TowerSettingsSystem, balances.BackgroundTurretBalance));
+    }
+    if (what == "pub" && args == 1) {
+      if (game.PubMetaSystem == nullptr) return Result(unavailable);
+      return Result(GameService::UpgradePub(GameService::PurchaseOf(game), *game.PubMetaSystem));
+    }
     if (what == "talent" && args == 2) {
       std::optional<TalentType> talent = ParseTalentType(words[2]);
       if (!talent) return Error("unknown talent: " + Quote(words[2]) + " (one of " + TalentNames() + ")");
-      return Result(GameService::UpgradeTalent(*talent));
+      return Result(GameService::UpgradeTalent(GameService::PurchaseOf(game), game.SingletonEntity, *talent));
     }
     if (what == "hero" && args == 3) {
       const TowerBlueprint* tower = game.Blueprints.FindAs<TowerBlueprint>(words[2]);
@@ -198,7 +212,7 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
       }
       Entity settings = game.TowerSettingsSystem->GetTowerSettingsEntity(tower);
       if (settings.IsNull()) return Error("tower " + Quote(words[2]) + " has no settings");
-      return Result(GameService::BuyOrLevelUpTower(settings, slot));
+      return Result(BuyOrLevelUpTower(world, *game.ResourceSystem, game.SceneData.Gui, settings, slot));
     }
     return Error("usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID");
   }
@@ -414,6 +428,7 @@ Json TapAnswer(const TapResult& result) {
   if (!result.Taken) return Error(result.Error);
   Json answer = Ok();
   answer["hit"] = result.Hit;
+  if (!result.Refused.empty()) answer["refused"] = result.Refused;
   return answer;
 }
 

@@ -11,7 +11,6 @@
 #include "abilities/mana_recovery_system.h"
 #include "abilities/spell_command_factory.h"
 #include "abilities/summon_ability_system.h"
-#include "app/tutorial_tap_gate.h"
 #include "battle/attack_cooldown_system.h"
 #include "battle/attack_speed_buff_system.h"
 #include "battle/attack_system.h"
@@ -135,11 +134,12 @@ SaveFile& SaveFileOf(Game& game, std::unique_ptr<SaveFile>& file) {
 }  // namespace
 
 GameAssembly::GameAssembly(BlueprintDictionary blueprints, glm::vec2 guiSize,
-                           AbilityCatalogue abilities)
+                           AbilityCatalogue abilities, ITapGate* tapGate)
     : _shared(std::make_unique<Shared>()),
       _blueprints(std::move(blueprints)),
       _guiSize(guiSize),
-      _abilities(std::move(abilities)) {}
+      _abilities(std::move(abilities)),
+      _tapGate(tapGate != nullptr ? tapGate : &DefaultTapGate()) {}
 GameAssembly::~GameAssembly() = default;
 
 void GameAssembly::RegisterComponentTypes(Game&) {
@@ -164,7 +164,7 @@ void GameAssembly::CreateSharedSystems(Game& game) {
   // The tutorial comes later in the start; the pub's taps ask it through the running game.
   _shared->Pub = std::make_unique<PubMetaSystem>(
       world, game.gameConfiguration.BalanceContainer.PubUpgradeBalance, *_shared->Resources,
-      game.SceneData.Scene, &TutorialGate(), game.SceneData.Sound);
+      game.SceneData.Scene, _tapGate, game.SceneData.Sound);
   game.PubMetaSystem = _shared->Pub.get();
   _shared->TowerSettings = std::make_unique<TowerSettingsSystem>(world, game.Blueprints);
   game.TowerSettingsSystem = _shared->TowerSettings.get();
@@ -181,7 +181,7 @@ void GameAssembly::CreateSharedSystems(Game& game) {
   if (game.SceneData.Scene != nullptr) {
     for (const auto& root : game.SceneData.Scene->Roots()) {
       for (TowerSlot* slot : root->GetBehavioursInChildren<TowerSlot>(true))
-        slot->InitManager(&TutorialGate());
+        slot->InitManager(_tapGate);
     }
   }
   _shared->BackgroundTurrets = std::make_unique<BackgroundTurretUpgradeSystem>(
@@ -236,7 +236,7 @@ void GameAssembly::FillMetaGroup(Game& game, SystemGroup& group) {
 
   RestoreBuildingServices services;
   services.Gui = game.SceneData.Gui;
-  services.TapGate = &TutorialGate();
+  services.TapGate = _tapGate;
   services.Resources = _shared->Resources.get();
   services.Pool = game.SceneData.Pool;
   services.BubbleTemplate = TemplateOf(game.SceneData.Views, kRestoreBubbleTemplate);

@@ -10,6 +10,7 @@
 #include "abilities/ability_catalogue.h"
 #include "battle/battle_tally.h"
 #include "frame/game.h"
+#include "frame/tap_gate.h"
 
 namespace bulwark {
 
@@ -22,8 +23,10 @@ class GameAssembly : public IGameAssembly {
   // `blueprints` were read (and checked) with the content before the game starts. `guiSize` is
   // the width and height of the GUI root, in GUI units: the restore bubbles are placed in it.
   // `abilities` are the spells the heroes' promotion stages name; they live as long as the game.
+  // `tapGate` has its say over the taps on the town's objects (none: every tap counts); it
+  // outlives the game.
   explicit GameAssembly(BlueprintDictionary blueprints = {}, glm::vec2 guiSize = {540.0f, 960.0f},
-                        AbilityCatalogue abilities = {});
+                        AbilityCatalogue abilities = {}, ITapGate* tapGate = nullptr);
   ~GameAssembly() override;
 
   void RegisterComponentTypes(Game& game) override;
@@ -58,6 +61,7 @@ class GameAssembly : public IGameAssembly {
   BlueprintDictionary _blueprints;
   glm::vec2 _guiSize;
   AbilityCatalogue _abilities;
+  ITapGate* _tapGate;
   RestorableBuildingsSystem* _buildings = nullptr;
   BattleTally _battleTally;
   bool _inBattle = false;

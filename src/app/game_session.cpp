@@ -54,8 +54,8 @@ namespace {
 
 // What a routed tap reached, as the console reports it.
 TapResult FromGuiTap(const GuiTapResult& tap) {
-  if (tap.Layer == PointerLayer::None) return {false, "", "nothing there takes a tap"};
-  return {true, tap.Name, ""};
+  if (tap.Layer == PointerLayer::None) return {false, "", "nothing there takes a tap", ""};
+  return {true, tap.Name, "", ""};
 }
 
 // The centre of a GUI element in GUI units from the root's bottom left, as the bubble lays
@@ -253,8 +253,13 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_analytics->Start();
 
   session->_navigation.HookInto(session->_loop);
-  auto assembly = std::make_unique<GameAssembly>(
-      std::move(blueprints), glm::vec2(WindowWidth, WindowHeight), std::move(abilities));
+  GameSession* owner = session.get();
+  session->_tapGate = std::make_unique<RunningTutorialGate>([owner]() -> ITapGate* {
+    return owner->_game != nullptr ? owner->_game->TutorialSystem : nullptr;
+  });
+  auto assembly =
+      std::make_unique<GameAssembly>(std::move(blueprints), glm::vec2(WindowWidth, WindowHeight),
+                                     std::move(abilities), session->_tapGate.get());
   session->_assembly = assembly.get();
   GamePlatform platform{session->_time,       session->_loop,        *session->_scheduler,
                         *session->_random,    *session->_prefs,      *session->_analytics,
@@ -284,7 +289,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_sound->HookInto(session->_loop);
   session->_gui = std::make_unique<bulwark::Gui>(
       session->_guiScene, GuiServices{session->_tweens.get(), session->_scheduler.get(),
-                                      session->_sound.get(), &TutorialGate()});
+                                      session->_sound.get(), session->_tapGate.get()});
   session->_gui->GetCanvas().SetScreenSize(glm::vec2(WindowWidth, WindowHeight));
   session->_gui->SetUpPrivacyPanel(session->_prefs.get(), std::move(privacyLinks), options.OpenUrl);
   session->_gui->HookInto(session->_loop);
@@ -295,7 +300,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   scene.MarkersContainer = &session->_gui->MarkersContainer();
   scene.CameraController = session->_cameraController.get();
   scene.Sound = session->_sound.get();
-  scene.TapGate = &TutorialGate();
+  scene.TapGate = session->_tapGate.get();
   session->_game =
       std::make_unique<Game>("Game", session->_configuration, platform, scene, std::move(assembly));
   if (session->_game->IsEliminated())
@@ -353,7 +358,12 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
         std::move(presenter));
     session->_advertising = std::make_unique<AdvertisingManager>(
         *session->_advertisingClient, *session->_analytics,
-        [] { return Game::Instance() != nullptr ? Game::Profile().PlayTimeMinutes() : 0; },
+        [game] {
+          World& world = game->GetWorld();
+          return world.IsAlive(game->SingletonEntity)
+                     ? world.Get<struct Profile>(game->SingletonEntity).PlayTimeMinutes()
+                     : 0;
+        },
         AdvertisingGameIdFromEnvironment());
     if (session->_advertising->IsEliminated())
       return fail("another game is already running in this process", 1);
@@ -374,10 +384,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     };
   }
   if (CheatsEnabled(options.Cheats)) {
-    session->_cheats = std::make_unique<CheatTools>(
-        *game, session->_gui.get(),
-        GuiServices{session->_tweens.get(), session->_scheduler.get(), session->_sound.get(),
-                    &TutorialGate()});
+    session->_cheats =
+        std::make_unique<CheatTools>(*game, session->_gui.get(),
+                                     GuiServices{session->_tweens.get(), session->_scheduler.get(),
+                                                 session->_sound.get(), session->_tapGate.get()});
   }
   if (!options.OpenWindow.empty()) {
     std::optional<WindowKind> kind;
@@ -473,11 +483,21 @@ std::optional<std::string> GameSession::PressGui(const glm::vec2& screen) {
 }
 
 TapResult GameSession::PressAndRelease(const glm::vec2& screen) {
-  if (std::optional<std::string> hit = PressGui(screen)) return {true, std::move(*hit), ""};
+  if (std::optional<std::string> hit = PressGui(screen)) return {true, std::move(*hit), "", ""};
   return FromGuiTap(_guiPointer->Tap(screen));
 }
 
+TapResult GameSession::WithRefusal(TapResult result, int64_t refusals) const {
+  if (result.Taken && _tapGate->Refusals() != refusals) result.Refused = "tutorial";
+  return result;
+}
+
 TapResult GameSession::Tap(const std::string& name) {
+  const int64_t refusals = _tapGate->Refusals();
+  return WithRefusal(TapObject(name), refusals);
+}
+
+TapResult GameSession::TapObject(const std::string& name) {
   for (const auto& weak : OpenBubbles()) {
     std::shared_ptr<RestoreBubbleGui> bubble = weak.lock();
     SceneObject* object = bubble != nullptr ? bubble->Object() : nullptr;
@@ -487,23 +507,24 @@ TapResult GameSession::Tap(const std::string& name) {
   }
   if (_gui->GetCanvas().Find(name) != nullptr) return FromGuiTap(_guiPointer->TapObject(name));
   SceneObject* object = _scene.FindByName(name);
-  if (object == nullptr) return {false, "", "no active object named " + name};
+  if (object == nullptr) return {false, "", "no active object named " + name, ""};
   const glm::vec3 centre =
       object->Collider ? object->TransformPoint(object->Collider->Center) : object->WorldPosition();
   const glm::vec3 screen = _mainCamera.WorldToScreenPoint(centre, _pointer->ScreenSize);
   if (!(screen.z > 0.0f) || screen.x < 0.0f || screen.y < 0.0f ||
       screen.x > _pointer->ScreenSize.x || screen.y > _pointer->ScreenSize.y) {
-    return {false, "", name + " is not on the screen"};
+    return {false, "", name + " is not on the screen", ""};
   }
   return PressAndRelease(glm::vec2(screen));
 }
 
 TapResult GameSession::Click(float x, float y) {
   if (!(x >= 0.0f && x <= WindowWidth && y >= 0.0f && y <= WindowHeight)) {
-    return {false, "", "the point is outside the 540x960 window"};
+    return {false, "", "the point is outside the 540x960 window", ""};
   }
   // The window counts rows from the top, the pointer routing from the bottom.
-  return PressAndRelease(glm::vec2(x, WindowHeight - y));
+  const int64_t refusals = _tapGate->Refusals();
+  return WithRefusal(PressAndRelease(glm::vec2(x, WindowHeight - y)), refusals);
 }
 
 bool GameSession::PauseBattle() {
@@ -575,7 +596,7 @@ nlohmann::ordered_json GameSession::State() {
   };
   state["wave"] = alive ? intOf(world.TryGet<Wave>(singleton)) : nlohmann::ordered_json();
   state["level"] = alive ? intOf(world.TryGet<Level>(singleton)) : nlohmann::ordered_json();
-  state["castle"] = GameService::GetCastleLevel();
+  state["castle"] = GameService::GetCastleLevel(game.GetWorld(), game.SingletonEntity);
   state["timeScale"] = _time.TimeScale;
   state["speed"] = _pace->Speed();
   state["paused"] = _pace->IsPaused();
@@ -645,7 +666,10 @@ nlohmann::ordered_json GameSession::State() {
     settings[tower->GetId()] = {{"level", shown.Level}, {"open", shown.IsOpen}};
   }
   state["settings"] = std::move(settings);
-  state["turretsLevel"] = GameService::GetBackgroundTurretsLevel();
+  state["turretsLevel"] =
+      game.BackgroundTurretUpgradeSystem != nullptr
+          ? GameService::GetBackgroundTurretsLevel(*game.BackgroundTurretUpgradeSystem)
+          : 1;
   if (game.PubMetaSystem != nullptr) {
     state["pub"] = {{"built", !game.PubMetaSystem->IsBuildStage()},
                     {"level", game.PubMetaSystem->GetPubLevel()}};

@@ -41,6 +41,7 @@
 namespace bulwark {
 
 class CheatTools;
+class RunningTutorialGate;
 class RestoreBubbleGui;
 
 struct SessionOptions {
@@ -76,6 +77,9 @@ struct TapResult {
   bool Taken = false;
   std::string Hit;
   std::string Error;
+  // Why the object reached refused the tap ("tutorial": it is not the one the tutorial points
+  // at); empty when it took it.
+  std::string Refused;
 };
 
 class GameSession {
@@ -184,6 +188,8 @@ class GameSession {
   // The local rewarded-video service and its facade; both outlive the GUI's offers.
   std::unique_ptr<LocalAdvertisingClient> _advertisingClient;
   std::unique_ptr<AdvertisingManager> _advertising;
+  // The tutorial's say over taps, for the GUI and the town; it outlives both.
+  std::unique_ptr<RunningTutorialGate> _tapGate;
   // The GUI's scene; the GUI root built in it is torn down before the tweens it uses.
   Scene _guiScene;
   std::unique_ptr<bulwark::Gui> _gui;
@@ -218,6 +224,10 @@ class GameSession {
   void UnpauseTime();
   // A press and release at a screen point (pixels from the bottom left).
   TapResult PressAndRelease(const glm::vec2& screen);
+  // Tap's work, before it is told whether the tutorial refused the tap.
+  TapResult TapObject(const std::string& name);
+  // `result`, with the tutorial's refusal if it refused a tap since it counted `refusals`.
+  TapResult WithRefusal(TapResult result, int64_t refusals) const;
 
   // The restore bubbles shown now; the GUI root is the window, one GUI unit a pixel.
   std::vector<std::weak_ptr<RestoreBubbleGui>> OpenBubbles() const;

@@ -161,10 +161,10 @@ void Simulator::DescribeTown(BattleRow& row, int64_t softBefore) {
   } else {
     row.NextUpgradePrice.reset();
   }
-  int32_t levels = GameService::GetCastleLevel() + GameService::GetBackgroundTurretsLevel();
+  int32_t levels = GameService::GetCastleLevel(game.GetWorld(), game.SingletonEntity) + GameService::GetBackgroundTurretsLevel(*game.BackgroundTurretUpgradeSystem);
   for (TowerType type : {TowerType::Hero, TowerType::Turret}) {
     for (Entity settings :
-         GameService::GetHeroEntityList(world.GetFilter(Include<TowerSettings>{}), type)) {
+         GameService::GetHeroEntityList(world, world.GetFilter(Include<TowerSettings>{}), type)) {
       const CharacterProgress& progress = *EnsureProgress(world, settings);
       if (progress.IsOpen) levels += progress.Level;
     }
@@ -217,7 +217,7 @@ BattleRow Simulator::PlayBattle(int32_t battle) {
   // The step after the end clears the battlefield and writes the save.
   StepWritingSave();
   row.PlayerLevel = PlayerLevelOf(game);
-  row.CastleLevel = GameService::GetCastleLevel();
+  row.CastleLevel = GameService::GetCastleLevel(game.GetWorld(), game.SingletonEntity);
   return row;
 }
 

@@ -1,19 +1,13 @@
 // Forwarding taps to the running game's tutorial.
 #include "app/tutorial_tap_gate.h"
 
-#include "frame/game.h"
-#include "tutorial/tutorial_system.h"
-
 namespace bulwark {
-
-ITapGate* RunningTutorialGate::Target() {
-  Game* game = Game::Instance();
-  return game != nullptr ? game->TutorialSystem : nullptr;
-}
 
 bool RunningTutorialGate::AllowTapForObject(const std::string& name) {
   ITapGate* tutorial = Target();
-  return tutorial == nullptr || tutorial->AllowTapForObject(name);
+  if (tutorial == nullptr || tutorial->AllowTapForObject(name)) return true;
+  ++_refusals;
+  return false;
 }
 
 void RunningTutorialGate::OnClick(const std::string& name) {
@@ -23,11 +17,6 @@ void RunningTutorialGate::OnClick(const std::string& name) {
 bool RunningTutorialGate::IsActiveButton(const std::string& name) {
   ITapGate* tutorial = Target();
   return tutorial != nullptr && tutorial->IsActiveButton(name);
-}
-
-ITapGate& TutorialGate() {
-  static RunningTutorialGate gate;
-  return gate;
 }
 
 }  // namespace bulwark

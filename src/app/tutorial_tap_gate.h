@@ -1,7 +1,10 @@
 // The tap gate of everything built before the tutorial exists: the GUI's buttons and the town's
-// objects ask the running game's tutorial, and every tap counts while there is none.
+// objects ask the running game's tutorial, and every tap counts while there is none. It counts the
+// taps the tutorial refused, so that the one who tapped can be told.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "frame/tap_gate.h"
@@ -10,17 +13,23 @@ namespace bulwark {
 
 class RunningTutorialGate final : public ITapGate {
  public:
+  // `tutorial` names the running game's tutorial (null while there is none); it is asked on every
+  // tap, as games come and go (a test makes several) while the GUI stays.
+  explicit RunningTutorialGate(std::function<ITapGate*()> tutorial)
+      : _tutorial(std::move(tutorial)) {}
+
   bool AllowTapForObject(const std::string& name) override;
   void OnClick(const std::string& name) override;
   bool IsActiveButton(const std::string& name) override;
 
- private:
-  // The tutorial of the game running now, looked up on every tap: games come and go (a test
-  // makes several), the GUI stays.
-  static ITapGate* Target();
-};
+  // Taps refused so far; a tap that raised it was refused by the tutorial.
+  int64_t Refusals() const { return _refusals; }
 
-// The one gate shared by the GUI and the town. It holds no state, so sharing it is harmless.
-ITapGate& TutorialGate();
+ private:
+  ITapGate* Target() const { return _tutorial ? _tutorial() : nullptr; }
+
+  std::function<ITapGate*()> _tutorial;
+  int64_t _refusals = 0;
+};
 
 }  // namespace bulwark

@@ -90,7 +90,7 @@ Entity AutoUpgrader::FindCheapestTower(TowerType type, bool owned, int64_t& minP
   if (_game.TowerSlotSystem == nullptr) return cheapest;
   World& world = _game.GetWorld();
   for (Entity settings :
-       GameService::GetHeroEntityList(world.GetFilter(Include<TowerSettings>{}), type)) {
+       GameService::GetHeroEntityList(world, world.GetFilter(Include<TowerSettings>{}), type)) {
     const TowerBlueprint* tower = TowerOf(world, settings);
     if (tower == nullptr || tower->Balance() == nullptr || IsPending(settings)) continue;
     const CharacterProgress& progress = *EnsureProgress(world, settings);
@@ -131,10 +131,30 @@ void AutoUpgrader::UpgradeCheapestTower(TowerType type) {
 
 AutoUpgrader::UpgradeMap AutoUpgrader::CreateUpgradeMap() {
   UpgradeMap map;
-  map.push_back({"castle", [] { GameService::UpgradeCastle(); },
-                 [] { return Capped(GameService::GetCastleUpgradeCost()); }});
   Game* game = &_game;
-  map.push_back({"turrets", [] { GameService::UpgradeBackgroundTurrets(); },
+  const BalanceContainer* balances = &_game.gameConfiguration.BalanceContainer;
+  map.push_back({"castle",
+                 [game, balances] {
+                   if (game->ResourceSystem == nullptr) return;
+                   GameService::UpgradeCastle(GameService::PurchaseOf(*game), game->SingletonEntity,
+                                              balances->CastleUpgradeBalance);
+                 },
+                 [game, balances] {
+                   return Capped(GameService::GetCastleUpgradeCost(
+                       balances->CastleUpgradeBalance,
+                       GameService::GetCastleLevel(game->GetWorld(), game->SingletonEntity)));
+                 }});
+  map.push_back({"turrets",
+                 [game, balances] {
+                   if (game->ResourceSystem == nullptr ||
+                       game->BackgroundTurretUpgradeSystem == nullptr ||
+                       game->TowerSettingsSystem == nullptr) {
+                     return;
+                   }
+                   GameService::UpgradeBackgroundTurrets(
+                       GameService::PurchaseOf(*game), *game->BackgroundTurretUpgradeSystem,
+                       *game->TowerSettingsSystem, balances->BackgroundTurretBalance);
+                 },
                  [game] {
                    // The main screen sells no level past the highest, and none while the one
                    // bought before still waits for its step.
@@ -142,7 +162,8 @@ AutoUpgrader::UpgradeMap AutoUpgrader::CreateUpgradeMap() {
                    if (turrets == nullptr || turrets->Blueprint() == nullptr) return NotAvailable;
                    const int32_t maxLevel =
                        game->gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
-                   if (GameService::GetBackgroundTurretsLevel() >= maxLevel) return NotAvailable;
+                   if (GameService::GetBackgroundTurretsLevel(*turrets) >= maxLevel)
+                     return NotAvailable;
                    const Entity settings =
                        game->TowerSettingsSystem != nullptr
                            ? game->TowerSettingsSystem->GetTowerSettingsEntity(turrets->Blueprint())
@@ -150,7 +171,8 @@ AutoUpgrader::UpgradeMap AutoUpgrader::CreateUpgradeMap() {
                    if (settings.IsNull() || game->GetWorld().Has<TowerLevelUpEvent>(settings)) {
                      return NotAvailable;
                    }
-                   return Capped(GameService::GetBackgroundTurretsUpgradeCost());
+                   return Capped(GameService::GetBackgroundTurretsUpgradeCost(
+                       *turrets, game->gameConfiguration.BalanceContainer.BackgroundTurretBalance));
                  }});
   for (TowerType type : {TowerType::Hero, TowerType::Turret}) {
     const std::string kind = type == TowerType::Hero ? "hero" : "turret";
@@ -224,7 +246,10 @@ void AutoUpgrader::SpendTalentPoints() {
       if (upgrades > 0 && (upgrades + 1) % TalentsPerPick == 0) talent = pick();
       // A purchase that is refused with points left (no singleton to hold the levels) would
       // otherwise be retried for ever.
-      if (!GameService::UpgradeTalent(talent)) break;
+      if (!GameService::UpgradeTalent(GameService::PurchaseOf(_game), _game.SingletonEntity,
+                                      talent)) {
+        break;
+      }
       ++upgrades;
     }
   }

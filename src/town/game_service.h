@@ -1,8 +1,7 @@
 // The town purchases behind the buttons of the main screen and the windows. Each purchase checks
-// the price, shows the "not enough" message when short and answers why it refused; otherwise it spends
-// with an analytics category and item id, posts its request, asks for a save and plays its
-// sound. Every operation comes twice: with its dependencies given (what the tests use), and as
-// the buttons call it, reaching the running game.
+// the price, shows the "not enough" message when short and answers why it refused; otherwise it
+// spends with an analytics category and item id, posts its request, asks for a save and plays its
+// sound. Each takes what it works on as parameters; PurchaseOf gathers a started game's share.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 namespace bulwark {
 
 class BackgroundTurretUpgradeSystem;
+class Game;
 class IGui;
 class ISoundController;
 class ResourceSystem;
@@ -32,6 +32,9 @@ struct Purchase {
   ISoundController* Sound = nullptr;
 };
 
+// The world, resources, GUI and sound of a started game (one whose resource service exists).
+Purchase PurchaseOf(Game& game);
+
 // The castle level of the singleton entity, never below 1 (1 without a singleton).
 int32_t GetCastleLevel(World& world, Entity singleton);
 int64_t GetCastleUpgradeCost(const CastleUpgradeBalance& balance, int32_t castleLevel);
@@ -44,9 +47,9 @@ int32_t GetBackgroundTurretsLevel(BackgroundTurretUpgradeSystem& turrets);
 int64_t GetBackgroundTurretsUpgradeCost(BackgroundTurretUpgradeSystem& turrets,
                                         const BackgroundTurretUpgradeBalance& balance);
 // Spends "Soft" ("Turrets", "Level_" + the next level) and requests the upgrade on the
-// background turret's settings; the next step carries it out. The maximum level is the main
-// screen's to enforce. While an upgrade bought earlier waits for that step, no second one is
-// sold (it would be paid for and lost): false, nothing spent.
+// background turret's settings; the next step carries it out. The highest level is refused
+// (max_level), and while an upgrade bought earlier waits for that step no second one is sold (it
+// would be paid for and lost): pending, nothing spent.
 PurchaseResult UpgradeBackgroundTurrets(const Purchase& purchase,
                                         BackgroundTurretUpgradeSystem& turrets,
                                         TowerSettingsSystem& towerSettings,
@@ -56,17 +59,6 @@ PurchaseResult UpgradeBackgroundTurrets(const Purchase& purchase,
 // filter order.
 std::vector<Entity> GetHeroEntityList(World& world, Filter& settings, TowerType type);
 
-// The same operations on the running game. Without one (or before its services exist) the
-// getters give level 1 and price 0, and the purchases refuse.
-int32_t GetCastleLevel();
-int64_t GetCastleUpgradeCost();
-PurchaseResult UpgradeCastle();
-int32_t GetBackgroundTurretsLevel();
-int64_t GetBackgroundTurretsUpgradeCost();
-PurchaseResult UpgradeBackgroundTurrets();
-std::vector<Entity> GetHeroEntityList(Filter& settings, TowerType type);
-// The hero window's buy-or-level-up button (see BuyOrLevelUpTower).
-PurchaseResult BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity);
 
 }  // namespace GameService
 

@@ -39,21 +39,11 @@ void Finish(const Purchase& purchase) {
   if (purchase.Sound != nullptr) purchase.Sound->Play(Sound::UpgradeBought);
 }
 
-// The running game with its services, or null (logged for the purchases that needed one).
-Game* RunningGame(const char* operation) {
-  Game* game = Game::Instance();
-  if (game == nullptr || !game->IsStarted() || game->ResourceSystem == nullptr) {
-    if (operation != nullptr) Log::Engine().error("{}: no running game", operation);
-    return nullptr;
-  }
-  return game;
-}
+}  // namespace
 
 Purchase PurchaseOf(Game& game) {
   return Purchase{game.GetWorld(), *game.ResourceSystem, game.SceneData.Gui, game.SceneData.Sound};
 }
-
-}  // namespace
 
 int32_t GetCastleLevel(World& world, Entity singleton) {
   if (!world.IsAlive(singleton)) return 1;
@@ -129,64 +119,6 @@ std::vector<Entity> GetHeroEntityList(World& world, Filter& settings, TowerType 
     }
   }
   return list;
-}
-
-int32_t GetCastleLevel() {
-  Game* game = RunningGame(nullptr);
-  return game != nullptr ? GetCastleLevel(game->GetWorld(), game->SingletonEntity) : 1;
-}
-
-int64_t GetCastleUpgradeCost() {
-  Game* game = RunningGame(nullptr);
-  if (game == nullptr) return 0;
-  return GetCastleUpgradeCost(game->gameConfiguration.BalanceContainer.CastleUpgradeBalance,
-                              GetCastleLevel());
-}
-
-PurchaseResult UpgradeCastle() {
-  Game* game = RunningGame("UpgradeCastle");
-  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
-  return UpgradeCastle(PurchaseOf(*game), game->SingletonEntity,
-                       game->gameConfiguration.BalanceContainer.CastleUpgradeBalance);
-}
-
-int32_t GetBackgroundTurretsLevel() {
-  Game* game = RunningGame(nullptr);
-  if (game == nullptr || game->BackgroundTurretUpgradeSystem == nullptr) return 1;
-  return GetBackgroundTurretsLevel(*game->BackgroundTurretUpgradeSystem);
-}
-
-int64_t GetBackgroundTurretsUpgradeCost() {
-  Game* game = RunningGame(nullptr);
-  if (game == nullptr || game->BackgroundTurretUpgradeSystem == nullptr) return 0;
-  return GetBackgroundTurretsUpgradeCost(
-      *game->BackgroundTurretUpgradeSystem,
-      game->gameConfiguration.BalanceContainer.BackgroundTurretBalance);
-}
-
-PurchaseResult UpgradeBackgroundTurrets() {
-  Game* game = RunningGame("UpgradeBackgroundTurrets");
-  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
-  if (game->BackgroundTurretUpgradeSystem == nullptr || game->TowerSettingsSystem == nullptr) {
-    Log::Engine().error("UpgradeBackgroundTurrets: the town services are missing");
-    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
-  }
-  return UpgradeBackgroundTurrets(PurchaseOf(*game), *game->BackgroundTurretUpgradeSystem,
-                                  *game->TowerSettingsSystem,
-                                  game->gameConfiguration.BalanceContainer.BackgroundTurretBalance);
-}
-
-std::vector<Entity> GetHeroEntityList(Filter& settings, TowerType type) {
-  Game* game = Game::Instance();
-  if (game == nullptr || !game->IsStarted()) return {};
-  return GetHeroEntityList(game->GetWorld(), settings, type);
-}
-
-PurchaseResult BuyOrLevelUpTower(Entity settingsEntity, Entity slotEntity) {
-  Game* game = RunningGame("BuyOrLevelUpTower");
-  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
-  return ::bulwark::BuyOrLevelUpTower(game->GetWorld(), *game->ResourceSystem, game->SceneData.Gui,
-                                      settingsEntity, slotEntity);
 }
 
 }  // namespace bulwark::GameService

@@ -6,7 +6,6 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/components.h"
-#include "frame/game.h"
 #include "platform/log/log.h"
 #include "town/pub_components.h"
 #include "town/pub_meta_system.h"
@@ -62,54 +61,6 @@ PurchaseResult UpgradePub(const Purchase& purchase, const PubMetaSystem& pub) {
   world.Get<NeedSave>(world.NewEntity());
   if (purchase.Sound != nullptr) purchase.Sound->Play(Sound::UpgradeBought);
   return PurchaseResult::Bought(soft);
-}
-
-namespace {
-
-// The running game with its pub, or null (logged for the purchase, which needed one).
-Game* RunningGameWithPub(const char* operation) {
-  Game* game = Game::Instance();
-  if (game == nullptr || !game->IsStarted() || game->ResourceSystem == nullptr ||
-      game->PubMetaSystem == nullptr) {
-    if (operation != nullptr) Log::Engine().error("{}: no running game with a pub", operation);
-    return nullptr;
-  }
-  return game;
-}
-
-}  // namespace
-
-int32_t GetPubLevel() {
-  Game* game = RunningGameWithPub(nullptr);
-  return game != nullptr ? GetPubLevel(*game->PubMetaSystem) : 1;
-}
-
-int64_t GetPubSoftUpgradeCost() {
-  Game* game = RunningGameWithPub(nullptr);
-  return game != nullptr ? GetPubSoftUpgradeCost(*game->PubMetaSystem) : 0;
-}
-
-int64_t GetPubBoltsUpgradeCost() {
-  Game* game = RunningGameWithPub(nullptr);
-  return game != nullptr ? GetPubBoltsUpgradeCost(*game->PubMetaSystem) : 0;
-}
-
-int64_t GetPubIncome() {
-  Game* game = RunningGameWithPub(nullptr);
-  return game != nullptr ? GetPubIncome(*game->PubMetaSystem) : 0;
-}
-
-float GetPubPeriod() {
-  Game* game = RunningGameWithPub(nullptr);
-  return game != nullptr ? GetPubPeriod(*game->PubMetaSystem) : 0.0f;
-}
-
-PurchaseResult UpgradePub() {
-  Game* game = RunningGameWithPub("UpgradePub");
-  if (game == nullptr) return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
-  return UpgradePub(
-      Purchase{game->GetWorld(), *game->ResourceSystem, game->SceneData.Gui, game->SceneData.Sound},
-      *game->PubMetaSystem);
 }
 
 }  // namespace bulwark::GameService

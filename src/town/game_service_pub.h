@@ -1,5 +1,4 @@
-// The pub operations of the town service, for the pub window and the tutorial. Like the other
-// town purchases they come twice: with their dependencies given, and reaching the running game.
+// The pub operations of the town service, for the pub window and the tutorial.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +27,6 @@ bool IsPubUpgradePending(World& world);
 // of all requests it finds, so it would be paid for and lost): pending, nothing spent. The price
 // a result carries is the "Soft" one.
 PurchaseResult UpgradePub(const Purchase& purchase, const PubMetaSystem& pub);
-
-// The same on the running game. Without one (or before its pub exists) the getters answer as
-// for a fresh pub with no prices, and UpgradePub refuses.
-int32_t GetPubLevel();
-int64_t GetPubSoftUpgradeCost();
-int64_t GetPubBoltsUpgradeCost();
-int64_t GetPubIncome();
-float GetPubPeriod();
-PurchaseResult UpgradePub();
 
 }  // namespace GameService
 }  // namespace bulwark

@@ -1,5 +1,4 @@
-// The talents window's learn button as a town purchase. Like the other purchases it comes twice:
-// with its dependencies given, and reaching the running game.
+// The talents window's learn button as a town purchase.
 #pragma once
 
 #include "frame/talents.h"
@@ -10,8 +9,5 @@ namespace bulwark::GameService {
 // One talent point for one level of the talent (see bulwark::UpgradeTalent): the "not enough
 // points" message and a refusal without a point.
 PurchaseResult UpgradeTalent(const Purchase& purchase, Entity singleton, TalentType talent);
-
-// The same on the running game; without one it refuses.
-PurchaseResult UpgradeTalent(TalentType talent);
 
 }  // namespace bulwark::GameService

@@ -412,7 +412,10 @@ void HeroWindow::Remove() {
 void HeroWindow::LevelUp() {
   if (_game == nullptr) return;
   // The service checks the price, shows the not-enough message, spends and saves.
-  if (!GameService::BuyOrLevelUpTower(_heroSettingsEntity, _slotEntity)) return;
+  if (!BuyOrLevelUpTower(_game->GetWorld(), *_game->ResourceSystem, _game->SceneData.Gui,
+                         _heroSettingsEntity, _slotEntity)) {
+    return;
+  }
   RefreshAfterNextStep(true, true);
 }
 

@@ -96,8 +96,10 @@ void PubWindow::UpdateContent() {
                    : Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 50), glm::vec2(380, 76));
   }
 
-  const int64_t boltsPrice = GameService::GetPubBoltsUpgradeCost();
-  const int64_t softPrice = GameService::GetPubSoftUpgradeCost();
+  // Before a game with a pub is bound, the card shows a fresh pub without prices.
+  const PubMetaSystem* pub = _game != nullptr ? _game->PubMetaSystem : nullptr;
+  const int64_t boltsPrice = pub != nullptr ? GameService::GetPubBoltsUpgradeCost(*pub) : 0;
+  const int64_t softPrice = pub != nullptr ? GameService::GetPubSoftUpgradeCost(*pub) : 0;
   int64_t bolts = 0;
   int64_t soft = 0;
   if (_game != nullptr && _game->ResourceSystem != nullptr) {
@@ -115,10 +117,10 @@ void PubWindow::UpdateContent() {
   }
   if (CurrentLevelText != nullptr) {
     CurrentLevelText->Value =
-        Strings::GetDefault("pub_window_level") + " " + std::to_string(GameService::GetPubLevel());
+        Strings::GetDefault("pub_window_level") + " " + std::to_string(pub != nullptr ? GameService::GetPubLevel(*pub) : 1);
   }
-  const int64_t income = GameService::GetPubIncome();
-  const float period = GameService::GetPubPeriod();
+  const int64_t income = pub != nullptr ? GameService::GetPubIncome(*pub) : 0;
+  const float period = pub != nullptr ? GameService::GetPubPeriod(*pub) : 0.0f;
   if (IncomeValue != nullptr) {
     IncomeValue->Value =
         Strings::Get(Text{"pub_window_income", {std::to_string(IncomePerMinute(income, period))}});
@@ -136,8 +138,8 @@ void PubWindow::UpdateContent() {
 }
 
 void PubWindow::Upgrade() {
-  if (!GameService::UpgradePub()) return;
-  if (_game == nullptr) return;
+  if (_game == nullptr || _game->PubMetaSystem == nullptr) return;
+  if (!GameService::UpgradePub(GameService::PurchaseOf(*_game), *_game->PubMetaSystem)) return;
   RefreshAfterPurchase(_game->Platform().Reactive, _refreshes, LateRefreshSeconds,
                        [this] { UpdateContent(); });
 }

@@ -198,7 +198,11 @@ void TalentsWindow::LevelUp() {
     return;
   }
   // The service shows its own message when no point is left.
-  if (!GameService::UpgradeTalent(*_selectedTalent)) return;
+  if (_game == nullptr) return;
+  if (!GameService::UpgradeTalent(GameService::PurchaseOf(*_game), _game->SingletonEntity,
+                                  *_selectedTalent)) {
+    return;
+  }
   UpdateButtons();
   ShowDescription(*_selectedTalent);
   UpdatePoints();

@@ -215,13 +215,13 @@ TEST_F(ConsoleTownTest, TheDefendersButtonShowsTheLevelAndPriceOfAPurchaseOnceIt
     Json tap = Run("tap UpgradeDefendersButton");
     ASSERT_EQ(tap["hit"], "UpgradeDefendersButton") << tap.dump();
     Run("step 2");
-    const int32_t level = GameService::GetBackgroundTurretsLevel();
+    const int32_t level = GameService::GetBackgroundTurretsLevel(*_session->GetGame().BackgroundTurretUpgradeSystem);
     EXPECT_EQ(level, purchase + 2);
     EXPECT_EQ(screen.TurretLevelText->Value,
               Strings::GetDefault("level_full") + " " + std::to_string(level));
-    EXPECT_EQ(screen.TurretsUpgradeCost(), GameService::GetBackgroundTurretsUpgradeCost());
+    EXPECT_EQ(screen.TurretsUpgradeCost(), GameService::GetBackgroundTurretsUpgradeCost(*_session->GetGame().BackgroundTurretUpgradeSystem, _session->GetGame().gameConfiguration.BalanceContainer.BackgroundTurretBalance));
     EXPECT_EQ(screen.UpgradeTurretsButton->PriceText->Value,
-              std::to_string(GameService::GetBackgroundTurretsUpgradeCost()));
+              std::to_string(GameService::GetBackgroundTurretsUpgradeCost(*_session->GetGame().BackgroundTurretUpgradeSystem, _session->GetGame().gameConfiguration.BalanceContainer.BackgroundTurretBalance)));
   }
   EXPECT_NE(screen.TurretLevelText->Value, before);
 }
@@ -234,14 +234,14 @@ TEST_F(ConsoleTownTest, AStaleDefendersButtonCannotBuyPastTheHighestLevel) {
   Run("step 2");
   // The last level reached behind the button's back: it still offers the next one.
   game.TowerSettingsSystem->GetCharacterProgress("ballista")->Level = maxLevel - 1;
-  ASSERT_EQ(GameService::GetBackgroundTurretsLevel(), maxLevel);
+  ASSERT_EQ(GameService::GetBackgroundTurretsLevel(*_session->GetGame().BackgroundTurretUpgradeSystem), maxLevel);
   const Json soft = State()["resources"]["Soft"];
   Json tap = Run("tap UpgradeDefendersButton");
   ASSERT_EQ(tap["hit"], "UpgradeDefendersButton") << tap.dump();
   Run("step 2");
-  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), maxLevel);
+  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(*_session->GetGame().BackgroundTurretUpgradeSystem), maxLevel);
   EXPECT_EQ(State()["resources"]["Soft"], soft) << "nothing paid for a level that does not exist";
-  EXPECT_FALSE(GameService::UpgradeBackgroundTurrets());
+  EXPECT_FALSE(GameService::UpgradeBackgroundTurrets(GameService::PurchaseOf(_session->GetGame()), *_session->GetGame().BackgroundTurretUpgradeSystem, *_session->GetGame().TowerSettingsSystem, _session->GetGame().gameConfiguration.BalanceContainer.BackgroundTurretBalance));
 }
 
 TEST_F(ConsoleTownTest, ATalentPointBuysOneLevel) {
@@ -423,6 +423,20 @@ TEST_F(ConsoleTownTutorialTest, ARuinTheTutorialDoesNotPointAtIsRefusedForTheTut
   EXPECT_EQ(Run("restore Tent"), Refused("tutorial"));
   EXPECT_EQ(State()["buildings"]["Tent"]["ruin"], true);
   EXPECT_EQ(State()["resources"]["Hard"]["amount"], 1000);
+}
+
+TEST_F(ConsoleTownTutorialTest, ATapTheTutorialRefusesNamesWhatItReachedAndWhy) {
+  Json refused = Run("tap HeroSlot1");
+  EXPECT_EQ(refused["ok"], true) << refused.dump();
+  EXPECT_EQ(refused["refused"], "tutorial");
+  const Json hit = refused["hit"];
+  Run("step");
+  EXPECT_EQ(State()["windows"], Json::array());
+
+  ASSERT_EQ(Run("tutorial skip")["ok"], true);
+  EXPECT_EQ(Run("tap HeroSlot1"), (Json{{"ok", true}, {"hit", hit}}));
+  Run("step");
+  EXPECT_EQ(State()["windows"], Json{"ChooseHeroWindow"});
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ TEST_F(TownWindowsTest, TheSiteOfThePubShowsTheBuildingPriceAndNoIncome) {
   SetResource(ResourceIds::Bolts, 0);
   ASSERT_NO_FATAL_FAILURE(OpenPub());
   const PubWindow& pub = Pub();
-  EXPECT_EQ(pub.UpgradeCost->Value, std::to_string(GameService::GetPubSoftUpgradeCost()));
+  EXPECT_EQ(pub.UpgradeCost->Value, std::to_string(GameService::GetPubSoftUpgradeCost(*GetGame().PubMetaSystem)));
   EXPECT_EQ(pub.UpgradeCost->Value, "100");
-  EXPECT_EQ(pub.BoltsRequired->Value, "0/" + std::to_string(GameService::GetPubBoltsUpgradeCost()));
+  EXPECT_EQ(pub.BoltsRequired->Value, "0/" + std::to_string(GameService::GetPubBoltsUpgradeCost(*GetGame().PubMetaSystem)));
   EXPECT_EQ(pub.BoltsRequired->Color, TownWindowColors::Red);
   EXPECT_EQ(pub.Description->Value, Strings::GetDefault("pub_window_build_stage"));
   EXPECT_EQ(pub.UpgradeCaption->Value, Strings::GetDefault("pub_window_build"));
@@ -128,7 +128,7 @@ TEST_F(TownWindowsTest, BuildingAndUpgradingThePubSpendsItsPricesAndRefreshes) {
   // One step carries the purchase out, the window shows it at the next.
   Run("step 2");
   EXPECT_EQ(State()["pub"], (Json{{"built", true}, {"level", 1}}));
-  EXPECT_EQ(Amount(ResourceIds::Soft), 10'000 - 100 + GameService::GetPubIncome());
+  EXPECT_EQ(Amount(ResourceIds::Soft), 10'000 - 100 + GameService::GetPubIncome(*GetGame().PubMetaSystem));
   const PubWindow& pub = Pub();
   EXPECT_TRUE(Shown(pub.CurrentLevelText));
   EXPECT_EQ(pub.CurrentLevelText->Value, Strings::GetDefault("pub_window_level") + " 1");

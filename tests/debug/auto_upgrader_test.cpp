@@ -190,8 +190,8 @@ TEST_F(AutoUpgraderTest, TheRoutineBuysTheCheapestUntilNothingIsAffordable) {
   SetResource(ResourceIds::Soft, 1250);
   RunRoutine();
   EXPECT_EQ(_upgrader->ActionsDone(), 3);
-  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), 2);
-  EXPECT_EQ(GameService::GetCastleLevel(), 2);
+  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(*GetGame().BackgroundTurretUpgradeSystem), 2);
+  EXPECT_EQ(GameService::GetCastleLevel(GetGame().GetWorld(), GetGame().SingletonEntity), 2);
   EXPECT_EQ(Progress("assault_girl").Level, 2);
   EXPECT_EQ(Amount(ResourceIds::Soft), 200);
 }
@@ -214,7 +214,7 @@ TEST_F(AutoUpgraderTest, TurretsAtTheHighestLevelAreNotAvailable) {
       GetGame().gameConfiguration.BalanceContainer.BackgroundTurretBalance.MaxLevel;
   EXPECT_LT(CostOf("turrets"), kNo);
   Progress("ballista").Level = maxLevel;
-  ASSERT_GE(GameService::GetBackgroundTurretsLevel(), maxLevel);
+  ASSERT_GE(GameService::GetBackgroundTurretsLevel(*GetGame().BackgroundTurretUpgradeSystem), maxLevel);
   EXPECT_EQ(CostOf("turrets"), kNo);
 }
 

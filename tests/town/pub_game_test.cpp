@@ -149,19 +149,19 @@ class PubGameTest : public ::testing::Test {
 
 TEST_F(PubGameTest, TheTutorialsHundredSoftBuildsThePubWithTheStartingBolts) {
   _game->FixedStep();
-  EXPECT_EQ(GameService::GetPubLevel(), 1);
-  EXPECT_LE(GameService::GetPubSoftUpgradeCost(), 100);
+  EXPECT_EQ(GameService::GetPubLevel(*(*_game).PubMetaSystem), 1);
+  EXPECT_LE(GameService::GetPubSoftUpgradeCost(*(*_game).PubMetaSystem), 100);
   Set("Soft", 100);
   const int64_t bolts = Amount("Bolts");
-  ASSERT_TRUE(GameService::UpgradePub());
+  ASSERT_TRUE(GameService::UpgradePub(GameService::PurchaseOf((*_game)), *(*_game).PubMetaSystem));
   EXPECT_EQ(Amount("Bolts"), bolts - Balance().GetUpgradeBoltsCostForLevel(1));
 
   _game->FixedStep();
   EXPECT_FALSE(_game->PubMetaSystem->IsBuildStage());
   EXPECT_EQ(Amount("Soft"),
             100 - Balance().GetUpgradeSoftCostForLevel(0) + Balance().GetIncomeForLevel(1));
-  EXPECT_EQ(GameService::GetPubIncome(), Balance().GetIncomeForLevel(1));
-  EXPECT_EQ(GameService::GetPubPeriod(), Balance().IncomePeriod);
+  EXPECT_EQ(GameService::GetPubIncome(*(*_game).PubMetaSystem), Balance().GetIncomeForLevel(1));
+  EXPECT_EQ(GameService::GetPubPeriod(*(*_game).PubMetaSystem), Balance().IncomePeriod);
 }
 
 TEST_F(PubGameTest, ATapOnThePubOpensItsWindowInTheNextStep) {

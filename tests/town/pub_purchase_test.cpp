@@ -167,13 +167,5 @@ TEST_F(PubPurchaseTest, TheWindowNumbersFollowThePub) {
   EXPECT_EQ(GameService::GetPubPeriod(Pub()), 10.0f);
 }
 
-TEST(PubServiceWithoutAGameTest, GettersGiveAFreshPubAndTheUpgradeRefuses) {
-  ASSERT_EQ(Game::Instance(), nullptr);
-  EXPECT_EQ(GameService::GetPubLevel(), 1);
-  EXPECT_EQ(GameService::GetPubSoftUpgradeCost(), 0);
-  EXPECT_EQ(GameService::GetPubIncome(), 0);
-  EXPECT_FALSE(GameService::UpgradePub());
-}
-
 }  // namespace
 }  // namespace bulwark

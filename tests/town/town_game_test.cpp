@@ -168,16 +168,16 @@ TEST_F(TownGameTest, TheFirstStepWritesASave) {
 
 TEST_F(TownGameTest, TheTutorialsSoftPaysForTheFirstTurretAndCastleUpgrades) {
   _game->FixedStep();
-  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), 1);
+  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(*(*_game).BackgroundTurretUpgradeSystem), 1);
   SetSoft(100);
-  ASSERT_TRUE(GameService::UpgradeBackgroundTurrets());
+  ASSERT_TRUE(GameService::UpgradeBackgroundTurrets(GameService::PurchaseOf((*_game)), *(*_game).BackgroundTurretUpgradeSystem, *(*_game).TowerSettingsSystem, (*_game).gameConfiguration.BalanceContainer.BackgroundTurretBalance));
   _game->FixedStep();
-  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), 2);
+  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(*(*_game).BackgroundTurretUpgradeSystem), 2);
 
   SetSoft(200);
-  ASSERT_TRUE(GameService::UpgradeCastle());
+  ASSERT_TRUE(GameService::UpgradeCastle(GameService::PurchaseOf((*_game)), (*_game).SingletonEntity, (*_game).gameConfiguration.BalanceContainer.CastleUpgradeBalance));
   _game->FixedStep();
-  EXPECT_EQ(GameService::GetCastleLevel(), 2);
+  EXPECT_EQ(GameService::GetCastleLevel((*_game).GetWorld(), (*_game).SingletonEntity), 2);
   EXPECT_EQ(Get("Hp").Capacity, 200);
   EXPECT_EQ(_assembly->_castle->ShownStage(), 1);
   EXPECT_TRUE(_gui.Messages.empty());
@@ -188,14 +188,14 @@ TEST_F(TownGameTest, AtCastleLevelThreeTheShippedCastleHas300HpAnd70Mana) {
   EXPECT_EQ(Get("Hp").Capacity, 100);
   EXPECT_EQ(Get("Mana").Capacity, 50);
   SetSoft(1000000);
-  ASSERT_TRUE(GameService::UpgradeCastle());
-  ASSERT_TRUE(GameService::UpgradeCastle());
+  ASSERT_TRUE(GameService::UpgradeCastle(GameService::PurchaseOf((*_game)), (*_game).SingletonEntity, (*_game).gameConfiguration.BalanceContainer.CastleUpgradeBalance));
+  ASSERT_TRUE(GameService::UpgradeCastle(GameService::PurchaseOf((*_game)), (*_game).SingletonEntity, (*_game).gameConfiguration.BalanceContainer.CastleUpgradeBalance));
   _game->FixedStep();
-  EXPECT_EQ(GameService::GetCastleLevel(), 3);
+  EXPECT_EQ(GameService::GetCastleLevel((*_game).GetWorld(), (*_game).SingletonEntity), 3);
   EXPECT_EQ(Get("Hp").Capacity, 300);
   EXPECT_EQ(Get("Hp").Amount, 300);
   EXPECT_EQ(Get("Mana").Capacity, 70);
-  EXPECT_EQ(GameService::GetCastleUpgradeCost(),
+  EXPECT_EQ(GameService::GetCastleUpgradeCost((*_game).gameConfiguration.BalanceContainer.CastleUpgradeBalance, GameService::GetCastleLevel((*_game).GetWorld(), (*_game).SingletonEntity)),
             _configuration.BalanceContainer.CastleUpgradeBalance.GetUpgradeCostForLevel(3));
 }
 
@@ -206,15 +206,6 @@ TEST_F(TownGameTest, BackgroundTurretLooksComeFromTheRunningGamesBalance) {
   ASSERT_GE(looks.size(), 2u);
   EXPECT_EQ(ballista->Balance()->GetBackgroundTurretPrefab(5, 0, 5), looks[0]);
   EXPECT_EQ(ballista->Balance()->GetBackgroundTurretPrefab(6, 0, 5), looks[1]);
-}
-
-TEST(GameServiceWithoutAGameTest, GettersGiveTheStartAndPurchasesRefuse) {
-  ASSERT_EQ(Game::Instance(), nullptr);
-  EXPECT_EQ(GameService::GetCastleLevel(), 1);
-  EXPECT_EQ(GameService::GetBackgroundTurretsLevel(), 1);
-  EXPECT_FALSE(GameService::UpgradeCastle());
-  EXPECT_FALSE(GameService::UpgradeBackgroundTurrets());
-  EXPECT_FALSE(GameService::BuyOrLevelUpTower(Entity{}, Entity{}));
 }
 
 }  // namespace
