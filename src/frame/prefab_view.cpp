@@ -97,16 +97,6 @@ void PrefabView::SetColor(const glm::vec4& color) {
   }
 }
 
-void PrefabView::DisappearBody() {
-  Game* game = Game::Instance();
-  TweenManager* tweens = game != nullptr ? game->Platform().Tweens : nullptr;
-  if (tweens == nullptr) {
-    Log::Engine().error("A body cannot sink without a tween manager");
-    return;
-  }
-  DisappearBody(*tweens);
-}
-
 void PrefabView::DisappearBody(TweenManager& tweens) {
   SceneObject* object = Object();
   if (object == nullptr) return;

@@ -52,8 +52,7 @@ class PrefabView : public ClonableBehaviour<PrefabView>, public IPointerHandler 
   // Lets a dead body sink: the view's tweens are stopped, its world y goes down
   // by SinkDepth over SinkSeconds (sine in), and then, if the entity still
   // lives, it gets IsDeadAnimationComplete. Tweens of an object use the object
-  // as their target. The first form uses the game's tween manager.
-  void DisappearBody();
+  // as their target.
   void DisappearBody(TweenManager& tweens);
 
   // Released without a drag: a tap.

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "frame/castle_balance.h"
-#include "frame/game.h"
 #include "frame/game_configuration.h"
 
 namespace bulwark {
@@ -80,14 +79,6 @@ const std::string& HeroBalance::GetPrefab(const CharacterProgress* progress) con
 
 const std::string& HeroBalance::GetIcon(const CharacterProgress* progress) const {
   return GetPromotionBalance(progress).Icon;
-}
-
-std::string HeroBalance::GetBackgroundTurretPrefab(int32_t level, int32_t towerIndex,
-                                                   int32_t towerCount) const {
-  const Game* game = Game::Instance();
-  if (game == nullptr) return {};
-  return GetBackgroundTurretPrefab(game->gameConfiguration.BalanceContainer.BackgroundTurretBalance,
-                                   level, towerIndex, towerCount);
 }
 
 std::string HeroBalance::GetBackgroundTurretPrefab(const BackgroundTurretUpgradeBalance& balance,

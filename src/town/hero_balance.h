@@ -78,10 +78,7 @@ class HeroBalance : public BalanceProvider {
   const std::string& GetIcon(const CharacterProgress* progress) const;
 
   // The look of one background turret slot: the look index (level − towerIndex − 1) / towerCount,
-  // truncated toward zero, in the running game's background turret balance (none without one).
-  std::string GetBackgroundTurretPrefab(int32_t level, int32_t towerIndex,
-                                        int32_t towerCount) const;
-  // The same rule in a given balance. A tower count below 1 counts as 1.
+  // truncated toward zero, in the background turret balance. A tower count below 1 counts as 1.
   static std::string GetBackgroundTurretPrefab(const BackgroundTurretUpgradeBalance& balance,
                                                int32_t level, int32_t towerIndex,
                                                int32_t towerCount);

@@ -204,8 +204,10 @@ TEST_F(TownGameTest, BackgroundTurretLooksComeFromTheRunningGamesBalance) {
   ASSERT_NE(ballista, nullptr);
   const auto& looks = _configuration.BalanceContainer.BackgroundTurretBalance.PrefabLevels;
   ASSERT_GE(looks.size(), 2u);
-  EXPECT_EQ(ballista->Balance()->GetBackgroundTurretPrefab(5, 0, 5), looks[0]);
-  EXPECT_EQ(ballista->Balance()->GetBackgroundTurretPrefab(6, 0, 5), looks[1]);
+  const BackgroundTurretUpgradeBalance& balance =
+      _game->gameConfiguration.BalanceContainer.BackgroundTurretBalance;
+  EXPECT_EQ(HeroBalance::GetBackgroundTurretPrefab(balance, 5, 0, 5), looks[0]);
+  EXPECT_EQ(HeroBalance::GetBackgroundTurretPrefab(balance, 6, 0, 5), looks[1]);
 }
 
 }  // namespace
