@@ -2,7 +2,6 @@
 #include "battle/unit_blueprint.h"
 
 #include "battle/battle_math.h"
-#include "frame/game.h"
 #include "frame/game_configuration.h"
 #include "frame/prefab_view.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -62,9 +61,7 @@ int32_t UnitBlueprint::GetReward(int32_t waveIndex) const {
 }
 
 Entity UnitBlueprint::CreateEntity(World& world) const {
-  Game* game = Game::Instance();
-  if (game == nullptr) return CreateEntity(world, nullptr, nullptr);
-  return CreateEntity(world, &game->SceneData, &game->Platform().Random.Game);
+  return CreateEntity(world, nullptr, nullptr);
 }
 
 Entity UnitBlueprint::CreateEntity(World& world, const SceneData& scene, Random& random) const {

@@ -50,8 +50,7 @@ class UnitBlueprint : public Blueprint {
   // `name` is the asset's name, which becomes the damage source of the units; empty = the id.
   UnitBlueprint(std::string id, Fields fields, std::string name = {});
 
-  // Builds the unit with the running game's scene and generator; without a running game the
-  // unit has no view.
+  // Builds the unit without a view (no scene to take one from, no generator to place it).
   Entity CreateEntity(World& world) const override;
   // Builds the unit with its view from the pool under the team's spawn volume. Components, in
   // this order: IsMobComponent, BattleAttackStats, MovementComponent, HealthBaseComponent,

@@ -64,7 +64,7 @@ class BulletBlueprint : public Blueprint {
   BulletBlueprint(std::string id, Fields fields)
       : Blueprint(std::move(id)), _fields(std::move(fields)) {}
 
-  // Builds the bullet with the running game's scene; without a running game it has no view.
+  // Builds the bullet without a view (no scene to take one from).
   Entity CreateEntity(World& world) const override;
   // Components, in this order: Bullet, BattleOnly, MovementComponent (the speed only),
   // BlueprintRefComponent<BulletBlueprint>, then when configured RadiusDamage {radius, 100 %},

@@ -5,7 +5,6 @@
 #include "frame/blueprint.h"
 #include "frame/bullet_view.h"
 #include "frame/components.h"
-#include "frame/game.h"
 #include "frame/prefab_view.h"
 #include "frame/scene_data.h"
 #include "platform/log/log.h"
@@ -15,9 +14,7 @@
 namespace bulwark {
 
 Entity BulletBlueprint::CreateEntity(World& world) const {
-  Game* game = Game::Instance();
-  if (game == nullptr) return CreateEntity(world, SceneData{});
-  return CreateEntity(world, game->SceneData);
+  return CreateEntity(world, SceneData{});
 }
 
 Entity BulletBlueprint::CreateEntity(World& world, const SceneData& scene) const {
