@@ -390,13 +390,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
                                                  session->_sound.get(), session->_tapGate.get()});
   }
   if (!options.OpenWindow.empty()) {
-    std::optional<WindowKind> kind;
-    for (WindowKind candidate : {WindowKind::ChooseHeroWindow, WindowKind::HeroWindow,
-                                 WindowKind::TalentsWindow, WindowKind::PubWindow,
-                                 WindowKind::BuffBuildingWindow, WindowKind::PromotionTreeWindow,
-                                 WindowKind::ShopPanel, WindowKind::SettingsPanel}) {
-      if (WindowKindName(candidate) == options.OpenWindow) kind = candidate;
-    }
+    const std::optional<WindowKind> kind = ParseWindowKind(options.OpenWindow);
     if (!kind) return fail("there is no window named " + options.OpenWindow, 2);
     // The shop opens as its buttons open it, with its offers refreshed.
     if (*kind == WindowKind::ShopPanel) {

@@ -1,4 +1,4 @@
-// Every window of the game, and their names as the console reports them.
+// The headers of every window the GUI builds (the list of them is BULWARK_WINDOWS).
 #pragma once
 
 #include <string_view>
@@ -16,8 +16,5 @@
 #include "ui/talents_window.h"
 
 namespace bulwark {
-
-// The class name of a window kind, as the console reports it.
-std::string_view WindowKindName(WindowKind kind);
 
 }  // namespace bulwark

@@ -46,32 +46,6 @@ constexpr size_t KindIndex(WindowKind kind) {
 
 }  // namespace
 
-std::string_view WindowKindName(WindowKind kind) {
-  switch (kind) {
-    case WindowKind::ChooseHeroWindow:
-      return "ChooseHeroWindow";
-    case WindowKind::HeroWindow:
-      return "HeroWindow";
-    case WindowKind::TalentsWindow:
-      return "TalentsWindow";
-    case WindowKind::PubWindow:
-      return "PubWindow";
-    case WindowKind::BuffBuildingWindow:
-      return "BuffBuildingWindow";
-    case WindowKind::PromotionTreeWindow:
-      return "PromotionTreeWindow";
-    case WindowKind::ShopPanel:
-      return "ShopPanel";
-    case WindowKind::SettingsPanel:
-      return "SettingsPanel";
-    case WindowKind::ResultWindow:
-      return "ResultWindow";
-    case WindowKind::PausePanel:
-      return "PausePanel";
-  }
-  return "Window";
-}
-
 // --- Gui
 
 Gui::Gui(Scene& guiScene, GuiServices services)
@@ -495,16 +469,12 @@ T& Gui::MakeWindow(const std::string& title) {
 
 // Titles and contents come with each window's own screen; the shells only open and close.
 void Gui::BuildWindows() {
-  MakeWindow<ChooseHeroWindow>(Strings::GetDefault("heroes"));
-  MakeWindow<HeroWindow>("");
-  MakeWindow<TalentsWindow>("");
-  MakeWindow<PubWindow>("");
-  MakeWindow<BuffBuildingWindow>("");
-  MakeWindow<PromotionTreeWindow>("");
-  MakeWindow<ShopPanel>("");
-  MakeWindow<SettingsPanel>("");
-  MakeWindow<ResultWindow>("");
-  MakeWindow<PausePanel>("");
+  auto title = [](std::string_view term) {
+    return term.empty() ? std::string() : Strings::GetDefault(std::string(term));
+  };
+#define BULWARK_BUILD_WINDOW(Class, Title) MakeWindow<Class>(title(Title));
+  BULWARK_WINDOWS(BULWARK_BUILD_WINDOW)
+#undef BULWARK_BUILD_WINDOW
 }
 
 template <class T>

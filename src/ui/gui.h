@@ -209,7 +209,7 @@ class Gui : public IGui {
   std::vector<std::shared_ptr<SceneObject>> _buildingNames;
   WindowManager _windowManager;
   MainScreen* _mainScreen = nullptr;
-  std::array<GameWindow*, 10> _windows{};
+  std::array<GameWindow*, WindowKindCount> _windows{};
   std::vector<IGuiCondition*> _conditions;
   std::vector<std::string> _shownMessages;
   void OpenPendingResult();

@@ -60,6 +60,20 @@ class GuiTest : public ::testing::Test {
   GuiPointerRouter router{gui.GetCanvas()};
 };
 
+TEST_F(GuiTest, EveryWindowOfTheListIsBuiltOnceUnderItsName) {
+  ASSERT_GT(WindowKindCount, 0u);
+  for (size_t i = 0; i < WindowKindCount; ++i) {
+    const auto kind = static_cast<WindowKind>(i);
+    GameWindow* window = gui.Window(kind);
+    ASSERT_NE(window, nullptr) << WindowKindName(kind);
+    EXPECT_EQ(window->Kind(), kind);
+    EXPECT_EQ(window->Object()->Name(), WindowKindName(kind));
+    EXPECT_EQ(ParseWindowKind(WindowKindName(kind)), kind);
+  }
+  EXPECT_EQ(ParseWindowKind("Window"), std::nullopt);
+  EXPECT_EQ(ParseWindowKind("shoppanel"), std::nullopt);
+}
+
 TEST_F(GuiTest, AMessageShownAgainRestartsForTheFullNewDuration) {
   CountingMessage& message = scene.CreateObject("Message")->AddBehaviour<CountingMessage>();
   message.Tweens = &tweens;

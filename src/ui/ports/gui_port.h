@@ -4,9 +4,13 @@
 // checked.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,19 +33,50 @@ class ICameraController {
   virtual void MoveTo(CameraView view) = 0;
 };
 
+// Every window of the game, one row each, in the order the GUI builds them: the class that makes
+// it (which is also its kind and the name the console knows it by) and the term of its title
+// ("" = none). The kind, its name, the GUI's set of windows and their building all follow from
+// this list; a new window is one row here and its own files (and its header in ui/game_windows.h).
+#define BULWARK_WINDOWS(ROW)      \
+  ROW(ChooseHeroWindow, "heroes") \
+  ROW(HeroWindow, "")             \
+  ROW(TalentsWindow, "")          \
+  ROW(PubWindow, "")              \
+  ROW(BuffBuildingWindow, "")     \
+  ROW(PromotionTreeWindow, "")    \
+  ROW(ShopPanel, "")              \
+  ROW(SettingsPanel, "")          \
+  ROW(ResultWindow, "")           \
+  ROW(PausePanel, "")
+
 // Windows the game opens by class.
 enum class WindowKind {
-  ChooseHeroWindow,
-  HeroWindow,
-  TalentsWindow,
-  PubWindow,
-  BuffBuildingWindow,
-  PromotionTreeWindow,
-  ShopPanel,
-  SettingsPanel,
-  ResultWindow,
-  PausePanel,
+#define BULWARK_WINDOW_KIND(Class, Title) Class,
+  BULWARK_WINDOWS(BULWARK_WINDOW_KIND)
+#undef BULWARK_WINDOW_KIND
 };
+
+inline constexpr std::array kWindowKindNames = {
+#define BULWARK_WINDOW_NAME(Class, Title) std::string_view(#Class),
+    BULWARK_WINDOWS(BULWARK_WINDOW_NAME)
+#undef BULWARK_WINDOW_NAME
+};
+
+inline constexpr size_t WindowKindCount = kWindowKindNames.size();
+
+// The class name of a window kind, as the console reports it.
+constexpr std::string_view WindowKindName(WindowKind kind) {
+  const auto index = static_cast<size_t>(kind);
+  return index < WindowKindCount ? kWindowKindNames[index] : std::string_view("Window");
+}
+
+// The kind of the window of this class name; none for a name no window has.
+constexpr std::optional<WindowKind> ParseWindowKind(std::string_view name) {
+  for (size_t i = 0; i < WindowKindCount; ++i) {
+    if (kWindowKindNames[i] == name) return static_cast<WindowKind>(i);
+  }
+  return std::nullopt;
+}
 
 enum class WindowPriority { Low = 0, OnTop = 1, Tutorial = 2, Quest = 3, OnTopUltimate = 4 };
 
