@@ -27,6 +27,22 @@ enum class AbilityType : int32_t {
 // The text of a term key in the current language; none when the language has no text for it.
 using TermLookup = std::function<std::optional<std::string>(const std::string& key)>;
 
+struct AlternativeFireAbilityBalance;
+struct BuffAbilityBalance;
+struct CooldownAbilityBalance;
+struct SummonAbilityBalance;
+
+// What is done with a balance by its kind: one Visit per kind of balance, so that a new kind is
+// one more line here and the compiler then asks every visitor for it.
+class AbilityBalanceVisitor {
+ public:
+  virtual ~AbilityBalanceVisitor() = default;
+  virtual void Visit(const CooldownAbilityBalance& balance) = 0;
+  virtual void Visit(const BuffAbilityBalance& balance) = 0;
+  virtual void Visit(const SummonAbilityBalance& balance) = 0;
+  virtual void Visit(const AlternativeFireAbilityBalance& balance) = 0;
+};
+
 // The base of the family. Every level-dependent value of the kinds is base + per level ×
 // (level − 1) unless a kind says otherwise.
 struct AbilityBalance {
@@ -41,6 +57,8 @@ struct AbilityBalance {
   virtual ~AbilityBalance() = default;
   // The kind; every kind of balance has its own fixed one.
   virtual ::bulwark::AbilityType AbilityType() const = 0;
+  // Calls the visitor's Visit for this kind.
+  virtual void Accept(AbilityBalanceVisitor& visitor) const = 0;
   // The hero window's description: the raw description with the kind's values put in.
   virtual std::string GetDescription(const std::string& id, int32_t level,
                                      const TermLookup& terms) const = 0;
@@ -63,6 +81,7 @@ struct CooldownAbilityBalance : AbilityBalance {
   float TimeInSecondsPerLevel = 0.0f;
 
   ::bulwark::AbilityType AbilityType() const override { return AbilityType::Cooldown; }
+  void Accept(AbilityBalanceVisitor& visitor) const override { visitor.Visit(*this); }
   // {0} = the time.
   std::string GetDescription(const std::string& id, int32_t level,
                              const TermLookup& terms) const override;
@@ -82,6 +101,7 @@ struct BuffAbilityBalance : AbilityBalance {
   float PercentValuePerLevel = 0.0f;
 
   ::bulwark::AbilityType AbilityType() const override { return AbilityType::TimedBuff; }
+  void Accept(AbilityBalanceVisitor& visitor) const override { visitor.Visit(*this); }
   // {0} = the percent followed by "%", {1} = the time.
   std::string GetDescription(const std::string& id, int32_t level,
                              const TermLookup& terms) const override;
@@ -106,6 +126,7 @@ struct SummonAbilityBalance : AbilityBalance {
   bool ReplaceEnemy = false;
 
   ::bulwark::AbilityType AbilityType() const override { return AbilityType::SummonMinions; }
+  void Accept(AbilityBalanceVisitor& visitor) const override { visitor.Visit(*this); }
   // {0} = the count (untagged), {1} = the damage percent followed by "%", {2} = the duration
   // (untagged).
   std::string GetDescription(const std::string& id, int32_t level,
@@ -134,6 +155,7 @@ struct AlternativeFireAbilityBalance : AbilityBalance {
   float BulletSlowDuration = 0.0f;
 
   ::bulwark::AbilityType AbilityType() const override { return AbilityType::ProjectilesShot; }
+  void Accept(AbilityBalanceVisitor& visitor) const override { visitor.Visit(*this); }
   // {0} = the count (untagged), {1} = the damage text; with a slowing bullet also {2} = its slow
   // percent and {3} = its slow duration (both untagged).
   std::string GetDescription(const std::string& id, int32_t level,

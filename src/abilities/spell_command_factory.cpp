@@ -33,42 +33,47 @@ void SpellCommandFactory::CreateSpellCommand(World& world, Entity hero,
   CreateSpellCommand(world, hero, balance, level);
 }
 
+// Gives the spell of each kind. A balance that claims a kind it is not (a broken catalogue) gives
+// none.
+struct SpellCommandFactory::Giver final : AbilityBalanceVisitor {
+  SpellCommandFactory& Factory;
+  World& GameWorld;
+  Entity Hero;
+  int32_t Level;
+
+  Giver(SpellCommandFactory& factory, World& world, Entity hero, int32_t level)
+      : Factory(factory), GameWorld(world), Hero(hero), Level(level) {}
+
+  void Visit(const SummonAbilityBalance& summon) override {
+    if (summon.AbilityType() != AbilityType::SummonMinions) return;
+    const BattleAttackStats* stats = GameWorld.TryGet<BattleAttackStats>(Hero);
+    Factory.Give(GameWorld, Hero,
+                 SummonAbility{&summon, stats != nullptr ? *stats : BattleAttackStats{}, Level},
+                 summon, Level);
+  }
+  void Visit(const AlternativeFireAbilityBalance& fire) override {
+    if (fire.AbilityType() != AbilityType::ProjectilesShot) return;
+    Factory.Give(GameWorld, Hero, AlternativeFireAbility{&fire, Hero}, fire, Level);
+    GameWorld.Get<AlternativeFireStats>(Hero) =
+        AlternativeFireStats{fire.AttackCooldown, fire.GetDamagePercent(Level), fire.FromAbove};
+  }
+  void Visit(const BuffAbilityBalance& buff) override {
+    if (buff.AbilityType() != AbilityType::TimedBuff) return;
+    Factory.Give(GameWorld, Hero, BuffAbility{&buff, Level, Hero}, buff, Level);
+  }
+  void Visit(const CooldownAbilityBalance& cooldown) override {
+    if (cooldown.AbilityType() != AbilityType::Cooldown) return;
+    Factory.Give(GameWorld, Hero, CooldownAbility{&cooldown, Level, Hero}, cooldown, Level);
+  }
+};
+
 void SpellCommandFactory::CreateSpellCommand(World& world, Entity hero,
                                              const AbilityBalance* balance, int32_t level) {
   if (!world.IsAlive(hero)) return;
   RemoveSpell(world, hero);
   if (balance == nullptr) return;
-  level = std::max(level, 1);
-  switch (balance->AbilityType()) {
-    case AbilityType::SummonMinions:
-      if (const auto* summon = dynamic_cast<const SummonAbilityBalance*>(balance)) {
-        const BattleAttackStats* stats = world.TryGet<BattleAttackStats>(hero);
-        Give(world, hero,
-             SummonAbility{summon, stats != nullptr ? *stats : BattleAttackStats{}, level},
-             *balance, level);
-      }
-      break;
-    case AbilityType::ProjectilesShot:
-      if (const auto* fire = dynamic_cast<const AlternativeFireAbilityBalance*>(balance)) {
-        Give(world, hero, AlternativeFireAbility{fire, hero}, *balance, level);
-        world.Get<AlternativeFireStats>(hero) = AlternativeFireStats{
-            fire->AttackCooldown, fire->GetDamagePercent(level), fire->FromAbove};
-      }
-      break;
-    case AbilityType::TimedBuff:
-      if (const auto* buff = dynamic_cast<const BuffAbilityBalance*>(balance)) {
-        Give(world, hero, BuffAbility{buff, level, hero}, *balance, level);
-      }
-      break;
-    case AbilityType::Cooldown:
-      if (const auto* cooldown = dynamic_cast<const CooldownAbilityBalance*>(balance)) {
-        Give(world, hero, CooldownAbility{cooldown, level, hero}, *balance, level);
-      }
-      break;
-    default:
-      // Permanent buffs and special abilities have no spell to cast.
-      break;
-  }
+  Giver giver{*this, world, hero, std::max(level, 1)};
+  balance->Accept(giver);
 }
 
 template <class Record>

@@ -31,6 +31,8 @@ class SpellCommandFactory : public ISpellCommandFactory {
   static void RemoveSpell(World& world, Entity hero);
 
  private:
+  struct Giver;
+
   template <class Record>
   void Give(World& world, Entity hero, const Record& record, const AbilityBalance& balance,
             int32_t level);
