@@ -413,9 +413,22 @@ TEST_F(ConsoleTownTest, APurchaseAnswersWithItsPriceBoughtOrNot) {
 class ConsoleTownTutorialTest : public console_test::ConsoleSessionTest {
  protected:
   ConsoleTownTutorialTest() : ConsoleSessionTest(11, /*skipTutorial=*/false) {}
+
+  // Waits for the first step to be under way and reads its dialog through: from then on only the
+  // battle button it points at counts.
+  void ReachTheFirstStep() {
+    for (int i = 0; i < 60 && State()["tutorial"]["active"] != true; ++i)
+      Run("step 60");
+    ASSERT_EQ(State()["tutorial"]["step"], "StartBattleButton");
+    ASSERT_EQ(State()["tutorial"]["active"], true);
+    for (int i = 0; i < 4 && Run("tap DialogNextButton")["ok"] == true; ++i)
+      Run("step 60");
+    Run("step 60");
+  }
 };
 
 TEST_F(ConsoleTownTutorialTest, ARuinTheTutorialDoesNotPointAtIsRefusedForTheTutorial) {
+  ReachTheFirstStep();
   World& world = _session->GetGame().GetWorld();
   world.Get<Wave>(_session->GetGame().SingletonEntity).Value = 11;
   Entity hard = _session->GetGame().ResourceSystem->GetResourceEntity(ResourceIds::Hard);
@@ -426,15 +439,14 @@ TEST_F(ConsoleTownTutorialTest, ARuinTheTutorialDoesNotPointAtIsRefusedForTheTut
 }
 
 TEST_F(ConsoleTownTutorialTest, ATapTheTutorialRefusesNamesWhatItReachedAndWhy) {
-  Json refused = Run("tap HeroSlot1");
-  EXPECT_EQ(refused["ok"], true) << refused.dump();
-  EXPECT_EQ(refused["refused"], "tutorial");
-  const Json hit = refused["hit"];
+  ReachTheFirstStep();
+  const Json refused = Run("tap HeroSlot1");
+  EXPECT_EQ(refused, (Json{{"ok", true}, {"hit", "HeroSlot1"}, {"refused", "tutorial"}}));
   Run("step");
   EXPECT_EQ(State()["windows"], Json::array());
 
   ASSERT_EQ(Run("tutorial skip")["ok"], true);
-  EXPECT_EQ(Run("tap HeroSlot1"), (Json{{"ok", true}, {"hit", hit}}));
+  EXPECT_EQ(Run("tap HeroSlot1"), (Json{{"ok", true}, {"hit", "HeroSlot1"}}));
   Run("step");
   EXPECT_EQ(State()["windows"], Json{"ChooseHeroWindow"});
 }
