@@ -87,6 +87,12 @@ struct Pack {
 
 Pack& ThePack() {
   static Pack* pack = new Pack;
+  // The pack lives for the whole run, so its destructor never runs: the scratch file goes at exit.
+  static const bool cleanup = std::atexit([] {
+    std::error_code ec;
+    fs::remove(pack->Scratch, ec);
+  }) == 0;
+  (void)cleanup;
   return *pack;
 }
 
