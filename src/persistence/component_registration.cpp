@@ -62,12 +62,10 @@ struct SingleIntegerForm {
   }
   static void Read(const Json& token, const SerializationContext& context, T& component) {
     Value value{};
-    if (!JsonUtils::IsNullOrEmpty(token) && !JsonUtils::TryConvert(token, &value)) {
-      context.Replaced("", token, "1");
-    } else if (value < 0) {
-      // 0 is what a fresh component saves; a negative count never is.
-      context.Replaced("", token, "1");
-    }
+    // Not a number, or negative: 0 is what a fresh component saves; a negative count never is.
+    const bool unreadable =
+        !JsonUtils::IsNullOrEmpty(token) && !JsonUtils::TryConvert(token, &value);
+    if (unreadable || value < 0) context.Replaced("", token, "1");
     component.Value = value < 2 ? Value{1} : value;
   }
 };

@@ -7,8 +7,8 @@ namespace {
 bool VisitSnapshot(const std::vector<std::shared_ptr<SceneObject>>& level,
                    const std::function<bool(SceneObject&)>& fn, bool includeInactive) {
   // A copy on purpose: `fn` may add or remove objects of this level.
-  const std::vector<std::shared_ptr<SceneObject>> snapshot =
-      level;  // NOLINT(performance-unnecessary-copy-initialization)
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+  const std::vector<std::shared_ptr<SceneObject>> snapshot = level;
   for (const auto& o : snapshot) {
     if (o->IsDestroyed()) continue;
     if (!includeInactive && !o->ActiveInHierarchy()) continue;

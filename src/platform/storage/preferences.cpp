@@ -103,6 +103,8 @@ Preferences::Batch::Batch(Preferences& prefs) : _prefs(prefs) {
   ++_prefs._batches;
 }
 
+// Write reports a failed write as a value; only running out of memory could throw here.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 Preferences::Batch::~Batch() {
   if (--_prefs._batches == 0 && _prefs._unwritten) _prefs.Write();
 }

@@ -30,7 +30,7 @@ class Preferences {
   class Batch {
    public:
     explicit Batch(Preferences& prefs);
-    ~Batch();
+    ~Batch();  // NOLINT(bugprone-exception-escape): see the definition
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
