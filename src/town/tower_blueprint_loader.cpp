@@ -11,6 +11,7 @@
 
 #include "frame/blueprint_file.h"
 #include "frame/buff_balances.h"
+#include "frame/building_balance.h"
 #include "frame/content_loader.h"
 #include "platform/log/log.h"
 #include "town/hero_balance.h"
@@ -19,41 +20,26 @@ namespace bulwark {
 
 namespace {
 
-template <class E>
-struct Named {
-  std::string_view Name;
-  E Value;
-};
-
-constexpr std::array<Named<TowerType>, 3> kTowerTypes = {{
+constexpr std::array<std::pair<std::string_view, TowerType>, 3> kTowerTypes = {{
     {"Hero", TowerType::Hero},
     {"Turret", TowerType::Turret},
     {"BackgroundTurret", TowerType::BackgroundTurret},
 }};
 
-constexpr std::array<Named<BuffTarget>, 6> kBuffTargets = {{
-    {"StaticTowers", BuffTarget::StaticTowers},
-    {"Heroes", BuffTarget::Heroes},
-    {"BackTurrets", BuffTarget::BackTurrets},
-    {"Summon", BuffTarget::Summon},
-    {"Global", BuffTarget::Global},
-    {"Personal", BuffTarget::Personal},
-}};
-
 // Reads one of the names; a name not listed is refused with the list.
 template <class E, size_t N>
-bool ReadEnum(const ContentValue& value, const std::array<Named<E>, N>& names,
+bool ReadEnum(const ContentValue& value, const std::array<std::pair<std::string_view, E>, N>& names,
               std::string_view what, E& out) {
   std::string text;
   if (!value.Read(text)) return false;
   std::string listed;
-  for (const Named<E>& named : names) {
-    if (named.Name == text) {
-      out = named.Value;
+  for (const auto& [name, named] : names) {
+    if (name == text) {
+      out = named;
       return true;
     }
     listed += listed.empty() ? "" : ", ";
-    listed += named.Name;
+    listed += name;
   }
   value.Fail(fmt::format("{} (one of {})", what, listed));
   return false;
@@ -133,7 +119,7 @@ std::shared_ptr<const BuffBaseBalance> ReadTrait(const ContentValue& item) {
     ReadNonEmpty(object, "Id", trait->Id, "trait id");
     object.Optional("Icon", trait->Icon);
     ContentValue target = object.Field("BuffTarget");
-    if (target.IsPresent()) ReadEnum(target, kBuffTargets, "a buff target", trait->BuffTarget);
+    if (target.IsPresent()) ReadEnum(target, kBuffTargetNames, "a buff target", trait->BuffTarget);
   });
   return trait;
 }
