@@ -43,17 +43,18 @@ wait_for() {
     sleep 0.2
   done
 }
+# The renderer may replace the window it was first given (SDL recreates it for a GL context), so
+# the window is looked up once the first frame is drawn, among the mapped ones, and must answer.
 find_window() {
-  window="$(xdotool search --name '^Bulwark$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$window" ]
+  window="$(xdotool search --onlyvisible --name '^Bulwark$' 2>/dev/null | tail -n 1 || true)"
+  [ -n "$window" ] && xdotool getwindowgeometry "$window" >"$work/geometry" 2>/dev/null
 }
 # The layout is written after the first drawn frame and again on every mode change.
 in_mode() { jq -e --arg m "$1" '.mode == $m' "$work/layout.json" >/dev/null 2>&1; }
 
 window=""
-wait_for "the window" find_window
 wait_for "the first frame" in_mode PrepareBattle
-xdotool getwindowgeometry "$window" >"$work/geometry"
+wait_for "the window" find_window
 import -window root "$work/root.png"
 
 # The play button's centre, in window pixels, as the layout lists it.
