@@ -1,154 +1,18 @@
 // The character's animation at play: its state machine, its hooks and its walk.
 #include "battle/character_animation_behaviour.h"
 
-#include <algorithm>
-#include <string>
 #include <utility>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "battle/attack_behaviour.h"
 #include "battle/battle_components.h"
 #include "battle/death_behaviour.h"
 #include "frame/game.h"
-#include "platform/anim/animator_controller.h"
-#include "platform/log/log.h"
-#include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/scene_object.h"
 #include "ui/ports/gui_port.h"
 
 namespace bulwark {
 
-namespace {
-
-// Seconds over which the walk by animation smooths the agent's pull.
-constexpr float kSmoothingSeconds = 0.15f;
-constexpr float kMinimumFrameTime = 0.00001f;
-// How far back towards the agent a body that drifted from it is pulled each frame.
-constexpr float kPullBack = 0.9f;
-
-AnimatorParameterDesc Trigger(std::string_view name) {
-  AnimatorParameterDesc p;
-  p.Name = std::string(name);
-  p.Type = AnimatorParameterType::Trigger;
-  return p;
-}
-
-AnimatorParameterDesc Float(std::string_view name, float value) {
-  AnimatorParameterDesc p;
-  p.Name = std::string(name);
-  p.Type = AnimatorParameterType::Float;
-  p.DefaultFloat = value;
-  return p;
-}
-
-AnimationStateDesc State(std::string_view name, float length, bool loop) {
-  AnimationStateDesc s;
-  s.Name = std::string(name);
-  s.Length = length;
-  s.Loop = loop;
-  return s;
-}
-
-AnimationEventDesc EventAt(std::string_view name, float seconds) {
-  AnimationEventDesc e;
-  e.Name = std::string(name);
-  e.Time = seconds;
-  e.Normalized = false;
-  return e;
-}
-
-AnimatorTransitionDesc When(std::string_view from, std::string_view to,
-                            std::string_view parameter) {
-  AnimatorTransitionDesc t;
-  t.From = std::string(from);
-  t.To = std::string(to);
-  t.Conditions.push_back({std::string(parameter), AnimatorConditionMode::If, 0.0f});
-  return t;
-}
-
-AnimatorTransitionDesc AtEnd(std::string_view from, std::string_view to) {
-  AnimatorTransitionDesc t;
-  t.From = std::string(from);
-  t.To = std::string(to);
-  t.ExitTime = 1.0f;
-  return t;
-}
-
-}  // namespace
-
 // --- Building and finding
-
-std::shared_ptr<const AnimatorController> CharacterAnimationBehaviour::BuildController(
-    const AnimationDescription& description) {
-  namespace P = AnimatorParameters;
-  namespace S = AnimatorStates;
-  AnimatorControllerDesc desc;
-  AnimatorParameterDesc isDying;
-  isDying.Name = std::string(P::IsDying);
-  isDying.Type = AnimatorParameterType::Bool;
-  desc.Parameters = {Trigger(P::IsAttacking),
-                     Trigger(P::TakeDamage),
-                     Trigger(P::Ability),
-                     Trigger(P::AbilityFinished),
-                     isDying,
-                     Float(P::AttackSpeed, 1.0f),
-                     Float(P::MovementSpeed, 0.0f),
-                     Float(P::MovementSpeedMultiplier, 1.0f)};
-
-  desc.States.push_back(State(S::Move, 1.0f, true));
-
-  // A view without an attack clip still lands its blows: at once, once a second.
-  const float attackLength = description.Attack.Length > 0.0f ? description.Attack.Length : 1.0f;
-  AnimationStateDesc attack = State(S::Attack, attackLength, false);
-  attack.SpeedParameter = std::string(P::AttackSpeed);
-  for (float time : description.Attack.Events)
-    attack.Events.push_back(EventAt(S::FireEvent, std::clamp(time, 0.0f, attackLength)));
-  if (attack.Events.empty()) attack.Events.push_back(EventAt(S::FireEvent, 0.0f));
-  desc.States.push_back(attack);
-
-  const bool hasHurt = description.Hurt.Length > 0.0f;
-  if (hasHurt) desc.States.push_back(State(S::Hurt, description.Hurt.Length, false));
-
-  // The spell clip fires as it starts and lasts until it is told to end.
-  AnimationStateDesc ability = State(S::Ability, 1.0f, false);
-  ability.Events.push_back(EventAt(S::AbilityFireEvent, 0.0f));
-  desc.States.push_back(ability);
-
-  // Without a death clip the body lies still until the death fallback runs out.
-  const bool hasDeath = description.Death.Length > 0.0f;
-  desc.States.push_back(
-      State(S::Death, hasDeath ? description.Death.Length : DeathFallbackSeconds, false));
-  desc.States.push_back(State(S::Dead, 1.0f, true));
-  desc.DefaultState = std::string(S::Move);
-
-  // Death first everywhere but in death itself, then the spell: a spell is cast at the moment
-  // its routine asks for it (a volley every half second), and a hero that attacks all the time
-  // would otherwise never get back to the walk to cast it, nor to fire the spell in time. A blow
-  // in progress is never cut short by a flinch, so every attack that a spell leaves alone lands.
-  desc.Transitions.push_back(When(S::Move, S::Death, P::IsDying));
-  desc.Transitions.push_back(When(S::Move, S::Ability, P::Ability));
-  desc.Transitions.push_back(When(S::Move, S::Attack, P::IsAttacking));
-  if (hasHurt) desc.Transitions.push_back(When(S::Move, S::Hurt, P::TakeDamage));
-  desc.Transitions.push_back(When(S::Attack, S::Death, P::IsDying));
-  desc.Transitions.push_back(When(S::Attack, S::Ability, P::Ability));
-  desc.Transitions.push_back(AtEnd(S::Attack, S::Move));
-  if (hasHurt) {
-    desc.Transitions.push_back(When(S::Hurt, S::Death, P::IsDying));
-    desc.Transitions.push_back(When(S::Hurt, S::Ability, P::Ability));
-    desc.Transitions.push_back(When(S::Hurt, S::Attack, P::IsAttacking));
-    desc.Transitions.push_back(AtEnd(S::Hurt, S::Move));
-  }
-  desc.Transitions.push_back(When(S::Ability, S::Death, P::IsDying));
-  desc.Transitions.push_back(When(S::Ability, S::Move, P::AbilityFinished));
-  if (hasDeath) desc.Transitions.push_back(AtEnd(S::Death, S::Dead));
-
-  AnimatorController::BuildResult built = AnimatorController::Build(desc);
-  if (built.Controller == nullptr) {
-    Log::Engine().error("A character's state machine cannot be built: {}", built.Error);
-  }
-  return built.Controller;
-}
 
 CharacterAnimationBehaviour* CharacterAnimationBehaviour::Attach(
     CharacterAnimation& animation, const CharacterAnimationServices& services) {
@@ -157,7 +21,7 @@ CharacterAnimationBehaviour* CharacterAnimationBehaviour::Attach(
   if (auto* existing = object->GetBehaviour<CharacterAnimationBehaviour>()) return existing;
   if (object->GetBehaviour<Animator>() == nullptr) {
     Animator& animator = object->AddBehaviour<Animator>();
-    animator.SetController(BuildController(animation.Description));
+    animator.SetController(BuildCharacterController(animation.Description));
     animator.SetSystem(services.Animation);
   }
   return &object->AddBehaviour<CharacterAnimationBehaviour>(services);
@@ -194,9 +58,7 @@ void CharacterAnimationBehaviour::OnEnable() {
   HookAnimator();
   HookLoop();
   SyncEntity();
-  // A body walked by its animation is not moved by its agent.
-  if (_navMeshAgent != nullptr && _moveWithAnimation) _navMeshAgent->SetUpdatePosition(false);
-  if (SceneObject* object = Object()) _lastFramePosition = object->WorldPosition();
+  if (SceneObject* object = Object()) _walk.OnEnable(*object);
 }
 
 void CharacterAnimationBehaviour::OnDisable() {
@@ -219,16 +81,13 @@ void CharacterAnimationBehaviour::FindParts() {
   if (animator == nullptr) animator = object->GetBehaviourInChildren<Animator>(true);
   if (animator != GetAnimator()) {
     UnhookAnimator();
-    _animator = animator != nullptr ? animator->weak_from_this() : std::weak_ptr<SceneBehaviour>{};
-    _animatorObject = animator;
+    _parameters.Bind(animator);
   }
-  _navMeshAgent = object->GetBehaviourInParent<NavMeshAgent>();
-  if (_navMeshAgent == nullptr) _navMeshAgent = object->GetBehaviourInChildren<NavMeshAgent>(true);
+  _walk.FindAgent(*object);
 }
 
 Animator* CharacterAnimationBehaviour::GetAnimator() const {
-  if (_animator.expired() || _animatorObject == nullptr) return nullptr;
-  return _animatorObject->IsAlive() ? _animatorObject : nullptr;
+  return _parameters.Get();
 }
 
 void CharacterAnimationBehaviour::HookAnimator() {
@@ -311,19 +170,12 @@ void CharacterAnimationBehaviour::SyncEntity() {
 }
 
 void CharacterAnimationBehaviour::ResetState() {
-  _isDying = false;
+  _death.Reset();
   _disposable.Clear();
   // Whatever the last unit left playing (its death, say) is not the new one's.
   if (Animator* animator = GetAnimator()) animator->Rebind();
   _onAbilityFire = nullptr;
-  _moveWithAnimation = _animation != nullptr && _animation->Description.MoveWithAnimation;
-  if (_navMeshAgent != nullptr) {
-    _navMeshAgent->SetUpdatePosition(!_moveWithAnimation);
-    _navMeshAgent->UpdateRotation = true;
-  }
-  _smoothDeltaPosition = glm::vec2(0.0f);
-  _velocity = glm::vec2(0.0f);
-  if (SceneObject* object = Object()) _lastFramePosition = object->WorldPosition();
+  _walk.Reset(Object(), _animation != nullptr && _animation->Description.MoveWithAnimation);
 }
 
 void CharacterAnimationBehaviour::AddTimer(float seconds,
@@ -335,45 +187,15 @@ void CharacterAnimationBehaviour::AddTimer(float seconds,
   }));
 }
 
-const CharacterAnimationBehaviour::ParameterIds& CharacterAnimationBehaviour::IdsFor(
-    const Animator& animator) {
-  if (_ids.Controller != animator.Controller()) {
-    namespace P = AnimatorParameters;
-    using Type = AnimatorParameterType;
-    _ids.Controller = animator.Controller();
-    _ids.IsAttacking = animator.FindParameter(P::IsAttacking, Type::Trigger);
-    _ids.TakeDamage = animator.FindParameter(P::TakeDamage, Type::Trigger);
-    _ids.Ability = animator.FindParameter(P::Ability, Type::Trigger);
-    _ids.AbilityFinished = animator.FindParameter(P::AbilityFinished, Type::Trigger);
-    _ids.IsDying = animator.FindParameter(P::IsDying, Type::Bool);
-    _ids.AttackSpeed = animator.FindParameter(P::AttackSpeed, Type::Float);
-    _ids.MovementSpeed = animator.FindParameter(P::MovementSpeed, Type::Float);
-    _ids.MovementSpeedMultiplier = animator.FindParameter(P::MovementSpeedMultiplier, Type::Float);
-  }
-  return _ids;
-}
-
-void CharacterAnimationBehaviour::SetTrigger(AnimatorParameterId ParameterIds::*parameter) {
-  if (Animator* animator = GetAnimator()) animator->SetTrigger(IdsFor(*animator).*parameter);
-}
-void CharacterAnimationBehaviour::SetBool(AnimatorParameterId ParameterIds::*parameter,
-                                          bool value) {
-  if (Animator* animator = GetAnimator()) animator->SetBool(IdsFor(*animator).*parameter, value);
-}
-void CharacterAnimationBehaviour::SetFloat(AnimatorParameterId ParameterIds::*parameter,
-                                           float value) {
-  if (Animator* animator = GetAnimator()) animator->SetFloat(IdsFor(*animator).*parameter, value);
-}
-
 // --- What the fighter does
 
 void CharacterAnimationBehaviour::DoAttack(bool) {
   SyncEntity();
-  SetTrigger(&ParameterIds::IsAttacking);
+  _parameters.SetTrigger(CharacterParameter::IsAttacking);
   const Entity entity = GetEntity();
   if (!entity.IsAlive()) return;
   if (const auto* cooldown = entity.Owner->TryGet<AttackCooldown>(entity)) {
-    SetFloat(&ParameterIds::AttackSpeed, cooldown->AttackSpeedMultiplier);
+    _parameters.SetFloat(CharacterParameter::AttackSpeed, cooldown->AttackSpeedMultiplier);
   }
 }
 
@@ -389,68 +211,48 @@ void CharacterAnimationBehaviour::OnFire() {
 
 void CharacterAnimationBehaviour::TakeDamage() {
   SyncEntity();
-  SetTrigger(&ParameterIds::TakeDamage);
+  _parameters.SetTrigger(CharacterParameter::TakeDamage);
 }
 
 void CharacterAnimationBehaviour::OnDie() {
   SyncEntity();
-  _isDying = true;
-  SetBool(&ParameterIds::IsDying, true);
+  _death.Start();
   AddTimer(DeathFallbackSeconds, &CharacterAnimationBehaviour::OnDeathAnimationFinished);
 }
 
 void CharacterAnimationBehaviour::OnDeathAnimationFinished() {
   SyncEntity();
-  // A view handed to another unit meanwhile has nothing to finish.
-  if (!_isDying) return;
-  SetBool(&ParameterIds::IsDying, false);
-  const Entity entity = GetEntity();
-  if (!entity.IsAlive()) return;
-  World& world = *entity.Owner;
-  world.Del<IsDeadAnimation>(entity);
-  world.Get<DisappearBody>(entity);
   // Whichever of the death clip and its fallback came second has nothing left to do.
-  _disposable.Clear();
+  if (_death.Finish(GetEntity())) _disposable.Clear();
 }
 
 void CharacterAnimationBehaviour::ApplyImpulse(const glm::vec3& impulse) {
   SyncEntity();
-  if (_isDying) return;
-  if (_moveWithAnimation) {
-    if (_navMeshAgent != nullptr) _navMeshAgent->SetUpdatePosition(true);
-    _moveWithAnimation = false;
-    AddTimer(KnockBackRecoverySeconds, &CharacterAnimationBehaviour::MoveWithAnimationAfterImpulse);
-  } else {
-    AddTimer(KnockBackRecoverySeconds, &CharacterAnimationBehaviour::TurnAgainAfterImpulse);
-  }
-  if (_navMeshAgent != nullptr) {
-    _navMeshAgent->SetVelocity(impulse);
-    _navMeshAgent->UpdateRotation = false;
-  }
+  if (_death.IsDying()) return;
+  const bool walkedByAnimation = _walk.ApplyImpulse(impulse);
+  AddTimer(CharacterWalk::KnockBackRecoverySeconds,
+           walkedByAnimation ? &CharacterAnimationBehaviour::MoveWithAnimationAfterImpulse
+                             : &CharacterAnimationBehaviour::TurnAgainAfterImpulse);
 }
 
 void CharacterAnimationBehaviour::MoveWithAnimationAfterImpulse() {
-  if (_navMeshAgent != nullptr) {
-    _navMeshAgent->SetUpdatePosition(false);
-    _navMeshAgent->UpdateRotation = true;
-  }
-  _moveWithAnimation = true;
+  _walk.MoveWithAnimationAfterImpulse();
 }
 
 void CharacterAnimationBehaviour::TurnAgainAfterImpulse() {
-  if (_navMeshAgent != nullptr) _navMeshAgent->UpdateRotation = true;
+  _walk.TurnAgainAfterImpulse();
 }
 
 void CharacterAnimationBehaviour::OnAbilityStart(std::function<void()> onAbilityFire,
                                                  float duration) {
   SyncEntity();
   _onAbilityFire = std::move(onAbilityFire);
-  SetTrigger(&ParameterIds::Ability);
+  _parameters.SetTrigger(CharacterParameter::Ability);
   AddTimer(duration, &CharacterAnimationBehaviour::FinishAbility);
 }
 
 void CharacterAnimationBehaviour::FinishAbility() {
-  SetTrigger(&ParameterIds::AbilityFinished);
+  _parameters.SetTrigger(CharacterParameter::AbilityFinished);
 }
 
 void CharacterAnimationBehaviour::OnAbilityFire() {
@@ -477,69 +279,18 @@ void CharacterAnimationBehaviour::Destroy() {
 
 void CharacterAnimationBehaviour::Update(float frameTime) {
   SyncEntity();
-  if (_isDying) return;
+  if (_death.IsDying()) return;
   const Entity entity = GetEntity();
   if (!entity.IsAlive()) return;
   const auto* movement = entity.Owner->TryGet<MovementComponent>(entity);
   SceneObject* object = Object();
   if (movement == nullptr || object == nullptr) return;
-
-  // Looked up once: nothing below can take the animator or its controller away.
-  Animator* animator = GetAnimator();
-  const auto setFloat = [&](AnimatorParameterId ParameterIds::*parameter, float value) {
-    if (animator != nullptr) animator->SetFloat(IdsFor(*animator).*parameter, value);
-  };
-
-  const glm::vec3 position = object->WorldPosition();
-  NavMeshAgent* agent = _navMeshAgent;
-  if (agent != nullptr && _moveWithAnimation) {
-    const glm::vec3 w = agent->NextPosition() - position;
-    const glm::vec3 right = object->TransformDirection(glm::vec3(1.0f, 0.0f, 0.0f));
-    const glm::vec2 delta(glm::dot(right, w), glm::dot(object->Forward(), w));
-    const float smooth = std::clamp(std::min(1.0f, frameTime / kSmoothingSeconds), 0.0f, 1.0f);
-    _smoothDeltaPosition += (delta - _smoothDeltaPosition) * smooth;
-    if (frameTime > kMinimumFrameTime) _velocity = _smoothDeltaPosition / frameTime;
-    if (!agent->IsStopped) {
-      setFloat(&ParameterIds::MovementSpeed, glm::length(_velocity));
-      _lookAtPosition = agent->SteeringTarget() + object->Forward();
-      TurnTowards(_lookAtPosition, frameTime);
-    } else {
-      setFloat(&ParameterIds::MovementSpeed, 0.0f);
-    }
-    if (glm::length(w) > agent->Radius) agent->SetNextPosition(position + kPullBack * w);
-    OnAnimatorMove();
-  } else {
-    const float moved = glm::length(position - _lastFramePosition);
-    setFloat(&ParameterIds::MovementSpeed, frameTime > 0.0f ? moved / frameTime : 0.0f);
-    _lastFramePosition = position;
-    if (agent != nullptr) {
-      const glm::vec3 next = agent->NextPosition();
-      const glm::vec3 w = next - position;
-      if (glm::length(w) > agent->Radius) object->SetWorldPosition(next - kPullBack * w);
-    }
-  }
-  setFloat(&ParameterIds::MovementSpeedMultiplier, movement->SpeedMultiplier);
+  _walk.Update(*object, movement->SpeedMultiplier, frameTime);
 }
 
 void CharacterAnimationBehaviour::OnAnimatorMove() {
-  if (_isDying || !_moveWithAnimation || _navMeshAgent == nullptr) return;
-  SceneObject* object = Object();
-  if (object == nullptr) return;
-  const glm::vec3 root = _navMeshAgent->NextPosition();
-  object->SetWorldPosition(glm::vec3(root.x, _navMeshAgent->NextPosition().y, root.z));
-}
-
-void CharacterAnimationBehaviour::TurnTowards(const glm::vec3& point, float blend) {
-  SceneObject* object = Object();
-  if (object == nullptr) return;
-  glm::vec3 direction = point - object->WorldPosition();
-  direction.y = 0.0f;
-  if (glm::length(direction) < 1e-6f) return;
-  const glm::quat current = object->WorldRotation();
-  glm::quat target = glm::quatLookAtLH(glm::normalize(direction), glm::vec3(0.0f, 1.0f, 0.0f));
-  if (glm::dot(current, target) < 0.0f) target = -target;
-  const float a = std::clamp(blend, 0.0f, 1.0f);
-  object->SetWorldRotation(glm::normalize(current * (1.0f - a) + target * a));
+  if (_death.IsDying()) return;
+  if (SceneObject* object = Object()) _walk.OnAnimatorMove(*object);
 }
 
 }  // namespace bulwark

@@ -1,16 +1,19 @@
 // The animated unit or hero view at play: it drives the view's animation state machine from what
-// the fighter does (attacks, hits taken, spells, death), turns the clip's fire moments into
-// attack hits, walks the death through to the sinking body, and keeps the walk animation in step
-// with the navigation agent.
+// the fighter does (attacks, hits taken, spells, death) and turns the clip's fire moments into
+// attack hits. Its parts each do one job: the animator's parameters
+// (character_animator_parameters.h), the death sequence (character_death.h) and the walk kept in
+// step with the navigation agent (character_walk.h).
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "battle/character_animator_parameters.h"
+#include "battle/character_death.h"
+#include "battle/character_walk.h"
 #include "frame/character_animation.h"
 #include "platform/anim/animator.h"
 #include "platform/ecs/world.h"
@@ -21,10 +24,8 @@
 namespace bulwark {
 
 class AnimationSystem;
-class AnimatorController;
 class Game;
 class ISoundController;
-class NavMeshAgent;
 
 // What the behaviour reaches in the engine. Each may be missing where a test does without it.
 struct CharacterAnimationServices {
@@ -38,45 +39,12 @@ struct CharacterAnimationServices {
   ISoundController* Sound = nullptr;
 };
 
-// The names the state machine is driven by.
-namespace AnimatorParameters {
-inline constexpr std::string_view IsAttacking = "isAttacking";                          // trigger
-inline constexpr std::string_view TakeDamage = "TakeDamage";                            // trigger
-inline constexpr std::string_view Ability = "ability";                                  // trigger
-inline constexpr std::string_view AbilityFinished = "ability_finished";                 // trigger
-inline constexpr std::string_view IsDying = "isDying";                                  // bool
-inline constexpr std::string_view AttackSpeed = "AttackSpeed";                          // float
-inline constexpr std::string_view MovementSpeed = "movementSpeed";                      // float
-inline constexpr std::string_view MovementSpeedMultiplier = "MovementSpeedMultiplier";  // float
-}  // namespace AnimatorParameters
-
-// The states and clip events of the state machine built from a view's description; a state
-// machine that comes with a view is driven by the same names.
-namespace AnimatorStates {
-inline constexpr std::string_view Move = "Move";
-inline constexpr std::string_view Attack = "Attack";
-inline constexpr std::string_view Hurt = "Hurt";
-inline constexpr std::string_view Ability = "Ability";
-inline constexpr std::string_view Death = "Death";
-// Where the body rests once its death clip has played; it never leaves it, so a second death
-// call does not play the clip again.
-inline constexpr std::string_view Dead = "Dead";
-// The attack clip's fire moments and the spell clip's.
-inline constexpr std::string_view FireEvent = "Fire";
-inline constexpr std::string_view AbilityFireEvent = "AbilityFire";
-}  // namespace AnimatorStates
-
 // Lives on the object that carries the view's CharacterAnimation (its description and its entity)
 // and plays that object's Animator, which it adds, built from the description, when the view has
 // none. The entity is the one the description names: a pooled view given to a new unit starts
 // clean (no death, no pending timers).
 class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationBehaviour> {
  public:
-  // The upper bound of a death animation: the body starts sinking then at the latest.
-  static constexpr float DeathFallbackSeconds = 3.0f;
-  // A knocked-back unit that walks by its animation leaves the walking to its agent this long.
-  static constexpr float KnockBackRecoverySeconds = 0.5f;
-
   explicit CharacterAnimationBehaviour(const CharacterAnimationServices& services = {})
       : _services(services) {}
   // A copy takes the services only; it finds its parts and starts clean when it is enabled.
@@ -92,18 +60,14 @@ class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationB
   // game's services. Null without a link, a view or a running game.
   static CharacterAnimationBehaviour* Of(const CharacterAnimationComponent& component);
   static CharacterAnimationServices ServicesOf(Game& game);
-  // The state machine a description plays: walk, attack (with its fire moments, sped up by
-  // "AttackSpeed"), hurt, spell, death and the resting body. Clip lengths of 0 get stand-ins.
-  static std::shared_ptr<const AnimatorController> BuildController(
-      const AnimationDescription& description);
 
   // Gives the view to `entity` and starts it clean.
   void Initialize(Entity entity);
   Entity GetEntity() const;
   const CharacterAnimation* Description() const { return _animation; }
   Animator* GetAnimator() const;
-  bool IsDying() const { return _isDying; }
-  bool MovesWithAnimation() const { return _moveWithAnimation; }
+  bool IsDying() const { return _death.IsDying(); }
+  bool MovesWithAnimation() const { return _walk.MovesWithAnimation(); }
 
   // The attack clip starts, at the fighter's attack speed. The flag is not used.
   void DoAttack(bool b);
@@ -148,48 +112,22 @@ class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationB
   void UnhookLoop();
   void AddTimer(float seconds, void (CharacterAnimationBehaviour::*action)());
   void FinishAbility();
-  // Units that walk by their agent turn again once a knock-back is over.
   void TurnAgainAfterImpulse();
-  void TurnTowards(const glm::vec3& point, float blend);
-  // The state machine's parameters, found by name once per controller.
-  struct ParameterIds {
-    // Held so a new controller can never come at the same address as the one searched.
-    std::shared_ptr<const AnimatorController> Controller;
-    AnimatorParameterId IsAttacking;
-    AnimatorParameterId TakeDamage;
-    AnimatorParameterId Ability;
-    AnimatorParameterId AbilityFinished;
-    AnimatorParameterId IsDying;
-    AnimatorParameterId AttackSpeed;
-    AnimatorParameterId MovementSpeed;
-    AnimatorParameterId MovementSpeedMultiplier;
-  };
-  // The ids in the animator's current controller.
-  const ParameterIds& IdsFor(const Animator& animator);
-  void SetTrigger(AnimatorParameterId ParameterIds::*parameter);
-  void SetBool(AnimatorParameterId ParameterIds::*parameter, bool value);
-  void SetFloat(AnimatorParameterId ParameterIds::*parameter, float value);
 
   CharacterAnimationServices _services;
   CharacterAnimation* _animation = nullptr;
-  // The animator played and the listeners on it: its own, the death and the attack hooks.
-  std::weak_ptr<SceneBehaviour> _animator;
-  // What _animator points at, read while it has not expired: no reference taken each frame.
-  Animator* _animatorObject = nullptr;
-  ParameterIds _ids;
+  // The animator played, and the listeners on it: its own, the death and the attack hooks.
+  CharacterAnimatorParameters _parameters;
   std::vector<Animator::ListenerId> _hooks;
-  NavMeshAgent* _navMeshAgent = nullptr;
+  CharacterDeath _death{_parameters};
+  CharacterWalk _walk{_parameters};
   LoopHookId _updateHook = 0;
   LoopHookId _playHook = 0;
 
   Entity _entity;
-  bool _moveWithAnimation = false;
-  bool _isDying = false;
-  glm::vec3 _lastFramePosition{0.0f};
-  glm::vec2 _smoothDeltaPosition{0.0f};
-  glm::vec2 _velocity{0.0f};
-  glm::vec3 _lookAtPosition{0.0f};
   std::function<void()> _onAbilityFire;
+  // The death fallback, the knock-back recovery and the end of a spell: cleared together when the
+  // death is over and when the view is given to a new unit.
   DisposableGroup _disposable;
 };
 

@@ -44,7 +44,7 @@ class CharacterAnimationTest : public AnimatedBattleTest {
 };
 
 TEST_F(CharacterAnimationTest, TheControllerOffersTheParametersTheGameSets) {
-  auto controller = CharacterAnimationBehaviour::BuildController(WalkerClips());
+  auto controller = BuildCharacterController(WalkerClips());
   ASSERT_NE(controller, nullptr);
   namespace P = AnimatorParameters;
   for (auto name : {P::IsAttacking, P::TakeDamage, P::Ability, P::AbilityFinished})
@@ -55,7 +55,7 @@ TEST_F(CharacterAnimationTest, TheControllerOffersTheParametersTheGameSets) {
 }
 
 TEST_F(CharacterAnimationTest, AViewWithoutClipsStillGetsAWorkingStateMachine) {
-  EXPECT_NE(CharacterAnimationBehaviour::BuildController(AnimationDescription{}), nullptr);
+  EXPECT_NE(BuildCharacterController(AnimationDescription{}), nullptr);
 }
 
 struct AttackSpeedCase {
