@@ -71,6 +71,7 @@
 #include "tutorial/tutorial_system.h"
 #include "ui/ability_cooldown_view_system.h"
 #include "ui/boss_hp_view_system.h"
+#include "ui/damage_number_system.h"
 #include "ui/gui.h"
 #include "ui/health_view_system.h"
 #include "ui/restore_bubble_look.h"
@@ -333,6 +334,7 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<AbilityCooldownViewSystem>(world, resources, hud);
   group.Add<HealthViewSystem>(world, hud);
   group.Add<BossHpViewSystem>(world, hud);
+  group.Add<DamageNumberSystem>(world, hud, time);
   group.Add<EntityWithZeroHealthDieSystem>(world);
   group.Add<DisappearBodySystem>(world, platform.Tweens);
   group.Add<ViewColorSystem>(world);

@@ -17,6 +17,7 @@ void AttackSystem::AddDamage(Entity target, const MakeDamageRequest& package) {
   MakeDamageRequest& request = _world.Get<MakeDamageRequest>(target);
   request.Damage += package.Damage;
   request.Source = package.Source;
+  request.Critical = request.Critical || package.Critical;
 }
 
 void AttackSystem::Run() {

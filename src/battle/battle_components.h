@@ -73,6 +73,8 @@ struct IsHealthChangeEvent {};
 struct MakeDamageRequest {
   float Damage = 0.0f;
   std::string Source;
+  // A critical hit is among the blows; only the damage number reads it.
+  bool Critical = false;
 };
 
 // Fire one bullet this step.

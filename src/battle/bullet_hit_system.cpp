@@ -83,7 +83,7 @@ void BulletHitSystem::ApplyDamage(Entity target, Entity bullet, float percent) {
   // The bullet's share replaces what the target was to take this step, blows and earlier
   // bullets included.
   _world.Get<MakeDamageRequest>(target) =
-      MakeDamageRequest{package.Damage * percent / 100.0f, package.Source};
+      MakeDamageRequest{package.Damage * percent / 100.0f, package.Source, package.Critical};
   _world.Get<TakeDamageAnimationEvent>(target);
 
   if (_world.Has<KnockBackHitEffect>(bullet)) KnockBack(target, bullet);

@@ -39,12 +39,14 @@ void CalculateDamageSystem::Run() {
       if (stats.ShotsPerPeriod > 1) damage /= static_cast<float>(stats.ShotsPerPeriod);
     }
 
-    if (const auto* critical = _world.TryGet<CriticalChance>(entity)) {
-      if (IsCritical(critical->Chance, _random)) damage *= 2.0f;
+    bool critical = false;
+    if (const auto* chance = _world.TryGet<CriticalChance>(entity)) {
+      critical = IsCritical(chance->Chance, _random);
+      if (critical) damage *= 2.0f;
     }
 
     _world.Get<ContainerDamageComponent>(entity).DamageRequest =
-        MakeDamageRequest{damage, stats.Source};
+        MakeDamageRequest{damage, stats.Source, critical};
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/opacity_group.h"
 #include "ui/boss_hp_view.h"
 #include "ui/canvas_target.h"
+#include "ui/damage_number.h"
 #include "ui/drop_profit.h"
 #include "ui/game_button.h"
 #include "ui/gui_kit.h"
@@ -32,6 +33,9 @@ constexpr float kHealthClearance = 0.45f;
 constexpr float kIncomeClearance = 1.3f;
 constexpr float kHealthFallback = 2.3f;
 constexpr float kIncomeFallback = 3.2f;
+// Damage numbers start just over the health bar, so the bar stays readable under them.
+constexpr float kDamageClearance = 0.9f;
+constexpr float kDamageFallback = 2.8f;
 
 // The enemies' bars run from red to orange, the player's units' from yellow to green, so the
 // two sides tell apart at a glance.
@@ -144,6 +148,38 @@ void BattleHud::BuildTemplates(const GuiKit& kit) {
     gui.Tweens = tweens;
     gui.Pool = &_pool;
     _incomeGui = &gui;
+  }
+
+  {
+    std::shared_ptr<SceneObject> number =
+        Element(*_templates, "DamageNumber", AtOrigin(glm::vec2(120, 44)));
+    OpacityGroup& group = number->AddBehaviour<OpacityGroup>();
+    group.BlocksRaycasts = false;
+    group.Alpha = 0.0f;
+    CanvasTarget& target = number->AddBehaviour<CanvasTarget>();
+    std::shared_ptr<SceneObject> plate = Element(
+        *number, "DamageValue", Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(48, 32)));
+    Fill(*plate, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f), false, 14.0f);
+    std::shared_ptr<SceneObject> text = Element(*plate, "DamageText", Stretched());
+    Label& value = text->AddBehaviour<Label>();
+    value.FontSize = DamageNumber::HitFontSize;
+    value.Bold = true;
+    value.WordWrap = false;
+    // A burst from the icon set, or a "!" on a gold disc without it.
+    GlyphIcon mark = MakeGlyphIcon(
+        *plate, "DamageMark", std::string(IconIds::CriticalHit),
+        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(30, 30)),
+        glm::vec4(1.0f, 0.78f, 0.18f, 1.0f), "!", 22.0f);
+    mark.Object->SetActive(false);
+    DamageNumber& widget = number->AddBehaviour<DamageNumber>();
+    widget.CanvasGroup = &group;
+    widget.Plate = plate.get();
+    widget.Value = &value;
+    widget.Mark = mark.Object;
+    widget.Target = &target;
+    widget.Tweens = tweens;
+    widget.Pool = &_pool;
+    _damageNumber = &widget;
   }
 
   {
@@ -289,6 +325,37 @@ IncomeGui* BattleHud::ShowIncome(SceneObject* target, const std::string& resourc
   if (_camera != nullptr && label->Target != nullptr)
     label->Target->UpdatePosition(*_camera, _canvas);
   return label;
+}
+
+DamageNumber* BattleHud::ShowDamage(SceneObject* target, int64_t amount, DamageLook look) {
+  if (target == nullptr || target->IsDestroyed()) return nullptr;
+  // Numbers given back on their own (their fade ran out) leave the list here.
+  std::erase_if(_damageNumbers, [](const std::weak_ptr<SceneBehaviour>& weak) {
+    const auto number = std::static_pointer_cast<DamageNumber>(weak.lock());
+    return number == nullptr || !number->IsShown();
+  });
+  while (_damageNumbers.size() >= MaxDamageNumbers) {
+    if (auto oldest = std::static_pointer_cast<DamageNumber>(_damageNumbers.front().lock()))
+      oldest->Release();
+    _damageNumbers.erase(_damageNumbers.begin());
+  }
+  DamageNumber* number = _pool.GetInstance(*_damageNumber, _worldObjects.get());
+  if (number == nullptr) return nullptr;
+  number->Initialize(target->WorldPosition(),
+                     OffsetAbove(*target, kDamageClearance, kDamageFallback), amount, look);
+  if (_camera != nullptr && number->Target != nullptr)
+    number->Target->UpdatePosition(*_camera, _canvas);
+  _damageNumbers.push_back(number->weak_from_this());
+  return number;
+}
+
+std::vector<DamageNumber*> BattleHud::ShownDamageNumbers() const {
+  std::vector<DamageNumber*> shown;
+  for (const auto& weak : _damageNumbers) {
+    auto number = std::static_pointer_cast<DamageNumber>(weak.lock());
+    if (number != nullptr && number->IsShown()) shown.push_back(number.get());
+  }
+  return shown;
 }
 
 }  // namespace bulwark

@@ -1,4 +1,5 @@
-// The battle's part of the HUD: the world-anchored widgets (unit health bars, income labels) with
+// The battle's part of the HUD: the world-anchored widgets (unit health bars, income labels,
+// damage numbers) with
 // their pool, the spell buttons' row, the boss bar and the wave panel, as the battle's view
 // systems reach them.
 #pragma once
@@ -12,6 +13,7 @@
 
 #include "platform/ecs/world.h"
 #include "platform/scene/object_pool.h"
+#include "ui/damage_number.h"
 
 namespace bulwark {
 
@@ -55,6 +57,13 @@ class BattleHud {
   void ClearSpellSlots();
   // The rising "+amount" over `target`; null without a target.
   IncomeGui* ShowIncome(SceneObject* target, const std::string& resourceId, int64_t amount);
+  // At most this many damage numbers show at once: a crowd under fire would otherwise bury the
+  // field (and the frame) in them. A new one takes the place of the oldest.
+  static constexpr size_t MaxDamageNumbers = 24;
+  // The rising number of a hit on `target`, where it stands now; null without a target.
+  DamageNumber* ShowDamage(SceneObject* target, int64_t amount, DamageLook look);
+  // The damage numbers showing, oldest first.
+  std::vector<DamageNumber*> ShownDamageNumbers() const;
 
   BossHpView& BossBar() { return *_bossBar; }
   // May be null.
@@ -85,6 +94,9 @@ class BattleHud {
   HealthView* _unitHealthView = nullptr;
   HealthView* _summonedHealthView = nullptr;
   IncomeGui* _incomeGui = nullptr;
+  DamageNumber* _damageNumber = nullptr;
+  // The numbers handed out, oldest first; those given back meanwhile are skipped and dropped.
+  std::vector<std::weak_ptr<SceneBehaviour>> _damageNumbers;
   SpellBattleSlot* _spellSlot = nullptr;
   BossHpView* _bossBar = nullptr;
 };

@@ -31,15 +31,17 @@ inline constexpr std::string_view ResultVictory = "result_victory";
 inline constexpr std::string_view ResultDefeat = "result_defeat";
 inline constexpr std::string_view BuildingCastle = "building_castle";
 inline constexpr std::string_view BuildingPub = "building_pub";
+// Beside the number of a critical hit.
+inline constexpr std::string_view CriticalHit = "icon_critical_hit";
 // The game's own icon: the window's and the desktop menu's.
 inline constexpr std::string_view App = "app_icon";
 
 // Every id above, for the check that content/icons.json maps each of them.
-inline constexpr std::array<std::string_view, 22> All = {
+inline constexpr std::array<std::string_view, 23> All = {
     ButtonTown,   ButtonBarricades, ButtonBattle,  ButtonShop,   ButtonTalents, ButtonSettings,
     ButtonSpeed,  ButtonPause,      ButtonRetreat, ButtonReplay, ButtonClose,   ButtonUpgrade,
     Boss,         Locked,           ResultWave,    ResultKills,  ResultTime,    ResultVictory,
-    ResultDefeat, BuildingCastle,   BuildingPub,   App};
+    ResultDefeat, BuildingCastle,   BuildingPub,   CriticalHit,  App};
 
 // "talent_bonus_gold" for BonusGold: the talent's name in lower snake case.
 // "icon_" and the resource id in lower snake case: "icon_talent_point" for "TalentPoint".

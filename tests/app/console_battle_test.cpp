@@ -51,6 +51,7 @@
 #include "frame/game.h"
 #include "ui/ability_cooldown_view_system.h"
 #include "ui/boss_hp_view_system.h"
+#include "ui/damage_number_system.h"
 #include "ui/health_view_system.h"
 
 namespace bulwark {
@@ -117,6 +118,7 @@ TEST_F(ConsoleBattleTest, TheBattleGroupRunsItsSystemsInOrder) {
       Is<AbilityCooldownViewSystem>(),
       Is<HealthViewSystem>(),
       Is<BossHpViewSystem>(),
+      Is<DamageNumberSystem>(),
       Is<EntityWithZeroHealthDieSystem>(),
       Is<DisappearBodySystem>(),
       Is<ViewColorSystem>(),

@@ -282,8 +282,11 @@ TEST_P(CriticalShareTest, AChanceOfCDoublesCPlusOneAttacksInAHundred) {
   for (int attack = 0; attack < kAttacks; ++attack) {
     _world.Get<CanAttack>(hero);
     damage.Run();
-    const float dealt = _world.Get<ContainerDamageComponent>(hero).DamageRequest.Damage;
+    const MakeDamageRequest& package = _world.Get<ContainerDamageComponent>(hero).DamageRequest;
+    const float dealt = package.Damage;
     ASSERT_TRUE(dealt == 10.0f || dealt == 20.0f) << dealt;
+    // The package says it was critical exactly when it was doubled: the damage number reads it.
+    ASSERT_EQ(package.Critical, dealt == 20.0f);
     if (dealt == 20.0f) ++doubled;
     _world.Del<CanAttack>(hero);
   }
@@ -324,6 +327,20 @@ TEST_F(AttackTest, WithoutAnAnimationBlowsLandAtTheStartAndAddUp) {
   EXPECT_EQ(_world.Get<MakeDamageRequest>(_mob).Source, "second");
   EXPECT_FALSE(_world.Has<TakeDamageAnimationEvent>(_mob));
   EXPECT_FALSE(_world.Has<WeaponShoot>(second));
+}
+
+TEST_F(AttackTest, BlowsThatLandTogetherAreCriticalWhenAnyOfThemIs) {
+  const Entity first = AddFighter(10.0f, 1);
+  const Entity second = AddFighter(10.0f, 1);
+  _world.Get<ContainerDamageComponent>(first).DamageRequest = {14.0f, "first", true};
+  _world.Get<ContainerDamageComponent>(second).DamageRequest = {4.0f, "second", false};
+  _world.Get<CanAttack>(first);
+  _world.Get<CanAttack>(second);
+
+  AttackSystem(_world).Run();
+
+  EXPECT_FLOAT_EQ(DamageOn(_mob), 18.0f);
+  EXPECT_TRUE(_world.Get<MakeDamageRequest>(_mob).Critical);
 }
 
 struct HitFrameCase {

@@ -635,6 +635,21 @@ TEST_F(BulletHitTest, ABulletReplacesTheMeleeBlowOfTheSameStep) {
   EXPECT_EQ(_world.Get<MakeDamageRequest>(mob).Source, "hero");
 }
 
+TEST_F(BulletHitTest, ACriticalShotStaysCriticalOnEveryoneItHits) {
+  const Entity target = AddMob({10, 0, 0});
+  const Entity side = AddMob({12, 0, 0});
+  const Entity bullet = AddBullet(Blueprint(Plain()), {7, 0, 0}, target, 40.0f);
+  _world.Get<ContainerDamageComponent>(bullet).DamageRequest.Critical = true;
+  _world.Get<RadiusDamage>(bullet) = RadiusDamage{3.0f, 50.0f, true};
+  Arrived(bullet);
+
+  Hit();
+
+  EXPECT_TRUE(_world.Get<MakeDamageRequest>(target).Critical);
+  EXPECT_TRUE(_world.Get<MakeDamageRequest>(side).Critical);
+  EXPECT_FLOAT_EQ(DamageOn(side), 20.0f);
+}
+
 struct AreaCase {
   std::string Name;
   bool MainTargetHit;
