@@ -13,7 +13,8 @@
 
 #include "battle/bullet_blueprint_loader.h"
 #include "battle/unit_blueprint.h"
-#include "frame/building_balance.h"
+#include "frame/buff_names.h"
+#include "frame/content_fields.h"
 #include "town/hero_balance.h"
 #include "town/tower_blueprint_loader.h"
 
@@ -22,39 +23,23 @@ namespace bulwark {
 namespace {
 
 // The buff kinds a spell can create; the others have no buff family to count them.
-constexpr std::array<std::pair<std::string_view, BuffType>, 7> kSpellBuffTypes = {{
-    {"AttackSpeed", BuffType::AttackSpeed},
-    {"AttackDamage", BuffType::AttackDamage},
-    {"GoldIncome", BuffType::GoldIncome},
-    {"ExperienceIncome", BuffType::ExperienceIncome},
-    {"AbilityCooldown", BuffType::AbilityCooldown},
-    {"EnergyRegeneration", BuffType::EnergyRegeneration},
-    {"Health", BuffType::Health},
-}};
-
-template <class T, size_t N>
-void ReadNamed(ContentObject& object, std::string_view key,
-               const std::array<std::pair<std::string_view, T>, N>& names, std::string_view what,
-               T& out) {
-  ContentValue value = object.Field(key);
-  std::string name;
-  if (!value.Read(name)) return;
-  if (const std::optional<T> found = FindNamed(names, name)) {
-    out = *found;
-  } else {
-    value.Fail(fmt::format("{} (one of {})", what, JoinNames(names)));
+constexpr bool SpellCanCreate(BuffType type) {
+  switch (type) {
+    case BuffType::AttackSpeed:
+    case BuffType::AttackDamage:
+    case BuffType::GoldIncome:
+    case BuffType::ExperienceIncome:
+    case BuffType::AbilityCooldown:
+    case BuffType::EnergyRegeneration:
+    case BuffType::Health:
+      return true;
+    default:
+      return false;
   }
 }
 
-template <class T>
-void ReadAtLeast(ContentObject& object, std::string_view key, bool required, T minimum, T& out) {
-  ContentValue value = object.Field(key);
-  if (!required && !value.IsPresent()) return;
-  if (value.Read(out) && out < minimum) {
-    value.Fail(fmt::format("{} of at least {}", std::is_integral_v<T> ? "an integer" : "a number",
-                           minimum));
-  }
-}
+constexpr auto kSpellBuffTypes =
+    SelectNames<CountNames(kBuffTypeNames, SpellCanCreate)>(kBuffTypeNames, SpellCanCreate);
 
 void ReadAbove(ContentObject& object, std::string_view key, bool required, float minimum,
                float& out) {
@@ -64,8 +49,9 @@ void ReadAbove(ContentObject& object, std::string_view key, bool required, float
 }
 
 void ReadCooldown(ContentObject& object, CooldownAbilityBalance& balance) {
-  ReadAtLeast(object, "TimeInSeconds", true, 0.0f, balance.TimeInSeconds);
-  ReadAtLeast(object, "TimeInSecondsPerLevel", false, 0.0f, balance.TimeInSecondsPerLevel);
+  ReadAtLeast(object, "TimeInSeconds", Presence::Required, 0.0f, balance.TimeInSeconds);
+  ReadAtLeast(object, "TimeInSecondsPerLevel", Presence::Optional, 0.0f,
+              balance.TimeInSecondsPerLevel);
 }
 
 void ReadBuff(ContentObject& object, BuffAbilityBalance& balance) {
@@ -92,8 +78,8 @@ void ReadSummon(ContentObject& object, const BlueprintDictionary& blueprints,
       blueprint.Fail(fmt::format("a unit of the player's team (\"{}\" is an enemy)", unitId));
     }
   }
-  ReadAtLeast(object, "Count", true, 1, balance.Count);
-  ReadAtLeast(object, "DamagePercent", false, 0.0f, balance.DamagePercent);
+  ReadAtLeast(object, "Count", Presence::Required, 1, balance.Count);
+  ReadAtLeast(object, "DamagePercent", Presence::Optional, 0.0f, balance.DamagePercent);
   object.Optional("DamagePercentPerLevel", balance.DamagePercentPerLevel);
   // The life drain divides by the duration.
   ReadAbove(object, "Duration", true, 0.0f, balance.Duration);
@@ -122,9 +108,9 @@ void ReadAlternativeFire(ContentObject& object, const BlueprintDictionary& bluep
       LinkBullet(balance, blueprints.FindAs<BulletBlueprint>(balance.BulletId));
     }
   }
-  ReadAtLeast(object, "Radius", false, 0.0f, balance.Radius);
-  ReadAtLeast(object, "Count", true, 1, balance.Count);
-  ReadAtLeast(object, "DamagePercent", false, 0.0f, balance.DamagePercent);
+  ReadAtLeast(object, "Radius", Presence::Optional, 0.0f, balance.Radius);
+  ReadAtLeast(object, "Count", Presence::Required, 1, balance.Count);
+  ReadAtLeast(object, "DamagePercent", Presence::Optional, 0.0f, balance.DamagePercent);
   object.Optional("DamagePercentPerLevel", balance.DamagePercentPerLevel);
   // A volley every step would be a machine gun whatever the design of the spell.
   ReadAbove(object, "AttackCooldown", true, 0.0f, balance.AttackCooldown);
@@ -160,8 +146,8 @@ std::shared_ptr<AbilityBalance> ReadAbility(const ContentValue& item,
     }
     ContentValue id = object.Field("Id");
     if (id.Read(read->Id) && read->Id.empty()) id.Fail("a non-empty ability id");
-    ReadAtLeast(object, "ManaCost", true, 0, read->ManaCost);
-    ReadAtLeast(object, "Cooldown", true, 0.0f, read->Cooldown);
+    ReadAtLeast(object, "ManaCost", Presence::Required, 0, read->ManaCost);
+    ReadAtLeast(object, "Cooldown", Presence::Required, 0.0f, read->Cooldown);
     object.Optional("Icon", read->Icon);
   });
   return read;

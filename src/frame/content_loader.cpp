@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "frame/buff_names.h"
+#include "frame/content_fields.h"
+
 namespace bulwark {
 
 namespace {
@@ -18,12 +21,6 @@ constexpr std::array<std::string_view, 7> kRequiredResourceIds = {
 
 // The experience capacity is the next level's requirement, never a bound on the amount.
 constexpr std::string_view kExperienceId = "Experience";
-
-void ReadNonEmpty(ContentObject& object, std::string_view key, std::string& out,
-                  std::string_view what) {
-  ContentValue value = object.Field(key);
-  if (value.Read(out) && out.empty()) value.Fail(fmt::format("a non-empty {}", what));
-}
 
 std::string TalentNames() {
   std::string names;
@@ -37,8 +34,8 @@ std::string TalentNames() {
 void ReadResource(const ContentValue& item, std::vector<ResourceDescription>& resources) {
   ResourceDescription description;
   item.ReadObject([&](ContentObject& object) {
-    ReadNonEmpty(object, "Id", description.Id, "resource id");
-    ReadNonEmpty(object, "Icon", description.Icon, "icon name");
+    ReadNonEmpty(object, "Id", Presence::Required, description.Id, "resource id");
+    ReadNonEmpty(object, "Icon", Presence::Required, description.Icon, "icon name");
     ContentValue initialValue = object.Field("InitialValue");
     object.Optional("InitialCapacity", description.InitialCapacity);
     if (!initialValue.Read(description.InitialValue)) return;
@@ -154,14 +151,14 @@ std::optional<ContentError> ParseConfiguration(std::string_view text, const std:
     std::string spawnParticles;
     SaveLimits saveLimits;
     reader.Root().ReadObject([&](ContentObject& object) {
-      ReadNonEmpty(object, "MainCharacterSprite", mainCharacter, "sprite name");
-      ReadNonEmpty(object, "ZombieSprite", zombie, "sprite name");
+      ReadNonEmpty(object, "MainCharacterSprite", Presence::Required, mainCharacter, "sprite name");
+      ReadNonEmpty(object, "ZombieSprite", Presence::Required, zombie, "sprite name");
       // Whether a tower blueprint of that id exists is checked where the blueprints are read.
-      ReadNonEmpty(object, "BackgroundTurretBlueprint", backgroundTurret, "blueprint id");
+      ReadNonEmpty(object, "BackgroundTurretBlueprint", Presence::Required, backgroundTurret,
+                   "blueprint id");
       // Optional; whether the view template exists is checked where the views are known.
-      if (object.Has("SpawnParticles")) {
-        ReadNonEmpty(object, "SpawnParticles", spawnParticles, "view template id");
-      }
+      ReadNonEmpty(object, "SpawnParticles", Presence::Optional, spawnParticles,
+                   "view template id");
       // Optional: how large a save may be before it is refused unread.
       if (object.Has("SaveLimits")) {
         object.RequiredObject("SaveLimits", [&](ContentObject& limits) {
@@ -287,15 +284,6 @@ std::optional<ContentError> ParseTalentsBalance(std::string_view text, const std
 
 namespace {
 
-// An optional number with a lower bound; a missing field keeps the default in `out`.
-void ReadAtLeast(ContentObject& object, std::string_view key, float minimum, float& out) {
-  ContentValue value = object.Field(key);
-  if (!value.IsPresent()) return;
-  if (value.Read(out) && out < minimum) {
-    value.Fail(fmt::format("a number of at least {}", minimum));
-  }
-}
-
 // An optional array of prices, each an integer of at least 0.
 void ReadPrices(ContentObject& object, std::string_view key, std::vector<int32_t>& out) {
   ContentValue list = object.Field(key);
@@ -319,10 +307,10 @@ std::optional<ContentError> ParseCastleBalance(std::string_view text, const std:
     CastleUpgradeBalance balance;
     reader.Root().ReadObject([&](ContentObject& object) {
       // A castle without health would lose every battle at its first hit.
-      ReadAtLeast(object, "StartHp", 1.0f, balance.StartHp);
-      ReadAtLeast(object, "StartEnergy", 0.0f, balance.StartEnergy);
-      ReadAtLeast(object, "HpPerLevel", 0.0f, balance.HpPerLevel);
-      ReadAtLeast(object, "EnergyPerLevel", 0.0f, balance.EnergyPerLevel);
+      ReadAtLeast(object, "StartHp", Presence::Optional, 1.0f, balance.StartHp);
+      ReadAtLeast(object, "StartEnergy", Presence::Optional, 0.0f, balance.StartEnergy);
+      ReadAtLeast(object, "HpPerLevel", Presence::Optional, 0.0f, balance.HpPerLevel);
+      ReadAtLeast(object, "EnergyPerLevel", Presence::Optional, 0.0f, balance.EnergyPerLevel);
       ReadPrices(object, "UpgradeCost", balance.UpgradeCost);
     });
     if (reader.Ok()) out = std::move(balance);
@@ -371,7 +359,7 @@ std::optional<ContentError> ParsePubBalance(std::string_view text, const std::st
       if (period.IsPresent() && period.Read(balance.IncomePeriod) && !(balance.IncomePeriod > 0)) {
         period.Fail("a number greater than 0");
       }
-      ReadAtLeast(object, "UnlockCost", 0.0f, balance.UnlockCost);
+      ReadAtLeast(object, "UnlockCost", Presence::Optional, 0.0f, balance.UnlockCost);
       // A negative income would take "Soft" away every period.
       ReadPrices(object, "IncomePerMinute", balance.IncomePerMinute);
       ReadPrices(object, "UpgradeSoftCost", balance.UpgradeSoftCost);
@@ -383,49 +371,26 @@ std::optional<ContentError> ParsePubBalance(std::string_view text, const std::st
 
 namespace {
 
-// A required integer with a lower bound.
-void ReadIntAtLeast(ContentObject& object, std::string_view key, int32_t minimum, int32_t& out) {
-  ContentValue value = object.Field(key);
-  if (value.Read(out) && out < minimum) {
-    value.Fail(fmt::format("an integer of at least {}", minimum));
-  }
-}
-
-template <class T, size_t N>
-void ReadNamed(ContentObject& object, std::string_view key,
-               const std::array<std::pair<std::string_view, T>, N>& names, std::string_view what,
-               T& out) {
-  ContentValue value = object.Field(key);
-  std::string name;
-  if (!value.Read(name)) return;
-  std::optional<T> found = FindNamed(names, name);
-  if (!found) {
-    value.Fail(fmt::format("a {} (one of {})", what, JoinNames(names)));
-    return;
-  }
-  out = *found;
-}
-
 BuildingBalance ReadBuilding(const ContentValue& item) {
   BuildingBalance building;
   item.ReadObject([&](ContentObject& object) {
-    ReadNonEmpty(object, "Id", building.Id, "building id");
-    ReadIntAtLeast(object, "Level", 1, building.Level);
+    ReadNonEmpty(object, "Id", Presence::Required, building.Id, "building id");
+    ReadAtLeast(object, "Level", Presence::Required, 1, building.Level);
     ContentValue maxLevel = object.Field("MaxLevel");
     if (maxLevel.Read(building.MaxLevel) && building.MaxLevel < building.Level) {
       maxLevel.Fail(fmt::format("an integer of at least the Level {}", building.Level));
     }
-    ReadIntAtLeast(object, "RequiredWave", 1, building.RequiredWave);
+    ReadAtLeast(object, "RequiredWave", Presence::Required, 1, building.RequiredWave);
     object.RequiredObject("Buff", [&](ContentObject& buff) {
       BuffType type = BuffType::GoldIncome;
       BuffTarget target = BuffTarget::Global;
       float valuePerLevel = 0.0f;
       int32_t costPerLevel = 0;
-      ReadNamed(buff, "Type", kBuffTypeNames, "buff kind", type);
-      ReadNamed(buff, "Target", kBuffTargetNames, "buff group", target);
+      ReadNamed(buff, "Type", kBuffTypeNames, "a buff kind", type);
+      ReadNamed(buff, "Target", kBuffTargetNames, "a buff group", target);
       buff.Required("ValuePerLevel", valuePerLevel);
       // A negative step would pay the player for restoring the building.
-      ReadIntAtLeast(buff, "CostPerLevel", 0, costPerLevel);
+      ReadAtLeast(buff, "CostPerLevel", Presence::Required, 0, costPerLevel);
       building.Buff = BuffBuildingBalance(type, target, valuePerLevel, costPerLevel);
     });
   });

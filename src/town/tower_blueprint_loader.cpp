@@ -11,7 +11,8 @@
 
 #include "frame/blueprint_file.h"
 #include "frame/buff_balances.h"
-#include "frame/building_balance.h"
+#include "frame/buff_names.h"
+#include "frame/content_fields.h"
 #include "frame/content_loader.h"
 #include "platform/log/log.h"
 #include "town/hero_balance.h"
@@ -20,65 +21,11 @@ namespace bulwark {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, TowerType>, 3> kTowerTypes = {{
+constexpr ContentNames<TowerType, 3> kTowerTypes = {{
     {"Hero", TowerType::Hero},
     {"Turret", TowerType::Turret},
     {"BackgroundTurret", TowerType::BackgroundTurret},
 }};
-
-// Reads one of the names; a name not listed is refused with the list.
-template <class E, size_t N>
-bool ReadEnum(const ContentValue& value, const std::array<std::pair<std::string_view, E>, N>& names,
-              std::string_view what, E& out) {
-  std::string text;
-  if (!value.Read(text)) return false;
-  std::string listed;
-  for (const auto& [name, named] : names) {
-    if (name == text) {
-      out = named;
-      return true;
-    }
-    listed += listed.empty() ? "" : ", ";
-    listed += name;
-  }
-  value.Fail(fmt::format("{} (one of {})", what, listed));
-  return false;
-}
-
-void ReadNonEmpty(ContentObject& object, std::string_view key, std::string& out,
-                  std::string_view what) {
-  ContentValue value = object.Field(key);
-  if (value.Read(out) && out.empty()) value.Fail(fmt::format("a non-empty {}", what));
-}
-
-// An optional string; a present one must not be empty.
-void ReadOptionalName(ContentObject& object, std::string_view key, std::string& out,
-                      std::string_view what) {
-  ContentValue value = object.Field(key);
-  if (value.IsPresent() && value.Read(out) && out.empty()) {
-    value.Fail(fmt::format("a non-empty {}", what));
-  }
-}
-
-template <class T>
-void CheckAtLeast(const ContentValue& value, T read, T minimum, std::string_view kind) {
-  if (read < minimum) value.Fail(fmt::format("{} of at least {}", kind, minimum));
-}
-
-void RequiredAtLeast(ContentObject& object, std::string_view key, int32_t minimum, int32_t& out) {
-  ContentValue value = object.Field(key);
-  if (value.Read(out)) CheckAtLeast(value, out, minimum, "an integer");
-}
-
-void OptionalAtLeast(ContentObject& object, std::string_view key, int32_t minimum, int32_t& out) {
-  ContentValue value = object.Field(key);
-  if (value.IsPresent() && value.Read(out)) CheckAtLeast(value, out, minimum, "an integer");
-}
-
-void OptionalAtLeast(ContentObject& object, std::string_view key, float minimum, float& out) {
-  ContentValue value = object.Field(key);
-  if (value.IsPresent() && value.Read(out)) CheckAtLeast(value, out, minimum, "a number");
-}
 
 std::shared_ptr<const BuffBaseBalance> ReadTrait(const ContentValue& item) {
   std::shared_ptr<BuffBaseBalance> trait;
@@ -88,27 +35,27 @@ std::shared_ptr<const BuffBaseBalance> ReadTrait(const ContentValue& item) {
     if (!kindValue.Read(kind)) return;
     if (kind == "AoeDamage") {
       auto aoe = std::make_shared<BuffAoeDamage>();
-      OptionalAtLeast(object, "PercentDamage", 0.0f, aoe->PercentDamage);
-      OptionalAtLeast(object, "Radius", 0.0f, aoe->Radius);
+      ReadAtLeast(object, "PercentDamage", Presence::Optional, 0.0f, aoe->PercentDamage);
+      ReadAtLeast(object, "Radius", Presence::Optional, 0.0f, aoe->Radius);
       object.Optional("MainTargetHit", aoe->MainTargetHit);
       trait = aoe;
     } else if (kind == "SlowEffect") {
       auto slow = std::make_shared<BuffSlowEffect>();
-      OptionalAtLeast(object, "PercentSlow", 0.0f, slow->PercentSlow);
-      OptionalAtLeast(object, "Duration", 0.0f, slow->Duration);
+      ReadAtLeast(object, "PercentSlow", Presence::Optional, 0.0f, slow->PercentSlow);
+      ReadAtLeast(object, "Duration", Presence::Optional, 0.0f, slow->Duration);
       trait = slow;
     } else if (kind == "CriticalChance") {
       auto critical = std::make_shared<BuffCriticalDamageChance>();
-      OptionalAtLeast(object, "CriticalChance", 0.0f, critical->CriticalChance);
+      ReadAtLeast(object, "CriticalChance", Presence::Optional, 0.0f, critical->CriticalChance);
       trait = critical;
     } else if (kind == "HpMax") {
       auto hp = std::make_shared<BuffHpMaxBalance>();
-      OptionalAtLeast(object, "AddMaxHp", 0, hp->AddMaxHp);
+      ReadAtLeast(object, "AddMaxHp", Presence::Optional, 0, hp->AddMaxHp);
       trait = hp;
     } else if (kind == "PoisonHit") {
       auto poison = std::make_shared<BuffPoisonHitBalance>();
-      OptionalAtLeast(object, "AdditionalDamage", 0.0f, poison->AdditionalDamage);
-      OptionalAtLeast(object, "Duration", 0.0f, poison->Duration);
+      ReadAtLeast(object, "AdditionalDamage", Presence::Optional, 0.0f, poison->AdditionalDamage);
+      ReadAtLeast(object, "Duration", Presence::Optional, 0.0f, poison->Duration);
       trait = poison;
     } else {
       kindValue.Fail(
@@ -116,10 +63,10 @@ std::shared_ptr<const BuffBaseBalance> ReadTrait(const ContentValue& item) {
       return;
     }
     // The id is the trait's text key.
-    ReadNonEmpty(object, "Id", trait->Id, "trait id");
+    ReadNonEmpty(object, "Id", Presence::Required, trait->Id, "trait id");
     object.Optional("Icon", trait->Icon);
     ContentValue target = object.Field("BuffTarget");
-    if (target.IsPresent()) ReadEnum(target, kBuffTargetNames, "a buff target", trait->BuffTarget);
+    if (target.IsPresent()) ReadNamed(target, kBuffTargetNames, "a buff target", trait->BuffTarget);
   });
   return trait;
 }
@@ -127,10 +74,9 @@ std::shared_ptr<const BuffBaseBalance> ReadTrait(const ContentValue& item) {
 HeroPromotionBalance ReadStage(const ContentValue& value) {
   HeroPromotionBalance stage;
   value.ReadObject([&](ContentObject& object) {
-    ContentValue damage = object.Field("Damage");
-    if (damage.Read(stage.Damage)) CheckAtLeast(damage, stage.Damage, 0.0f, "a number");
-    OptionalAtLeast(object, "PromotionCost", 0, stage.PromotionCost);
-    ReadOptionalName(object, "Ability", stage.Ability, "ability id");
+    ReadAtLeast(object, "Damage", Presence::Required, 0.0f, stage.Damage);
+    ReadAtLeast(object, "PromotionCost", Presence::Optional, 0, stage.PromotionCost);
+    ReadNonEmpty(object, "Ability", Presence::Optional, stage.Ability, "ability id");
     ContentValue buffs = object.Field("Buffs");
     if (buffs.IsPresent()) {
       buffs.ReadArray([&](const ContentValue& item) {
@@ -142,8 +88,8 @@ HeroPromotionBalance ReadStage(const ContentValue& value) {
     if (attackTime.IsPresent() && attackTime.Read(stage.AttackTime) && !(stage.AttackTime > 0)) {
       attackTime.Fail("a number greater than 0");
     }
-    OptionalAtLeast(object, "LevelRequired", 1, stage.LevelRequired);
-    ReadNonEmpty(object, "View", stage.View, "view template name");
+    ReadAtLeast(object, "LevelRequired", Presence::Optional, 1, stage.LevelRequired);
+    ReadNonEmpty(object, "View", Presence::Required, stage.View, "view template name");
     object.Optional("AddDamagePercentPerLevel", stage.AddDamagePercentPerLevel);
     object.Optional("Icon", stage.Icon);
   });
@@ -160,12 +106,12 @@ void ReadStages(ContentObject& object, std::string_view key,
 std::shared_ptr<const HeroBalance> ReadBalance(const ContentValue& value) {
   auto balance = std::make_shared<HeroBalance>();
   value.ReadObject([&](ContentObject& object) {
-    ReadNonEmpty(object, "Name", balance->_name, "name term");
+    ReadNonEmpty(object, "Name", Presence::Required, balance->_name, "name term");
     object.Optional("IsFighter", balance->_isFighter);
-    RequiredAtLeast(object, "UnlockCost", 0, balance->_unlockCost);
-    RequiredAtLeast(object, "UpgradeBaseCost", 0, balance->_upgradeBaseCost);
-    OptionalAtLeast(object, "ShotsPerPeriod", 1, balance->_shotsPerPeriod);
-    OptionalAtLeast(object, "Range", 0.0f, balance->_range);
+    ReadAtLeast(object, "UnlockCost", Presence::Required, 0, balance->_unlockCost);
+    ReadAtLeast(object, "UpgradeBaseCost", Presence::Required, 0, balance->_upgradeBaseCost);
+    ReadAtLeast(object, "ShotsPerPeriod", Presence::Optional, 1, balance->_shotsPerPeriod);
+    ReadAtLeast(object, "Range", Presence::Optional, 0.0f, balance->_range);
     balance->_heroPromotion_1 = ReadStage(object.Field("HeroPromotion1"));
     ReadStages(object, "HeroPromotion2", balance->_heroPromotion_2);
     ReadStages(object, "HeroPromotion3", balance->_heroPromotion_3);
@@ -183,15 +129,15 @@ ReadBlueprint ReadTower(const ContentValue& item) {
   item.ReadObject([&](ContentObject& object) {
     // The asset's name; the entry's place in the file stands in for it.
     read.Asset = item.Path();
-    ReadOptionalName(object, "Asset", read.Asset, "asset name");
+    ReadNonEmpty(object, "Asset", Presence::Optional, read.Asset, "asset name");
     std::string id;
     object.Optional("Id", id);
     TowerType type = TowerType::Hero;
-    ReadEnum(object.Field("Type"), kTowerTypes, "a tower type", type);
+    ReadNamed(object.Field("Type"), kTowerTypes, "a tower type", type);
     std::string prefab;
     std::string bullet;
-    ReadOptionalName(object, "Prefab", prefab, "view template name");
-    ReadOptionalName(object, "Bullet", bullet, "bullet blueprint id");
+    ReadNonEmpty(object, "Prefab", Presence::Optional, prefab, "view template name");
+    ReadNonEmpty(object, "Bullet", Presence::Optional, bullet, "bullet blueprint id");
     std::shared_ptr<const HeroBalance> balance = ReadBalance(object.Field("Balance"));
     read.Blueprint = std::make_shared<TowerBlueprint>(
         std::move(id), type, std::move(balance), std::move(prefab), std::move(bullet), read.Asset);
