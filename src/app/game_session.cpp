@@ -1,6 +1,8 @@
 // Building a running game from the command line's options.
 #include "app/game_session.h"
 
+#include "battle/gun_reload_sounds.h"
+
 #include "debug/cheat_tools.h"
 #include "ui/languages.h"
 #include "ui/strings.h"
@@ -18,6 +20,7 @@
 #include "battle/battle_components.h"
 #include "battle/battle_content_loader.h"
 #include "battle/bullet_blueprint_loader.h"
+#include "battle/gun_reload_sounds.h"
 #include "battle/tower_fire_events.h"
 #include "battle/unit_blueprint.h"
 #include "debug/cheat_panel.h"
@@ -198,7 +201,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   }
   struct SceneData scene;
   // The scene and its views: every library's behaviours first, so the files may name them.
-  RegisterFrameBehaviours(session->_behaviours);
+  RegisterFrameBehaviours(session->_behaviours, GunAudioServices{&session->_mixer, &session->_clips});
   RegisterTownBehaviours(session->_behaviours);
   RegisterBattleBehaviours(session->_behaviours, session->_navigation);
   RegisterDebugBehaviours(session->_behaviours);
@@ -311,6 +314,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_bubbleHook =
       session->_loop.Add(FramePhase::Behaviours, [self] { self->CheckBubbles(); });
   session->_game->Start();
+  session->_gunSounds =
+      std::make_unique<GunReloadSounds>(game->GetWorld(), game->GameContext);
   MainScreenActions actions = GameMainScreenActions(
       *game, *session->_scheduler, session->_configuration.BalanceContainer.BackgroundTurretBalance.MaxLevel,
       session->_gui->GetMainScreen().Actions());
@@ -342,6 +347,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     results->Replay = [self] { self->_gui->GetMainScreen().Replay(); };
   }
   session->_paceHook = session->_loop.Add(FramePhase::Draw, [self] { self->ApplyPace(); });
+  session->_gunHook = session->_loop.Add(FramePhase::Behaviours, [self] { self->UpdateGuns(); });
   session->_gui->RefreshMainScreen(game->GameContext.ActiveMode());
   // The adverts: a video ends on the next step, or in the window's panel when it has one.
   if (options.Adverts) {
@@ -411,6 +417,7 @@ const std::vector<std::string>& GameSession::AtomicallyWrittenFiles() {
 }
 
 GameSession::~GameSession() {
+  _loop.Remove(_gunHook);
   _loop.Remove(_paceHook);
   _loop.Remove(_bubbleHook);
   _loop.Remove(_audioHook);
@@ -527,6 +534,7 @@ bool GameSession::PauseBattle() {
   _gui->SetPaused(true);
   ApplyPace();
   _gui->OpenWindow(WindowKind::PausePanel, WindowPriority::OnTop, Entity{});
+  UpdateGuns();
   return true;
 }
 
@@ -544,6 +552,11 @@ void GameSession::UnpauseTime() {
   _pace->SetPaused(false);
   _gui->SetPaused(false);
   ApplyPace();
+  UpdateGuns();
+}
+
+void GameSession::UpdateGuns() {
+  if (_gunSounds != nullptr && _pace != nullptr) _gunSounds->Update(_pace->IsPaused());
 }
 
 bool GameSession::SetBattleSpeed(int speed) {

@@ -41,6 +41,7 @@
 namespace bulwark {
 
 class CheatTools;
+class GunReloadSounds;
 class RunningTutorialGate;
 class RestoreBubbleGui;
 
@@ -122,6 +123,11 @@ class GameSession {
   bool SetBattleSpeed(int speed);
   // Sets the game's time scale from the pace, the tutorial and the mode; runs every frame.
   void ApplyPace();
+  // The guns' reload loops as the fight and the pause say; runs every frame and at once when
+  // the battle is paused or resumed.
+  void UpdateGuns();
+  // Which guns reload; null before the game has started.
+  const GunReloadSounds* GunSounds() const { return _gunSounds.get(); }
 
   // The portrait window the desktop game opens; pointer positions are pixels of it.
   static constexpr float WindowWidth = 540.0f;
@@ -244,6 +250,8 @@ class GameSession {
   LoopHookId _bubbleHook = 0;
   std::unique_ptr<BattlePace> _pace;
   LoopHookId _paceHook = 0;
+  std::unique_ptr<GunReloadSounds> _gunSounds;
+  LoopHookId _gunHook = 0;
 };
 
 }  // namespace bulwark

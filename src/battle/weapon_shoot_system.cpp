@@ -97,7 +97,7 @@ Entity WeaponShootSystem::Shoot(Entity shooter, const WeaponShoot& request) {
   // A shooter without a weapon lets its bullets leave from its own place.
   glm::vec3 start(0.0f);
   if (weapon != nullptr) {
-    weapon->Shot(_reactive, _scene.Sound);
+    weapon->Shot(_reactive);
     start = weapon->OriginPosition();
   } else if (SceneObject* shooterView = ViewObjectOf(_world, shooter)) {
     start = shooterView->WorldPosition();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "frame/character_animation.h"
+#include "frame/gun_audio_component.h"
 #include "frame/prefab_view.h"
 #include "frame/scene_loader.h"
 #include "frame/weapon.h"
@@ -140,12 +141,32 @@ void ReadWeapon(Weapon& weapon, BehaviourContext& context) {
   if (delay.IsPresent()) ReadNumberFrom(delay, 0.0f, false, weapon.Delay);
 }
 
+// A clip of the game's own by name; "" names none (the gun keeps that sound to itself).
+void ReadGunClip(ContentObject& fields, std::string_view key, std::optional<BuiltInClip>& clip) {
+  ContentValue value = fields.Field(key);
+  if (!value.IsPresent()) return;
+  std::string name;
+  if (!value.Read(name)) return;
+  if (name.empty()) {
+    clip.reset();
+    return;
+  }
+  clip = ParseBuiltInClip(name);
+  if (!clip) value.Fail(fmt::format("a sound the game has (there is no \"{}\")", name));
+}
+
 }  // namespace
 
-void RegisterFrameBehaviours(BehaviourRegistry& registry) {
+void RegisterFrameBehaviours(BehaviourRegistry& registry, GunAudioServices audio) {
   registry.Register<PrefabView>("PrefabView");
   registry.Register<CharacterAnimation>("CharacterAnimation", ReadCharacterAnimation);
   registry.Register<Weapon>("Weapon", ReadWeapon);
+  registry.Register("GunAudio", [audio](BehaviourContext& context) {
+    GunAudioComponent::Clips clips;
+    ReadGunClip(context.Fields(), "Shot", clips.Shot);
+    ReadGunClip(context.Fields(), "Reload", clips.Reload);
+    context.Object().AttachBehaviour(std::make_shared<GunAudioComponent>(audio, clips));
+  });
 }
 
 }  // namespace bulwark

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/content_reader.h"
+#include "frame/gun_audio_component.h"
 #include "platform/scene/scene_object.h"
 
 namespace bulwark {
@@ -73,7 +74,9 @@ class BehaviourRegistry {
   std::map<std::string, BehaviourFactory, std::less<>> _factories;
 };
 
-// The frame's own behaviours: "PrefabView" (no fields), "CharacterAnimation" and "Weapon".
-void RegisterFrameBehaviours(BehaviourRegistry& registry);
+// The frame's own behaviours: "PrefabView" (no fields), "CharacterAnimation", "Weapon" and
+// "GunAudio" (optional "Shot" and "Reload": the names of sounds the game has, "" for none); the
+// guns' sources come from `audio`, and without it they are silent.
+void RegisterFrameBehaviours(BehaviourRegistry& registry, GunAudioServices audio = {});
 
 }  // namespace bulwark

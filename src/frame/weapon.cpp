@@ -1,7 +1,7 @@
 // Muzzle positions of a shooter's view.
 #include "frame/weapon.h"
 
-#include "ui/ports/gui_port.h"
+#include "frame/gun_audio_component.h"
 
 namespace bulwark {
 namespace {
@@ -37,9 +37,14 @@ void Weapon::OnCloned(const CloneMap& map) {
   if (std::shared_ptr<SceneObject> flash = Flash.lock()) flash->SetActive(false);
 }
 
-void Weapon::Shot(Scheduler* scheduler, ISoundController* sound) {
+GunAudioComponent* Weapon::Audio() const {
+  SceneObject* object = Object();
+  return object != nullptr ? object->GetBehaviour<GunAudioComponent>() : nullptr;
+}
+
+void Weapon::Shot(Scheduler* scheduler) {
   ++_shots;
-  if (sound != nullptr) sound->PlayEffectClip(ShotClip, ShotVolume);
+  if (GunAudioComponent* audio = Audio()) audio->PlayShoot();
   std::shared_ptr<SceneObject> flash = Flash.lock();
   if (flash == nullptr) return;
   std::weak_ptr<SceneObject> ref = flash;

@@ -20,14 +20,13 @@ class Weapon : public ClonableBehaviour<Weapon> {
   // The muzzle flash, shown for FlashSeconds at each shot and hidden otherwise; optional.
   std::weak_ptr<SceneObject> Flash;
   static constexpr float FlashSeconds = 0.06f;
-  // The shot's sound, as a gun makes it.
-  static constexpr const char* ShotClip = "shot";
-  static constexpr float ShotVolume = 0.25f;
 
-  // A shot leaves: its sound now, the flash Delay seconds later (both as far as there is a
-  // sound controller and a scheduler; without a scheduler the flash shows and hides at once).
-  void Shot(Scheduler* scheduler, class ISoundController* sound);
+  // A shot leaves: the gun's shot sound now (when a GunAudioComponent sits on the weapon's
+  // object), the flash Delay seconds later (without a scheduler it shows and hides at once).
+  void Shot(Scheduler* scheduler);
   int Shots() const { return _shots; }
+  // The gun's sounds, on the weapon's own object; null for a silent weapon.
+  class GunAudioComponent* Audio() const;
 
   // The world position bullets start from.
   glm::vec3 OriginPosition() const;

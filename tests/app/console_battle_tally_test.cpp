@@ -16,6 +16,7 @@
 #include "economy/resource.h"
 #include "economy/resource_system.h"
 #include "frame/blueprint.h"
+#include "frame/gun_audio_component.h"
 #include "frame/prefab_view.h"
 #include "platform/scene/scene_object.h"
 #include "frame/weapon.h"
@@ -80,9 +81,9 @@ TEST_F(ConsoleBattleTallyTest, TheNailgunFiresTwoNailsForEachAttackAndTheCountsO
   ASSERT_NE(weapon, nullptr);
   EXPECT_NE(weapon->Flash.lock(), nullptr) << "the view has a muzzle flash";
   EXPECT_EQ(weapon->Shots(), nails);
-  auto* sound = dynamic_cast<SoundController*>(_session->GetGame().SceneData.Sound);
-  ASSERT_NE(sound, nullptr);
-  EXPECT_GE(sound->EffectsPlayed(Weapon::ShotClip), nails);
+  const GunAudioComponent* audio = weapon->Audio();
+  ASSERT_NE(audio, nullptr) << "the gun has its sounds";
+  EXPECT_EQ(audio->ShotsPlayed(), nails);
 
   ASSERT_EQ(Run("end-battle")["ok"], true);
   Run("step 2");

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
               scene["Objects"][1]["Behaviours"] = {{{"Type", "Trebuchet"}}};
             },
             "/Objects/1/Behaviours/0/Type: expected a behaviour type (one of "
-            "CharacterAnimation, DebugObject, EffectLifetime, NavMeshAgent, PrefabView, "
+            "CharacterAnimation, DebugObject, EffectLifetime, GunAudio, NavMeshAgent, PrefabView, "
             "PubBuilding, "
             "RestoreBubbleGui, RestoreBuildingView, TowerSlot, Weapon)"},
         BrokenSceneCase{"UnknownTower",

@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownBehaviour", true,
                    SceneWith(R"({"Name": "A", "Behaviours": [{"Type": "Spinner"}]})"),
                    "/Objects/0/Behaviours/0/Type",
-                   "a behaviour type (one of CharacterAnimation, PrefabView, Weapon)"},
+                   "a behaviour type (one of CharacterAnimation, GunAudio, PrefabView, Weapon)"},
         BrokenCase{"FieldOnAFieldlessBehaviour", true,
                    SceneWith(R"({"Name": "A", "Behaviours": [{"Type": "PrefabView", "Id": 1}]})"),
                    "/Objects/0/Behaviours/0/Id", "only the fields Type"},
@@ -446,7 +446,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NegativeDelay", false,
                    ViewsWith(R"({"Id": "x", "Behaviours": [{"Type": "Weapon", "Origin": "x",
                        "Delay": -1}]})"),
-                   "/Views/0/Behaviours/0/Delay", "a number of at least 0"}),
+                   "/Views/0/Behaviours/0/Delay", "a number of at least 0"},
+        BrokenCase{"GunWithAnUnknownSound", false,
+                   ViewsWith(R"({"Id": "x", "Behaviours": [{"Type": "GunAudio",
+                       "Reload": "rattle"}]})"),
+                   "/Views/0/Behaviours/0/Reload", "a sound the game has (there is no \"rattle\")"},
+        BrokenCase{"GunWithAStraySoundField", false,
+                   ViewsWith(R"({"Id": "x", "Behaviours": [{"Type": "GunAudio", "Shoot": "shot"}]})"),
+                   "/Views/0/Behaviours/0/Shoot", "only the fields Type, Shot, Reload"}),
     [](const auto& info) { return info.param.Name; });
 
 // --- Binding and folders

@@ -1,5 +1,5 @@
-// A weapon's shot: the muzzle flash shows its delay after the shot, for a moment, and the shot's
-// sound plays at once.
+// A weapon's shot: the muzzle flash shows its delay after the shot, for a moment, and the gun's
+// shot sound plays at once.
 #include "frame/weapon.h"
 
 #include <memory>
@@ -8,25 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/gun_audio_component.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/builtin_clips.h"
 #include "platform/reactive/reactive.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/frame_loop.h"
 #include "platform/time/time.h"
-#include "ui/ports/gui_port.h"
 
 namespace bulwark {
 namespace {
-
-class RecordingSound : public ISoundController {
- public:
-  void Play(Sound) override {}
-  void PlayEffectClip(const std::string& clip, float volume) override {
-    Clips.push_back(clip);
-    Volumes.push_back(volume);
-  }
-  std::vector<std::string> Clips;
-  std::vector<float> Volumes;
-};
 
 class WeaponFlashTest : public ::testing::Test {
  protected:
@@ -49,13 +40,19 @@ class WeaponFlashTest : public ::testing::Test {
   Scheduler scheduler{loop};
   std::shared_ptr<SceneObject> gun = SceneObject::Create("Gun");
   Weapon& weapon = gun->AddBehaviour<Weapon>();
-  RecordingSound sound;
+  AudioMixer mixer;
+  ClipLibrary clips;
 };
 
 TEST_F(WeaponFlashTest, TheFlashFollowsTheShotByItsDelayForAMoment) {
-  weapon.Shot(&scheduler, &sound);
-  EXPECT_EQ(sound.Clips, std::vector<std::string>{Weapon::ShotClip});
-  EXPECT_FLOAT_EQ(sound.Volumes.front(), Weapon::ShotVolume);
+  auto audio = std::make_shared<GunAudioComponent>(GunAudioServices{&mixer, &clips},
+                                                   GunAudioComponent::Clips{});
+  gun->AttachBehaviour(audio);
+  weapon.Shot(&scheduler);
+  EXPECT_EQ(weapon.Audio(), audio.get());
+  EXPECT_EQ(audio->ShotsPlayed(), 1);
+  EXPECT_TRUE(audio->ShotSource()->IsPlaying()) << "the shot sounds at once";
+  EXPECT_FALSE(audio->ReloadSource()->IsPlaying()) << "a shot alone does not reload";
   EXPECT_FALSE(Shown()) << "not before its delay";
   Frames(4);  // 0.067 s
   EXPECT_TRUE(Shown());
@@ -64,13 +61,13 @@ TEST_F(WeaponFlashTest, TheFlashFollowsTheShotByItsDelayForAMoment) {
   EXPECT_EQ(weapon.Shots(), 1);
 }
 
-TEST_F(WeaponFlashTest, WithoutASchedulerOrAFlashAShotStillCountsAndSounds) {
-  weapon.Shot(nullptr, &sound);
+TEST_F(WeaponFlashTest, WithoutASchedulerOrAFlashOrAGunSoundAShotStillCounts) {
+  weapon.Shot(nullptr);
   EXPECT_FALSE(Shown()) << "shown and hidden at once";
   weapon.Flash.reset();
-  weapon.Shot(&scheduler, nullptr);
+  weapon.Shot(&scheduler);
   EXPECT_EQ(weapon.Shots(), 2);
-  EXPECT_EQ(sound.Clips.size(), 1u);
+  EXPECT_EQ(weapon.Audio(), nullptr);
 }
 
 }  // namespace
