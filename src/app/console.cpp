@@ -95,7 +95,7 @@ bool ParseFinite(const std::string& text, double* value) {
 // Saves are written where the game writes them, at the end of a fixed step: one step runs, and
 // the answer says whether the write went through (a read-only folder, a full disk).
 Json SaveNow(GameSession& session) {
-  Game::Save();
+  session.GetGame().Save();
   session.Step(1);
   const SaveSystem* saves = session.Assembly().Saves();
   Json answer = saves != nullptr && saves->Pending()
@@ -240,7 +240,7 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
       }
     }
     world.Get<TowerChangedEvent>(slot).TowerBlueprint = tower;
-    Game::Save();
+    game.Save();
     return Json{{"ok", true}, {"result", true}};
   }
 

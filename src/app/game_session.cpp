@@ -200,10 +200,15 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     return fail(blueprintError->Message(), 2);
   }
   struct SceneData scene;
+  // The scheduler and the pool come before the views, whose effects count on the one and go
+  // back to the other.
+  session->_scheduler = std::make_unique<Scheduler>(session->_loop);
+  session->_pool = std::make_unique<ObjectPool>(session->_scene);
   // The scene and its views: every library's behaviours first, so the files may name them.
   RegisterFrameBehaviours(session->_behaviours, GunAudioServices{&session->_mixer, &session->_clips});
   RegisterTownBehaviours(session->_behaviours);
-  RegisterBattleBehaviours(session->_behaviours, session->_navigation);
+  RegisterBattleBehaviours(session->_behaviours, session->_navigation, session->_scheduler.get(),
+                           session->_pool.get());
   RegisterDebugBehaviours(session->_behaviours);
   if (auto sceneError = LoadScenePack(session->_contentFolder, session->_behaviours,
                                       session->_views, session->_scene, scene)) {
@@ -241,7 +246,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_random = std::make_unique<RandomStreams>(seed);
   Log::Engine().info("Game seed {}", seed);
 
-  session->_scheduler = std::make_unique<Scheduler>(session->_loop);
   session->_tweens = std::make_unique<TweenManager>();
   session->_tweens->HookInto(session->_loop);
 
@@ -267,7 +271,6 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   GamePlatform platform{session->_time,       session->_loop,        *session->_scheduler,
                         *session->_random,    *session->_prefs,      *session->_analytics,
                         session->_dataFolder, session->_tweens.get()};
-  session->_pool = std::make_unique<ObjectPool>(session->_scene);
   session->_mainCamera.Aspect = WindowWidth / WindowHeight;
   // Mode changes glide the camera; the first frame is already framed.
   session->_cameraController = std::make_unique<CameraController>(

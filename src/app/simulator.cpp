@@ -307,7 +307,7 @@ int RunSimulator(const SimulatorOptions& options, std::ostream& out, std::ostrea
                               upgrades);
     }
     // The last word of the game: its save, as the player would leave it.
-    Game::Save();
+    session->GetGame().Save();
     simulator.StepWritingSave();
   }
   if (csv.is_open()) {

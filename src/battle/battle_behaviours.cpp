@@ -18,7 +18,8 @@ void ReadOptionalNumber(ContentObject& fields, std::string_view key, bool exclus
 
 }  // namespace
 
-void RegisterBattleBehaviours(BehaviourRegistry& registry, NavigationSystem& navigation) {
+void RegisterBattleBehaviours(BehaviourRegistry& registry, NavigationSystem& navigation,
+                              Scheduler* scheduler, ObjectPool* pool) {
   registry.Register("NavMeshAgent", [&navigation](BehaviourContext& context) {
     auto agent = std::make_shared<NavMeshAgent>(navigation);
     ContentObject& fields = context.Fields();
@@ -30,10 +31,11 @@ void RegisterBattleBehaviours(BehaviourRegistry& registry, NavigationSystem& nav
     ReadOptionalNumber(fields, "Acceleration", true, agent->Acceleration);
     context.Object().AttachBehaviour(std::move(agent));
   });
-  registry.Register<EffectLifetime>(
-      "EffectLifetime", [](EffectLifetime& lifetime, BehaviourContext& context) {
-        ReadNumberFrom(context.Fields().Field("Seconds"), 0.0f, true, lifetime.Seconds);
-      });
+  registry.Register("EffectLifetime", [scheduler, pool](BehaviourContext& context) {
+    auto lifetime = std::make_shared<EffectLifetime>(scheduler, pool);
+    ReadNumberFrom(context.Fields().Field("Seconds"), 0.0f, true, lifetime->Seconds);
+    context.Object().AttachBehaviour(std::move(lifetime));
+  });
 }
 
 }  // namespace bulwark

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "frame/game.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/scene_object.h"
 
@@ -14,9 +13,7 @@ EffectLifetime::~EffectLifetime() {
 }
 
 void EffectLifetime::OnEnable() {
-  Game* game = Game::Instance();
-  if (game == nullptr) return;
-  Start(game->Platform().Reactive, game->SceneData.Pool);
+  if (_scheduler != nullptr) Start(*_scheduler, _pool);
 }
 
 void EffectLifetime::OnDisable() {

@@ -17,13 +17,18 @@ class EffectLifetime : public ClonableBehaviour<EffectLifetime> {
   float Seconds = 1.0f;
 
   EffectLifetime() = default;
-  // A copy takes the length only; its countdown starts when it is shown.
+  // Counts on `scheduler` and goes back to `pool` (hidden where it stands without one); without a
+  // scheduler (a view read by a tool) it counts nothing.
+  EffectLifetime(Scheduler* scheduler, ObjectPool* pool) : _scheduler(scheduler), _pool(pool) {}
+  // A copy takes the length and where it counts; its countdown starts when it is shown.
   EffectLifetime(const EffectLifetime& other)
-      : ClonableBehaviour<EffectLifetime>(other), Seconds(other.Seconds) {}
+      : ClonableBehaviour<EffectLifetime>(other),
+        Seconds(other.Seconds),
+        _scheduler(other._scheduler),
+        _pool(other._pool) {}
   ~EffectLifetime() override;
 
-  // Shown: the countdown starts on the running game's scheduler. Without a running game (a view
-  // template being read) nothing is counted.
+  // Shown: the countdown starts on its scheduler.
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -36,6 +41,8 @@ class EffectLifetime : public ClonableBehaviour<EffectLifetime> {
  private:
   void Expire(ObjectPool* pool);
 
+  Scheduler* _scheduler = nullptr;
+  ObjectPool* _pool = nullptr;
   std::optional<Disposable> _countdown;
 };
 

@@ -114,6 +114,7 @@ SceneObject* UnitBlueprint::AddView(World& world, Entity entity, const SceneData
   PrefabView* view = instance->GetBehaviour<PrefabView>();
   if (view == nullptr) view = &instance->AddBehaviour<PrefabView>();
   view->SetEntity(entity);
+  view->Pool = scene.Pool;
   world.Get<PrefabViewComponent>(entity).ViewObject = view;
   AttachNavigation(world, entity, *instance);
   AttachAnimation(world, entity, *instance);

@@ -61,6 +61,7 @@ PrefabView* TowerBlueprint::AddView(Entity entity, const SceneObject& templateOb
   World& world = *entity.Owner;
   view->SetEntity(entity);
   view->TapGate = sceneData.TapGate;
+  view->Pool = sceneData.Pool;
   world.Get<PrefabViewComponent>(entity).ViewObject = view;
   if (auto* animation = instance->GetBehaviour<CharacterAnimation>()) {
     world.Get<CharacterAnimationComponent>(entity).Animation = animation;

@@ -42,6 +42,7 @@ Entity BulletBlueprint::CreateEntity(World& world, const SceneData& scene) const
       PrefabView* view = instance->GetBehaviour<PrefabView>();
       if (view == nullptr) view = &instance->AddBehaviour<PrefabView>();
       view->SetEntity(entity);
+      view->Pool = scene.Pool;
       world.Get<PrefabViewComponent>(entity).ViewObject = view;
       if (auto* bulletView = instance->GetBehaviour<BulletView>()) {
         world.Get<BulletViewComponent>(entity).ViewObject = bulletView;

@@ -118,26 +118,18 @@ void Game::FixedStep() {
   }
 }
 
-IGui* Game::Gui() {
-  Game* game = Instance();
-  return game != nullptr ? game->SceneData.Gui : nullptr;
-}
-
 struct Profile& Game::Profile() {
-  Game* game = Instance();
-  BW_ASSERT(game != nullptr && game->_world && game->_world->IsAlive(game->SingletonEntity),
+  BW_ASSERT(_world && _world->IsAlive(SingletonEntity),
             "the profile needs a started game with its singleton entity");
-  return game->_world->Get<struct Profile>(game->SingletonEntity);
+  return _world->Get<struct Profile>(SingletonEntity);
 }
 
 void Game::Save() {
-  Game* game = Instance();
-  if (game == nullptr || !game->_world) {
-    Log::Engine().warn("Save requested with no running game");
+  if (!_world) {
+    Log::Engine().warn("Save requested before the game started");
     return;
   }
-  World& world = *game->_world;
-  world.Get<NeedSave>(world.NewEntity());
+  _world->Get<NeedSave>(_world->NewEntity());
 }
 
 void Game::OnModeChanged() {

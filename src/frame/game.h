@@ -96,11 +96,11 @@ class Game : public SingletonBehaviour<Game> {
   void FixedStep();
 
   World& GetWorld() { return *_world; }
-  static IGui* Gui();
+  IGui* Gui() const { return SceneData.Gui; }
   // The profile of the singleton entity, added with zero values if missing.
-  static struct Profile& Profile();
+  struct Profile& Profile();
   // Asks for the save document to be written at the end of the step.
-  static void Save();
+  void Save();
 
   void ChangeGameMode(GameActiveMode newMode);
   void OnBattleModeLeave();

@@ -7,7 +7,6 @@
 
 #include "frame/battle_tags.h"
 #include "frame/blueprint.h"
-#include "frame/game.h"
 #include "frame/tap_gate.h"
 #include "platform/log/log.h"
 #include "platform/scene/object_pool.h"
@@ -17,10 +16,7 @@
 namespace bulwark {
 
 void PrefabView::Destroy() {
-  Game* game = Game::Instance();
-  ObjectPool* pool = game != nullptr ? game->SceneData.Pool : nullptr;
-  if (pool == nullptr) return;
-  ReleaseTo(*pool);
+  if (Pool != nullptr) ReleaseTo(*Pool);
 }
 
 void PrefabView::ReleaseTo(ObjectPool& pool) {

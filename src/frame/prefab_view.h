@@ -24,7 +24,8 @@ class PrefabView : public ClonableBehaviour<PrefabView>, public IPointerHandler 
 
   virtual Entity GetEntity() const { return _entity; }
   void SetEntity(Entity e) { _entity = e; }
-  // Returns the view's scene object to the game's object pool.
+  // Returns the view's scene object to the pool it came from (Pool); a view that came from none
+  // stays where it is.
   virtual void Destroy();
   // The same with a given pool: by behaviour, then by object (the second pass
   // finds the object already recycled, so the view is kept once).
@@ -64,6 +65,8 @@ class PrefabView : public ClonableBehaviour<PrefabView>, public IPointerHandler 
 
   // Asked before a tap acts; null lets every tap through.
   ITapGate* TapGate = nullptr;
+  // The pool the view goes back to at Destroy; set by whoever took it from that pool.
+  ObjectPool* Pool = nullptr;
 
   // The control point of the arc from `start` to `target`.
   static glm::vec3 BallisticControlPoint(const glm::vec3& start, const glm::vec3& target,

@@ -396,7 +396,7 @@ void HeroWindow::Equip() {
   World& world = _game->GetWorld();
   if (!world.IsAlive(_slotEntity) || !world.Has<TowerSlotComponent>(_slotEntity)) return;
   world.Get<TowerChangedEvent>(_slotEntity).TowerBlueprint = _towerBlueprint;
-  Game::Save();
+  _game->Save();
   RefreshAfterNextStep(false, false);
 }
 
@@ -405,7 +405,7 @@ void HeroWindow::Remove() {
   World& world = _game->GetWorld();
   if (!world.IsAlive(_slotEntity) || !world.Has<TowerSlotComponent>(_slotEntity)) return;
   world.Get<TowerChangedEvent>(_slotEntity).TowerBlueprint = nullptr;
-  Game::Save();
+  _game->Save();
   RefreshAfterNextStep(false, false);
 }
 

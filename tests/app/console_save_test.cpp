@@ -57,7 +57,7 @@ TEST_F(ConsoleSaveTest, ASaveAskedForInTheLastStepIsWrittenWhenTheGameEnds) {
   // A save asked for without a step in between, then the end of input.
   const std::filesystem::path save = _folder / "data" / "Save.json";
   std::filesystem::remove(save);
-  Game::Save();
+  _session->GetGame().Save();
   ASSERT_FALSE(std::filesystem::exists(save)) << "the save waits for the step's end";
   _console.reset();
   _session.reset();

@@ -155,7 +155,7 @@ TEST_F(DesktopTest, ADragIsNotAClick) {
 }
 
 TEST_F(DesktopTest, LosingFocusStopsPlayTimeAndRegainingItResumes) {
-  auto playTime = [&] { return Game::Profile().PlayTime; };
+  auto playTime = [&] { return _session->GetGame().Profile().PlayTime; };
   ASSERT_TRUE(_desktop->RunFrames(60));
   const float focused = playTime();
   EXPECT_GT(focused, 0.5f);

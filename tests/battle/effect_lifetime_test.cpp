@@ -78,9 +78,28 @@ TEST_F(EffectLifetimeTest, AnEffectTakenAwayEarlierStopsCounting) {
   EXPECT_NE(Show(), effect) << "a destroyed effect is not handed out again";
 }
 
-TEST_F(EffectLifetimeTest, WithoutAGameATemplateCountsNothing) {
-  // The template itself is active, but no game runs to count on.
+TEST_F(EffectLifetimeTest, WithoutASchedulerATemplateCountsNothing) {
+  // The template itself is active, but it was given nothing to count on.
   EXPECT_FALSE(_template->GetBehaviour<EffectLifetime>()->IsCounting());
+}
+
+TEST_F(EffectLifetimeTest, AnEffectMadeWithItsSchedulerCountsFromWhenItIsShown) {
+  // As the view files make it: given where it counts, held in an inactive template.
+  std::shared_ptr<SceneObject> made = SceneObject::Create("frost");
+  made->SetActive(false);
+  auto lifetime = std::make_shared<EffectLifetime>(&_reactive, &_pool);
+  lifetime->Seconds = 0.5f;
+  made->AttachBehaviour(lifetime);
+  EXPECT_FALSE(lifetime->IsCounting()) << "a template is never shown";
+
+  std::shared_ptr<SceneObject> effect = _pool.GetInstance(*made, _container.get());
+  EXPECT_TRUE(effect->GetBehaviour<EffectLifetime>()->IsCounting());
+  Frames(27);
+  EXPECT_TRUE(effect->ActiveInHierarchy());
+  Frames(6);
+  EXPECT_FALSE(effect->ActiveInHierarchy());
+  EXPECT_NE(effect->Parent(), _container.get()) << "back with the pool it came from";
+  EXPECT_EQ(_pool.GetInstance(*made, _container.get()), effect) << "and handed out again";
 }
 
 }  // namespace

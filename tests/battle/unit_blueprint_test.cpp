@@ -189,7 +189,8 @@ TEST_F(UnitEntityTest, APlainPlayerUnitCarriesOnlyWhatItIs) {
 
 TEST_F(UnitEntityTest, TheViewComesFromThePoolUnderTheTeamsSpawnVolume) {
   UnitBlueprint::Fields enemyFields = MobFields();
-  enemyFields.Prefab = {Template("mob_walker")};
+  const SceneObject* look = Template("mob_walker");
+  enemyFields.Prefab = {look};
   UnitBlueprint::Fields playerFields = enemyFields;
   playerFields.Team = TeamId::Player;
   const UnitBlueprint* enemy = AddUnit("walker", enemyFields);
@@ -206,6 +207,10 @@ TEST_F(UnitEntityTest, TheViewComesFromThePoolUnderTheTeamsSpawnVolume) {
     EXPECT_TRUE(object->ActiveInHierarchy());
     EXPECT_EQ(view->GetEntity(), entity);
     EXPECT_EQ(_world.Get<Targetable>(entity).TargetableTransform.lock().get(), object);
+    // Released, it goes back to the pool it came from, to be taken again.
+    view->Destroy();
+    EXPECT_FALSE(object->ActiveSelf());
+    EXPECT_EQ(_sceneData.Pool->WaitingCount(*look), 1u);
   }
 }
 

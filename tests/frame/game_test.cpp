@@ -211,7 +211,6 @@ TEST_F(GameTest, DestroyingTheGameClearsTheRegistration) {
   StartGame();
   TheGame.reset();
   EXPECT_EQ(Game::Instance(), nullptr);
-  EXPECT_EQ(Game::Gui(), nullptr);
 
   // A new scene gets a new game, without a warning.
   Log::StartCapture();
@@ -249,8 +248,8 @@ TEST_F(GameTest, SaveAsksWithAFreshEntityEachTime) {
   World& world = GameWorld();
   size_t entitiesBefore = world.EntityCount();
 
-  Game::Save();
-  Game::Save();
+  TheGame->Save();
+  TheGame->Save();
 
   EXPECT_EQ(CountOf<NeedSave>(world), 2u);
   EXPECT_EQ(world.EntityCount(), entitiesBefore + 2);
@@ -260,14 +259,17 @@ TEST_F(GameTest, SaveAsksWithAFreshEntityEachTime) {
   EXPECT_FALSE(world.Has<NeedSave>(TheGame->SingletonEntity));
 }
 
-TEST_F(GameTest, SaveWithoutARunningGameIsReportedNotFatal) {
+TEST_F(GameTest, SaveBeforeTheGameStartedIsReportedNotFatal) {
   Log::StartCapture();
-  Game::Save();
   TheGame = MakeGame(Hooks, Prefs);  // made but not started: no world yet
-  Game::Save();
+  TheGame->Save();
   std::vector<std::string> logged = Log::Captured();
   Log::StopCapture();
-  EXPECT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged.size(), 1u);
+  // Once started, the same call asks for a save.
+  TheGame->Start();
+  TheGame->Save();
+  EXPECT_EQ(CountOf<NeedSave>(GameWorld()), 1u);
 }
 
 TEST_F(GameTest, ProfileIsAddedWithZeroPlayTimeAndWritesThrough) {
@@ -275,12 +277,12 @@ TEST_F(GameTest, ProfileIsAddedWithZeroPlayTimeAndWritesThrough) {
   World& world = GameWorld();
   ASSERT_FALSE(world.Has<Profile>(TheGame->SingletonEntity));
 
-  EXPECT_EQ(Game::Profile().PlayTime, 0.0f);
+  EXPECT_EQ(TheGame->Profile().PlayTime, 0.0f);
   ASSERT_TRUE(world.Has<Profile>(TheGame->SingletonEntity));
-  Game::Profile().PlayTime = 12.5f;
+  TheGame->Profile().PlayTime = 12.5f;
   EXPECT_EQ(world.Get<Profile>(TheGame->SingletonEntity).PlayTime, 12.5f);
   EXPECT_EQ(CountOf<Profile>(world), 1u);
-  EXPECT_EQ(Game::Gui(), &Gui);
+  EXPECT_EQ(TheGame->Gui(), &Gui);
 }
 
 // --- Play time and the minute report ---------------------------------------------
@@ -299,9 +301,9 @@ std::vector<StepRecord> RecordSteps(Game& game, RecordingAnalytics& analytics, i
   for (int i = 0; i < count; ++i) {
     size_t reports = analytics.Minutes.size();
     size_t saves = CountOf<NeedSave>(world);
-    float before = Game::Profile().PlayTime;
+    float before = game.Profile().PlayTime;
     game.FixedStep();
-    records.push_back({before, Game::Profile().PlayTime, analytics.Minutes.size() - reports,
+    records.push_back({before, game.Profile().PlayTime, analytics.Minutes.size() - reports,
                        CountOf<NeedSave>(world) - saves});
   }
   return records;
@@ -336,10 +338,10 @@ TEST_P(LongPlayTest, AMinuteOfStepsAddsAMinuteAndReportsItOnce) {
   StartGame();
   Hooks.RecordRuns = false;
   const float start = GetParam();
-  Game::Profile().PlayTime = start;
+  TheGame->Profile().PlayTime = start;
   Steps(3600);
   // Within the float's resolution at that size.
-  EXPECT_NEAR(Game::Profile().PlayTime, start + 60.0f, 0.07f);
+  EXPECT_NEAR(TheGame->Profile().PlayTime, start + 60.0f, 0.07f);
   EXPECT_EQ(Analytics.Minutes.size(), 1u);
   if (!Analytics.Minutes.empty()) {
     EXPECT_EQ(Analytics.Minutes[0], static_cast<int32_t>(start / 60.0f) + 1);
@@ -357,17 +359,17 @@ TEST_F(GameTest, PlayTimeChangedFromOutsideIsFollowed) {
   StartGame();
   Steps(10);
   // A cheat or a loaded profile sets the play time between steps.
-  Game::Profile().PlayTime = 1000.0f;
+  TheGame->Profile().PlayTime = 1000.0f;
   TheGame->FixedStep();
-  EXPECT_EQ(Game::Profile().PlayTime, 1000.0f + Time::FixedStep);
-  Game::Profile().PlayTime = 5.0f;
+  EXPECT_EQ(TheGame->Profile().PlayTime, 1000.0f + Time::FixedStep);
+  TheGame->Profile().PlayTime = 5.0f;
   TheGame->FixedStep();
-  EXPECT_EQ(Game::Profile().PlayTime, 5.0f + Time::FixedStep);
+  EXPECT_EQ(TheGame->Profile().PlayTime, 5.0f + Time::FixedStep);
 }
 
 TEST_F(GameTest, MinuteReportFlushesAndSavesOnceAtEachBoundary) {
   StartGame();
-  Game::Profile().PlayTime = 59.9f;
+  TheGame->Profile().PlayTime = 59.9f;
   std::vector<StepRecord> records = RecordSteps(*TheGame, Analytics, 12);
   EXPECT_THAT(Analytics.Minutes, ElementsAre(1));
   EXPECT_EQ(Analytics.Flushes, 1);
@@ -375,7 +377,7 @@ TEST_F(GameTest, MinuteReportFlushesAndSavesOnceAtEachBoundary) {
   for (const StepRecord& r : records)
     EXPECT_EQ(r.Reports == 1, r.Before < 60.0f && r.After >= 60.0f);
 
-  Game::Profile().PlayTime = 119.9f;
+  TheGame->Profile().PlayTime = 119.9f;
   RecordSteps(*TheGame, Analytics, 12);
   EXPECT_THAT(Analytics.Minutes, ElementsAre(1, 2));
   EXPECT_EQ(Analytics.Flushes, 2);
@@ -384,7 +386,7 @@ TEST_F(GameTest, MinuteReportFlushesAndSavesOnceAtEachBoundary) {
 
 TEST_F(GameTest, ReportsTheMinuteWhilePlayTimeStaysInsideIt) {
   StartGame();
-  Game::Profile().PlayTime = 60.5f;
+  TheGame->Profile().PlayTime = 60.5f;
   Steps(30);
   EXPECT_THAT(Analytics.Minutes, IsEmpty());
   EXPECT_EQ(CountOf<NeedSave>(GameWorld()), 0u);
@@ -405,12 +407,12 @@ class InterruptionTest : public GameTest, public ::testing::WithParamInterface<I
 
 TEST_P(InterruptionTest, FreezesPlayTimeWhileStepsRunAndResumesAfter) {
   StartGame();
-  Game::Profile().PlayTime = 59.99f;
+  TheGame->Profile().PlayTime = 59.99f;
 
   Interrupt(true);
   EXPECT_TRUE(TheGame->IsApplicationPaused());
   Steps(10);
-  EXPECT_EQ(Game::Profile().PlayTime, 59.99f);
+  EXPECT_EQ(TheGame->Profile().PlayTime, 59.99f);
   EXPECT_THAT(Analytics.Minutes, IsEmpty());
   EXPECT_EQ(Analytics.Flushes, 0);
   // Pausing does not save either.
@@ -421,7 +423,7 @@ TEST_P(InterruptionTest, FreezesPlayTimeWhileStepsRunAndResumesAfter) {
   Interrupt(false);
   EXPECT_FALSE(TheGame->IsApplicationPaused());
   TheGame->FixedStep();
-  EXPECT_EQ(Game::Profile().PlayTime, 59.99f + Time::FixedStep);
+  EXPECT_EQ(TheGame->Profile().PlayTime, 59.99f + Time::FixedStep);
   EXPECT_THAT(Analytics.Minutes, ElementsAre(1));
   EXPECT_EQ(CountOf<NeedSave>(GameWorld()), 1u);
 }
@@ -464,7 +466,7 @@ TEST_P(GameLoopTest, TimeScaleSetsHowManyStepsASecondRuns) {
   EXPECT_EQ(std::count(Hooks.Calls.begin(), Hooks.Calls.end(), "post4.Run"), GetParam().Steps);
   // Inside the step every system sees the fixed step as the frame's delta.
   EXPECT_EQ(deltas, std::vector<float>(GetParam().Steps, Time::FixedStep));
-  EXPECT_NEAR(Game::Profile().PlayTime, GetParam().Steps * Time::FixedStep, 1e-4f);
+  EXPECT_NEAR(TheGame->Profile().PlayTime, GetParam().Steps * Time::FixedStep, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GameLoopTest,
