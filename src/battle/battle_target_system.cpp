@@ -17,6 +17,14 @@ bool AimPosition(const TransformRef& transform, glm::vec3& position) {
   return true;
 }
 
+// The view behind a view link, if its object is there and not destroyed.
+const PrefabView* LiveView(const PrefabViewComponent* link) {
+  const PrefabView* view = link != nullptr ? link->ViewObject : nullptr;
+  if (view == nullptr) return nullptr;
+  const SceneObject* object = view->Object();
+  return object != nullptr && !object->IsDestroyed() ? view : nullptr;
+}
+
 float SquaredDistance(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 d = a - b;
   return glm::dot(d, d);
@@ -34,29 +42,9 @@ BattleTargetSystem::BattleTargetSystem(World& world)
       _potentialTargetsEnemy(
           world.GetFilter(Include<Targetable, HealthCurrentComponent, EnemyTag>{})) {}
 
-[[gnu::always_inline]] inline BattleTargetSystem::Measured& BattleTargetSystem::MeasuredOf(
-    const Entity& entity) {
-  // Grows with the highest entity index seen, so a running battle allocates nothing here.
-  if (entity.Index >= _measured.size()) [[unlikely]] {
-    _measured.resize(entity.Index + 1);
-  }
-  Measured& measured = _measured[entity.Index];
-  if (measured.Generation != entity.Generation) [[unlikely]] {
-    measured = Measured{};
-    measured.Generation = entity.Generation;
-  }
-  return measured;
-}
-
 void BattleTargetSystem::Run() {
-  if (++_step == 0) {
-    // The step counter came round: what was measured long ago must not pass for this step's.
-    std::fill(_measured.begin(), _measured.end(), Measured{});
-    _step = 1;
-  }
-  CollectSpots(_potentialTargetsEnemy, _enemySpots);
-  CollectSpots(_potentialTargetsPlayer, _playerSpots);
-  // Picking only measures, so it may come before the targets are refreshed; the refresh then
+  TakePlaces();
+  // Picking reads places alone, so it may come before the targets are refreshed; the refresh then
   // knows whom a pick is about to overwrite.
   PickTargets();
 
@@ -69,18 +57,15 @@ void BattleTargetSystem::Run() {
     }
     // A fighter that takes an opponent below anyway would have this refresh overwritten; it
     // only keeps the refresh's complaint about a target that cannot be aimed at.
-    if (const Measured& fighter = MeasuredOf(entity); fighter.PickStep == _step) {
-      // Mostly the pick is the target it has: its aim is known already.
-      const Pick& pick = _picks[fighter.PickIndex];
-      bool aimed = pick.Aim.Known;
-      if (!(pick.Target == target)) {
-        const Targetable* targetable = _world.TryGet<Targetable>(target);
-        aimed = targetable != nullptr && StepAim(target, targetable).Known;
-      }
+    const Place* fighter = FindPlace(entity);
+    if (fighter != nullptr && fighter->PickIndex != kNoPick) {
+      const Pick& pick = _picks[fighter->PickIndex];
+      const bool aimed = pick.Target == target ? pick.Aim.Known : PlacedAim(target).Known;
       if (!aimed) Log::Debug().info("enemyView null");
       continue;
     }
-    SetTarget(entity, battleTarget, target);
+    SetTarget(battleTarget, PlacedView(entity), target, _world.TryGet<Targetable>(target),
+              PlacedAim(target));
   }
 
   for (size_t i = 0; i < _pickCount; ++i) {
@@ -90,13 +75,173 @@ void BattleTargetSystem::Run() {
   }
 }
 
+void BattleTargetSystem::TakePlaces() {
+  ClearPlaces();
+  _positions.Clear();
+  PlaceCandidates(_potentialTargetsEnemy, _enemySpots);
+  PlaceCandidates(_potentialTargetsPlayer, _playerSpots);
+  PlaceViews(_noTargetFiler);
+  PlaceViews(_activeTargetFilter);
+  // What the refresh and the bosses aim at is mostly a candidate, placed above; anything else (a
+  // target without a side, a wall without health) is placed when it is first asked for, which
+  // is still before anything moves.
+}
+
+void BattleTargetSystem::PlaceAim(const Entity& entity) {
+  if (const Place* placed = FindPlace(entity); placed != nullptr && placed->AimTaken) return;
+  const PrefabView* view = LiveView(_world.TryGet<PrefabViewComponent>(entity));
+  Place& place = PlaceOf(entity);
+  if (!place.ViewTaken) TakeView(place, view);
+  TakeAim(place, _world.TryGet<Targetable>(entity), view);
+}
+
+void BattleTargetSystem::ClearPlaces() {
+  for (const Place& place : _places)
+    _placeOf[place.Who.Index] = 0;
+  _places.clear();
+}
+
+[[gnu::always_inline]] inline BattleTargetSystem::Place& BattleTargetSystem::PlaceOf(
+    const Entity& entity) {
+  // Grows with the highest entity index seen, so a running battle allocates nothing here.
+  if (entity.Index >= _placeOf.size()) [[unlikely]] {
+    _placeOf.resize(entity.Index + 1, 0);
+  }
+  uint32_t& slot = _placeOf[entity.Index];
+  // Every entity placed in a step is alive, so an index names one of them; another generation
+  // there would be a handle gone stale, which gets a place of its own rather than another's.
+  if (slot == 0 || !(_places[slot - 1].Who == entity)) [[unlikely]] {
+    _places.emplace_back().Who = entity;
+    slot = static_cast<uint32_t>(_places.size());
+  }
+  return _places[slot - 1];
+}
+
+const BattleTargetSystem::Place* BattleTargetSystem::FindPlace(const Entity& entity) const {
+  if (entity.Index >= _placeOf.size()) return nullptr;
+  const uint32_t slot = _placeOf[entity.Index];
+  if (slot == 0) return nullptr;
+  const Place& place = _places[slot - 1];
+  return place.Who == entity ? &place : nullptr;
+}
+
+void BattleTargetSystem::FindViews(Filter& filter) {
+  // Finding a view object is a chain of reads through scattered memory: the behaviour, the count
+  // of its object, the object. A short loop per link lets the processor run ahead over many
+  // members at once, where amid the rest of the placing each chain would be waited for alone.
+  _views.clear();
+  for (Entity member : filter) {
+    const PrefabViewComponent* link = _world.TryGet<PrefabViewComponent>(member);
+    _views.push_back(link != nullptr ? link->ViewObject : nullptr);
+  }
+  _viewObjects.resize(_views.size());
+  for (size_t i = 0; i < _views.size(); ++i) {
+    _viewObjects[i] = _views[i] != nullptr ? _views[i]->Object() : nullptr;
+  }
+  for (size_t i = 0; i < _views.size(); ++i) {
+    if (_viewObjects[i] == nullptr || _viewObjects[i]->IsDestroyed()) {
+      _viewObjects[i] = nullptr;
+      _views[i] = nullptr;
+    }
+  }
+}
+
+void BattleTargetSystem::TakeView(Place& place, const PrefabView* view) {
+  place.ViewTaken = true;
+  place.HasView = view != nullptr;
+  if (view != nullptr) place.View = _positions.Of(*view->Object());
+}
+
+void BattleTargetSystem::TakeAim(Place& place, const Targetable* targetable,
+                                 const PrefabView* view) {
+  if (place.AimTaken) return;
+  place.AimTaken = true;
+  place.HasAim = false;
+  if (targetable == nullptr) return;
+  const TransformRef& reference = targetable->TargetableTransform;
+  // A unit aims at its own view: measured already, and known to live.
+  if (view != nullptr && place.HasView && SameOwner(reference, view->ObjectHandle())) {
+    place.HasAim = true;
+    place.Aim = place.View;
+    return;
+  }
+  const std::shared_ptr<SceneObject> object = reference.lock();
+  if (object == nullptr || object->IsDestroyed()) return;
+  place.HasAim = true;
+  place.Aim = _positions.Of(*object);
+}
+
+void BattleTargetSystem::PlaceCandidates(Filter& filter, Spots& spots) {
+  spots.Candidates.clear();
+  spots.Targetables.clear();
+  spots.X.clear();
+  spots.Y.clear();
+  spots.Z.clear();
+  FindViews(filter);
+  size_t next = 0;
+  for (Entity candidate : filter) {
+    const PrefabView* view = _views[next++];
+    const Targetable* targetable = &_world.Get<Targetable>(candidate);
+    Place& place = PlaceOf(candidate);
+    if (!place.ViewTaken) TakeView(place, view);
+    TakeAim(place, targetable, view);
+    if (place.HasAim) {
+      spots.Candidates.push_back(candidate);
+      spots.Targetables.push_back(targetable);
+      spots.X.push_back(place.Aim.x);
+      spots.Y.push_back(place.Aim.y);
+      spots.Z.push_back(place.Aim.z);
+    }
+  }
+}
+
+void BattleTargetSystem::PlaceViews(Filter& filter) {
+  // Mostly placed already, as candidates.
+  for (Entity member : filter) {
+    if (const Place* placed = FindPlace(member); placed != nullptr && placed->ViewTaken) continue;
+    const PrefabViewComponent* link = _world.TryGet<PrefabViewComponent>(member);
+    TakeView(PlaceOf(member), LiveView(link));
+  }
+}
+
+size_t BattleTargetSystem::ClosestSpot(const glm::vec3& from, const Spots& spots) {
+  // Blocks of squared distances, each as SquaredDistance works it out, in loops the compiler runs
+  // on several spots at once; a block is searched one by one only when it holds a nearer spot.
+  constexpr size_t kBlock = 16;
+  const size_t count = spots.Size();
+  const float* x = spots.X.data();
+  const float* y = spots.Y.data();
+  const float* z = spots.Z.data();
+  size_t closest = count;
+  float best = std::numeric_limits<float>::infinity();
+  float d[kBlock];
+  for (size_t base = 0; base < count; base += kBlock) {
+    const size_t n = std::min(kBlock, count - base);
+    int nearer = 0;
+    for (size_t j = 0; j < n; ++j) {
+      const float dx = from.x - x[base + j];
+      const float dy = from.y - y[base + j];
+      const float dz = from.z - z[base + j];
+      d[j] = dx * dx + dy * dy + dz * dz;
+      nearer |= static_cast<int>(d[j] < best);
+    }
+    if (nearer == 0) continue;
+    for (size_t j = 0; j < n; ++j) {
+      if (d[j] < best) {
+        best = d[j];
+        closest = base + j;
+      }
+    }
+  }
+  return closest;
+}
+
 void BattleTargetSystem::PickTargets() {
   _pickCount = 0;
   for (Entity fighter : _noTargetFiler) {
-    Measured& measured = MeasuredOf(fighter);
-    MeasureView(measured, fighter);
+    Place& place = PlaceOf(fighter);
     // A fighter whose view is gone cannot tell which opponent is near; it keeps what it has.
-    if (!measured.HasView) continue;
+    if (!place.HasView) continue;
     const Spots* spots = nullptr;
     Entity wall;
     if (_world.Has<PlayerTag>(fighter)) spots = &_enemySpots;
@@ -110,70 +255,39 @@ void BattleTargetSystem::PickTargets() {
     }
     size_t closest = 0;
     if (spots != nullptr) {
-      closest = ClosestSpot(measured.View, *spots);
-      if (closest == spots->Candidates.size()) continue;
+      closest = ClosestSpot(place.View, *spots);
+      if (closest == spots->Size()) continue;
     } else if (wall.IsNull()) {
       continue;
     }
-    measured.PickStep = _step;
-    measured.PickIndex = static_cast<uint32_t>(_pickCount);
+    place.PickIndex = static_cast<uint32_t>(_pickCount);
     // Filled in place, every field: a pick is large, and built aside or made fresh it would be
     // copied or cleared for nothing.
     if (_pickCount == _picks.size()) _picks.emplace_back();
     Pick& pick = _picks[_pickCount++];
     pick.Fighter = fighter;
-    pick.View = measured.View;
+    pick.View = place.View;
     if (spots != nullptr) {
       pick.Target = spots->Candidates[closest];
       pick.TargetTargetable = spots->Targetables[closest];
-      pick.Aim = Point{true, spots->Positions[closest]};
+      pick.Aim = Point{true, glm::vec3(spots->X[closest], spots->Y[closest], spots->Z[closest])};
     } else {
       pick.Target = wall;
       pick.TargetTargetable = _world.TryGet<Targetable>(wall);
-      pick.Aim = StepAim(wall, pick.TargetTargetable);
+      pick.Aim = PlacedAim(wall);
     }
   }
 }
 
-void BattleTargetSystem::CollectSpots(Filter& filter, Spots& spots) {
-  spots.Candidates.clear();
-  spots.Targetables.clear();
-  spots.Positions.clear();
-  FindViews(filter);
-  size_t next = 0;
-  for (Entity candidate : filter) {
-    const SceneObject* view = _viewObjects[next++];
-    const Targetable* targetable = &_world.Get<Targetable>(candidate);
-    Measured& measured = MeasuredOf(candidate);
-    if (measured.ViewStep != _step) SetView(measured, view);
-    MeasureAim(measured, candidate, targetable);
-    if (measured.HasAim) {
-      spots.Candidates.push_back(candidate);
-      spots.Targetables.push_back(targetable);
-      spots.Positions.push_back(measured.Aim);
-    }
-  }
+BattleTargetSystem::Point BattleTargetSystem::PlacedView(const Entity& entity) const {
+  const Place* place = FindPlace(entity);
+  return place != nullptr ? Point{place->HasView, place->View} : Point{};
 }
 
-size_t BattleTargetSystem::ClosestSpot(const glm::vec3& from, const Spots& spots) {
-  size_t closest = spots.Positions.size();
-  float best = std::numeric_limits<float>::infinity();
-  for (size_t i = 0; i < spots.Positions.size(); ++i) {
-    const float d = SquaredDistance(from, spots.Positions[i]);
-    if (d < best) {
-      best = d;
-      closest = i;
-    }
-  }
-  return closest;
-}
-
-void BattleTargetSystem::SetTarget(const Entity& entity, BattleTarget& battleTarget,
-                                   const Entity& target) {
-  const Point view = StepView(entity);
-  const Targetable* targetable = _world.TryGet<Targetable>(target);
-  const Point aim = StepAim(target, targetable);
-  SetTarget(battleTarget, view, target, targetable, aim);
+BattleTargetSystem::Point BattleTargetSystem::PlacedAim(const Entity& entity) {
+  PlaceAim(entity);
+  const Place* place = FindPlace(entity);
+  return place != nullptr ? Point{place->HasAim, place->Aim} : Point{};
 }
 
 void BattleTargetSystem::SetTarget(BattleTarget& battleTarget, const Point& view,
@@ -192,70 +306,6 @@ void BattleTargetSystem::SetTarget(BattleTarget& battleTarget, const Point& view
   }
   battleTarget.Distance = view.Known && aim.Known ? glm::distance(view.Position, aim.Position)
                                                   : std::numeric_limits<float>::infinity();
-}
-
-void BattleTargetSystem::FindViews(Filter& filter) {
-  // Finding a view object is a chain of reads through scattered memory: the behaviour, the count
-  // of its object, the object. A short loop per link lets the processor run ahead over many
-  // members at once, where amid the rest of the measuring each chain would be waited for alone.
-  _viewLinks.clear();
-  for (Entity member : filter) {
-    const PrefabViewComponent* link = _world.TryGet<PrefabViewComponent>(member);
-    _viewLinks.push_back(link != nullptr ? link->ViewObject : nullptr);
-  }
-  _viewObjects.resize(_viewLinks.size());
-  for (size_t i = 0; i < _viewLinks.size(); ++i) {
-    _viewObjects[i] = _viewLinks[i] != nullptr ? _viewLinks[i]->Object() : nullptr;
-  }
-  for (const SceneObject*& object : _viewObjects) {
-    if (object != nullptr && object->IsDestroyed()) object = nullptr;
-  }
-}
-
-void BattleTargetSystem::MeasureView(Measured& measured, const Entity& entity) {
-  if (measured.ViewStep != _step) SetView(measured, ViewObjectOf(entity));
-}
-
-void BattleTargetSystem::SetView(Measured& measured, const SceneObject* view) {
-  measured.ViewStep = _step;
-  measured.ViewObject = view;
-  measured.HasView = view != nullptr;
-  if (view != nullptr) measured.View = view->WorldPosition();
-}
-
-void BattleTargetSystem::MeasureAim(Measured& measured, const Entity& entity,
-                                    const Targetable* targetable) {
-  // A unit aims at its own view: measured for both at once.
-  MeasureView(measured, entity);
-  if (measured.AimStep == _step) return;
-  measured.AimStep = _step;
-  measured.HasAim = false;
-  if (targetable == nullptr) return;
-  const TransformRef& reference = targetable->TargetableTransform;
-  if (measured.AimObject == nullptr || !SameOwner(reference, measured.AimRef) ||
-      measured.AimRef.expired()) {
-    // The object is still held by its owners when this lock lets go; it only proves it lives.
-    measured.AimObject = reference.lock().get();
-    if (!SameOwner(reference, measured.AimRef)) measured.AimRef = reference;
-  }
-  const SceneObject* object = measured.AimObject;
-  if (object == nullptr || object->IsDestroyed()) return;
-  measured.HasAim = true;
-  measured.Aim =
-      measured.HasView && object == measured.ViewObject ? measured.View : object->WorldPosition();
-}
-
-BattleTargetSystem::Point BattleTargetSystem::StepView(const Entity& entity) {
-  Measured& measured = MeasuredOf(entity);
-  MeasureView(measured, entity);
-  return Point{measured.HasView, measured.View};
-}
-
-BattleTargetSystem::Point BattleTargetSystem::StepAim(const Entity& entity,
-                                                      const Targetable* targetable) {
-  Measured& measured = MeasuredOf(entity);
-  MeasureAim(measured, entity, targetable);
-  return Point{measured.HasAim, measured.Aim};
 }
 
 Entity BattleTargetSystem::GetClosestEntity(const glm::vec3& from, Filter& filter) {

@@ -73,6 +73,29 @@ INSTANTIATE_TEST_SUITE_P(Ways, GoneAimTest,
                          ::testing::Values(GoneCase{"Destroyed", true}, GoneCase{"LetGo", false}),
                          [](const auto& info) { return info.param.Name; });
 
+TEST_F(TargetRefreshTest, ATargetOfNeitherSideIsStillMeasuredEveryStep) {
+  // A fighter that picks nobody (no opponents at all) keeps a target that no side lists: a living
+  // thing with an aim point but no team.
+  const Entity fighter = _world.NewEntity();
+  _world.Get<BattleActorTag>(fighter);
+  SceneObject* view = AddView(fighter, {0, 0, 0});
+  const Entity stray = _world.NewEntity();
+  auto strayView = _scene.CreateObject("stray");
+  strayView->SetWorldPosition({0, 0, 3});
+  MakeTargetable(stray, strayView.get());
+  Aim(fighter, stray, 99.0f);
+
+  _targets.Run();
+  EXPECT_FLOAT_EQ(_world.Get<BattleTarget>(fighter).Distance, 3.0f);
+
+  // Both ends move between steps: the next step measures them where they are now.
+  view->SetWorldPosition({0, 0, -1});
+  strayView->SetWorldPosition({4, 0, -1});
+  _targets.Run();
+  EXPECT_FLOAT_EQ(_world.Get<BattleTarget>(fighter).Distance, 4.0f);
+  EXPECT_EQ(_world.Get<BattleTarget>(fighter).TargetEntity, stray);
+}
+
 TEST_F(TargetRefreshTest, WalkersInARowWithOneTargetAndThenAnotherEachWalkToTheirOwn) {
   const Entity wall = AddWall({0, 0, 0});
   const Entity summon = AddSummon({5, 0, 5});

@@ -62,6 +62,8 @@ class SceneBehaviour : public std::enable_shared_from_this<SceneBehaviour> {
   // (two atomic counts) is not needed to read a pointer on the game's one thread.
   SceneObject* Object() const { return _object.expired() ? nullptr : _objectPointer; }
   std::shared_ptr<SceneObject> ObjectRef() const { return _object.lock(); }
+  // The weak reference to the object itself, to compare with others without counting.
+  const std::weak_ptr<SceneObject>& ObjectHandle() const { return _object; }
   // Attached to an object that is not destroyed.
   bool IsAlive() const;
   // Whether OnEnable was the last activation hook this behaviour received.
