@@ -16,6 +16,8 @@
 #include "battle/attack_system.h"
 #include "battle/ballistic_move_system.h"
 #include "battle/battle_components.h"
+#include "battle/battle_effects.h"
+#include "battle/battle_effects_system.h"
 #include "battle/battle_end_system.h"
 #include "battle/battle_hero_click_system.h"
 #include "battle/battle_move_system.h"
@@ -117,6 +119,8 @@ struct GameAssembly::Shared {
   // The battle group's targeting: made before the group's other systems because several of them
   // ask it where the enemies stand. It belongs to one battle and is replaced with the next.
   std::unique_ptr<BattleTargetSystem> BattleTargets;
+  // The battle's marks on the ground (blasts, bursts of the fallen), replaced with each battle.
+  std::unique_ptr<BattleEffects> Effects;
   // One save file for loading and saving: a loaded file that still has to be
   // kept aside is kept before the first write replaces it.
   std::unique_ptr<SaveFile> Save;
@@ -290,6 +294,8 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   // The previous battle's group is gone by now, and with it every system that held its targeting.
   _shared->BattleTargets = std::make_unique<BattleTargetSystem>(world);
   BattleTargetSystem& targets = *_shared->BattleTargets;
+  _shared->Effects = std::make_unique<BattleEffects>(scene.BattleEffectsContainer);
+  BattleEffects& effects = *_shared->Effects;
   IAnalytics* analytics = &platform.Analytics;
 
   group.Add<BattleStartSystem>(
@@ -324,7 +330,7 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
                                &platform.Reactive);
   group.Add<BallisticMoveSystem>(world, time);
   group.Add<BulletMoveSystem>(world, time, random);
-  group.Add<BulletHitSystem>(world, *_shared->Overlaps, scene);
+  group.Add<BulletHitSystem>(world, *_shared->Overlaps, scene, &effects);
   group.Add<BulletDestroySystem>(world);
   group.Add<DamageOverTimeSystem>(world, time);
   group.Add<HealthTakeDamageSystem>(world, resources, buffs, game.GameContext, game.DamageBySource,
@@ -335,6 +341,7 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<HealthViewSystem>(world, hud);
   group.Add<BossHpViewSystem>(world, hud);
   group.Add<DamageNumberSystem>(world, hud, time);
+  group.Add<BattleEffectsSystem>(world, effects, time);
   group.Add<EntityWithZeroHealthDieSystem>(world);
   group.Add<DisappearBodySystem>(world, platform.Tweens);
   group.Add<ViewColorSystem>(world);

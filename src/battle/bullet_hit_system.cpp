@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/battle_axis.h"
+#include "battle/battle_effects.h"
 #include "battle/character_animation_behaviour.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/object_pool.h"
@@ -25,10 +26,12 @@ SceneObject* ViewObjectOf(World& world, Entity entity) {
 
 }  // namespace
 
-BulletHitSystem::BulletHitSystem(World& world, Physics& physics, const SceneData& scene)
+BulletHitSystem::BulletHitSystem(World& world, Physics& physics, const SceneData& scene,
+                                 BattleEffects* effects)
     : _world(world),
       _physics(physics),
       _scene(scene),
+      _effects(effects),
       _arrived(world.GetFilter(Include<MovementTarget, ContainerDamageComponent, BulletHit>{})) {}
 
 void BulletHitSystem::Run() {
@@ -44,7 +47,9 @@ void BulletHitSystem::Run() {
           hitPoint = targetView->WorldPosition();
         }
       }
+      const float reach = radius->Radius;
       ApplyRadiusDamage(bullet, hitPoint, *radius);
+      if (_effects != nullptr) _effects->ShowBlast(hitPoint, reach);
     } else if (target != nullptr) {
       ApplyDamage(target->TargetEntity, bullet, 100.0f);
     }

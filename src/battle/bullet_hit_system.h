@@ -13,6 +13,8 @@
 
 namespace bulwark {
 
+class BattleEffects;
+
 class BulletHitSystem : public ISystem {
  public:
   // A boss is slowed by at most this share of its speed.
@@ -21,8 +23,10 @@ class BulletHitSystem : public ISystem {
   static constexpr float MinImpulse = 0.1f;
 
   // `physics` finds the victims of area damage; explosions come from the scene's pool under its
-  // battle effects container and sound through its sound controller.
-  BulletHitSystem(World& world, Physics& physics, const SceneData& scene);
+  // battle effects container and sound through its sound controller; `effects`, when given,
+  // shows the reach of every area hit as a ring on the ground.
+  BulletHitSystem(World& world, Physics& physics, const SceneData& scene,
+                  BattleEffects* effects = nullptr);
 
   void Run() override;
 
@@ -39,6 +43,7 @@ class BulletHitSystem : public ISystem {
   World& _world;
   Physics& _physics;
   const SceneData& _scene;
+  BattleEffects* _effects;
   Filter& _arrived;
 };
 

@@ -25,6 +25,7 @@
 #include "battle/attack_system.h"
 #include "battle/ballistic_move_system.h"
 #include "battle/battle_components.h"
+#include "battle/battle_effects_system.h"
 #include "battle/battle_end_system.h"
 #include "battle/battle_hero_click_system.h"
 #include "battle/battle_move_system.h"
@@ -119,6 +120,7 @@ TEST_F(ConsoleBattleTest, TheBattleGroupRunsItsSystemsInOrder) {
       Is<HealthViewSystem>(),
       Is<BossHpViewSystem>(),
       Is<DamageNumberSystem>(),
+      Is<BattleEffectsSystem>(),
       Is<EntityWithZeroHealthDieSystem>(),
       Is<DisappearBodySystem>(),
       Is<ViewColorSystem>(),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/ballistic_move_system.h"
+#include "battle/battle_effects.h"
 #include "battle/battle_target_system.h"
 #include "battle/bullet_destroy_system.h"
 #include "battle/bullet_hit_system.h"
@@ -811,6 +812,31 @@ TEST_F(BulletHitTest, AUnitWithoutAnAnimationIsNotPushed) {
 
   EXPECT_EQ(agent->KnockBackVelocity(), glm::vec3(0.0f));
   EXPECT_FLOAT_EQ(DamageOn(mob), 40.0f);
+}
+
+TEST_F(BulletHitTest, AnAreaHitShowsARingOfItsRadiusWhereTheDamageWasDealt) {
+  BattleEffects marks(_effects);
+  BulletHitSystem hit{_world, _physics, _sceneData, &marks};
+  const Entity target = AddMob({10, 0, 0});
+  const Entity bullet = AddBullet(Blueprint(Plain()), {7, 0, 0}, target, 40.0f);
+  _world.Get<RadiusDamage>(bullet) = RadiusDamage{3.5f, 50.0f, true};
+  Arrived(bullet);
+  // The main target walked on; the blast centres on it, and so does the ring.
+  ViewOf(target)->SetWorldPosition({11, 0, 2});
+  const Entity plain = Arrived(AddBullet(Blueprint(Plain()), {7, 0, 0}, AddMob({-10, 0, 0})));
+  (void)plain;
+
+  _physics.Invalidate();
+  hit.Run();
+
+  const std::vector<BattleEffects::Shown> shown = marks.ShownEffects();
+  ASSERT_EQ(shown.size(), 1u) << "a bullet without an area shows no ring";
+  EXPECT_EQ(shown[0].Type, BattleEffects::Kind::Blast);
+  EXPECT_FLOAT_EQ(BattleEffects::RingRadius(*shown[0].Object), 3.5f);
+  const glm::vec3 centre = shown[0].Object->WorldPosition();
+  EXPECT_FLOAT_EQ(centre.x, 11.0f);
+  EXPECT_FLOAT_EQ(centre.z, 2.0f);
+  EXPECT_EQ(shown[0].Object->Parent(), _effects) << "among the battle's effects";
 }
 
 TEST_F(BulletHitTest, TheExplosionAppearsWhereTheBulletLandedWithItsSound) {

@@ -46,14 +46,18 @@ struct Collider {
 };
 
 // One drawable primitive, as plain data for the renderer: centred at
-// `Offset` in the object's local space, `Size` along the local axes.
+// `Offset` in the object's local space, `Size` along the local axes. A quad
+// and a ring are flat in the plane of their two largest axes; a ring is the
+// band between the ellipse of that size and the one `Inner` times as large
+// (0: a filled disc).
 struct Shape {
-  enum class Kind { Box, Sphere, Capsule, Quad };
+  enum class Kind { Box, Sphere, Capsule, Quad, Ring };
   Kind Type = Kind::Box;
   glm::vec4 Color{1.0f};  // RGBA in 0..1
   glm::vec4 Tint{1.0f};   // multiplied into Color when drawn (slowed units turn blue)
   glm::vec3 Size{1.0f};
   glm::vec3 Offset{0.0f};
+  float Inner = 0.0f;
 };
 
 // Objects are always held by shared pointers: a parent owns its children, a

@@ -215,6 +215,9 @@ void WorldRenderer::AddObject(const SceneObject& object, const View& view) {
       case Shape::Kind::Quad:
         AddQuad(object, shape, m, view);
         break;
+      case Shape::Kind::Ring:
+        AddRing(object, shape, m, view);
+        break;
       case Shape::Kind::Sphere:
       case Shape::Kind::Capsule:
         AddRound(object, shape, m, view);
@@ -291,6 +294,60 @@ void WorldRenderer::AddQuad(const SceneObject& object, const Shape& shape, const
              view);
 }
 
+void WorldRenderer::AddRing(const SceneObject& object, const Shape& shape, const glm::mat4& m,
+                            const View& view) {
+  const glm::vec3 size = glm::abs(shape.Size);
+  int normalAxis = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (size[i] < size[normalAxis]) normalAxis = i;
+  }
+  const int b = (normalAxis + 1) % 3;
+  const int c = (normalAxis + 2) % 3;
+  const glm::vec3 centre = glm::vec3(m * glm::vec4(shape.Offset, 1.0f));
+  const glm::mat3 basis(m);
+  const glm::vec3 axisB = basis[b] * (size[b] * 0.5f);
+  const glm::vec3 axisC = basis[c] * (size[c] * 0.5f);
+  glm::vec3 normal = glm::cross(axisB, axisC);
+  const float spanned = glm::length(normal);
+  if (!(spanned > 1e-12f)) return;
+  normal /= spanned;
+  const DrawLayer layer = std::fabs(normal.y) > 0.7f ? DrawLayer::Mark : DrawLayer::Solid;
+  // Glowing marks: their colour as it is, unshaded.
+  const glm::vec4 color = ClampColor(shape.Color * shape.Tint);
+  if (!(color.a > 0.0f)) return;
+  // About one side every 10 pixels of the outline, as for the shadows.
+  const float depth = view.Depth(centre);
+  const float reach = std::max(glm::length(axisB), glm::length(axisC));
+  const float pixels = depth > view.Cam.Near ? reach * view.PixelsPerUnit / depth : 1e6f;
+  const int sides = std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixels / 10.0f)), 16, 48);
+  const float inner = std::clamp(shape.Inner, 0.0f, 1.0f);
+  const float fullArea = kPi * spanned;
+  std::vector<glm::vec3> corners;
+  if (inner <= 0.0f) {
+    for (int k = 0; k < sides; ++k) {
+      const glm::vec2 u = UnitCircle(k, sides);
+      corners.push_back(centre + axisB * u.x + axisC * u.y);
+    }
+    AddPolygon(object, corners, color, layer, fullArea, view);
+    return;
+  }
+  if (inner >= 1.0f) return;
+  // The band, one convex piece per side.
+  const float pieceArea = fullArea * (1.0f - inner * inner) / static_cast<float>(sides);
+  corners.resize(4);
+  for (int k = 0; k < sides; ++k) {
+    const glm::vec2 u = UnitCircle(k, sides);
+    const glm::vec2 v = UnitCircle((k + 1) % sides, sides);
+    const glm::vec3 outerU = axisB * u.x + axisC * u.y;
+    const glm::vec3 outerV = axisB * v.x + axisC * v.y;
+    corners[0] = centre + outerU * inner;
+    corners[1] = centre + outerU;
+    corners[2] = centre + outerV;
+    corners[3] = centre + outerV * inner;
+    AddPolygon(object, corners, color, layer, pieceArea, view);
+  }
+}
+
 void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, const View& view) {
   const float ground = _options.GroundHeight;
   // Shadows fall away from the light; a light at the horizon would cast them to infinity.
@@ -318,7 +375,7 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
         above = above || p.y > ground;
         corners.push_back(cast(p));
       }
-    } else if (shape.Type != Shape::Kind::Quad) {
+    } else if (shape.Type == Shape::Kind::Sphere || shape.Type == Shape::Kind::Capsule) {
       for (const Ellipsoid& part : RoundParts(shape, m)) {
         ScreenEllipse e{cast(part.Centre), glm::mat2(0.0f)};
         float top = part.Centre.y;
@@ -911,18 +968,25 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
   // Layer boundaries in the sorted indices.
   size_t shadowsBegin = _sortedIndices.size();
   size_t shadowsEnd = _sortedIndices.size();
+  size_t marksEnd = _sortedIndices.size();
   size_t firstSolid = _items.size();
+  bool marks = false;
   for (size_t i = 0; i < _items.size(); ++i) {
     const WorldDrawItem& item = _items[i];
     if (item.Layer == DrawLayer::Shadow) {
       shadowsBegin = std::min<size_t>(shadowsBegin, item.FirstIndex);
-    } else if (item.Layer == DrawLayer::Solid) {
+    } else if (item.Layer == DrawLayer::Mark && !marks) {
       shadowsEnd = item.FirstIndex;
+      marks = true;
+    } else if (item.Layer == DrawLayer::Solid) {
+      if (!marks) shadowsEnd = item.FirstIndex;
+      marksEnd = item.FirstIndex;
       firstSolid = i;
       break;
     }
   }
   shadowsBegin = std::min(shadowsBegin, shadowsEnd);
+  if (!marks) marksEnd = shadowsEnd;
   if (!DrawCachedGround(renderer, vertices, shadowsBegin, glm::ivec2(w, h)))
     DrawRuns(renderer, vertices, _sortedIndices.data(), shadowsBegin);
   // Every shadow is a blended triangle fan; drawn one by one, each blended triangle costs the
@@ -932,6 +996,8 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
       !DrawShadowMask(renderer, vertices, shadowsBegin, shadowsEnd, glm::ivec2(w, h))) {
     DrawRuns(renderer, vertices, _sortedIndices.data() + shadowsBegin, shadowsEnd - shadowsBegin);
   }
+  if (marksEnd > shadowsEnd)
+    DrawRuns(renderer, vertices, _sortedIndices.data() + shadowsEnd, marksEnd - shadowsEnd);
   DrawSolids(renderer, camera, vertices, firstSolid, glm::ivec2(w, h));
 }
 

@@ -33,6 +33,10 @@ enum class DrawLayer {
   Ground,
   // Each object's shadow on the ground plane.
   Shadow,
+  // Rings lying on the ground (a blast's reach, a death's burst): over the ground and the
+  // shadows, under everything that stands. They come and go, so they are kept out of the
+  // ground's cached picture.
+  Mark,
   // Everything else, back to front.
   Solid,
 };
@@ -108,6 +112,7 @@ class WorldRenderer {
   void AddObject(const SceneObject& object, const View& view);
   void AddBox(const SceneObject& object, const Shape& shape, const glm::mat4& m, const View& view);
   void AddQuad(const SceneObject& object, const Shape& shape, const glm::mat4& m, const View& view);
+  void AddRing(const SceneObject& object, const Shape& shape, const glm::mat4& m, const View& view);
   void AddRound(const SceneObject& object, const Shape& shape, const glm::mat4& m,
                 const View& view);
   void AddShadow(const SceneObject& object, const glm::mat4& m, const View& view);

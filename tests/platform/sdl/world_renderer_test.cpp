@@ -219,6 +219,51 @@ TEST_F(WorldRendererTest, AHigherMarkOnTheGroundLiesOverALowerOne) {
   EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kRed));
 }
 
+TEST_F(WorldRendererTest, ARingOnTheGroundIsABandOfItsRadiusOverTheShadowsAndUnderWhatStands) {
+  camera.Position = {0, 20, 0};
+  camera.Rotation = EulerDegrees({90, 0, 0});  // straight down, +z up the screen
+  AddObject(scene, "Ground", {0, 0, 0}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {60, 0, 60}));
+  Shape ring = MakeShape(Shape::Kind::Ring, {1, 0, 0, 1}, {8, 0, 8});
+  ring.Inner = 0.75f;  // the band from 3 to 4 units out
+  AddObject(scene, "Ring", {0, 0.05f, 0}, ring);
+  // A ball standing on the band, to the left of the centre.
+  AddObject(scene, "Ball", {-3.5f, 0.5f, 0},
+            MakeShape(Shape::Kind::Sphere, {0, 0, 1, 1}, glm::vec3(1.0f)));
+  WorldRenderer renderer;
+  canvas.Clear(kBackground);
+  renderer.Draw(canvas.Renderer(), scene, camera);
+  const int row = canvas.Height() / 2;
+  auto at = [&](float x) {
+    return canvas.Pixel(static_cast<int>(camera.WorldToScreenPoint({x, 0, 0}, canvas.Size()).x),
+                        row);
+  };
+  EXPECT_TRUE(Dominant(at(3.5f), kRed)) << "on the band";
+  EXPECT_TRUE(Dominant(at(0.0f), kGreen)) << "inside the band the ground shows";
+  EXPECT_TRUE(Dominant(at(2.6f), kGreen));
+  EXPECT_TRUE(Dominant(at(4.4f), kGreen)) << "beyond its radius the ground shows";
+  EXPECT_TRUE(Dominant(at(-3.5f), kBlue)) << "what stands on the ring covers it";
+  // The ring lies in its own layer, between the shadows and the standing shapes.
+  std::vector<DrawLayer> layers;
+  for (const WorldDrawItem& item : renderer.Items()) {
+    if (layers.empty() || layers.back() != item.Layer) layers.push_back(item.Layer);
+  }
+  EXPECT_EQ(layers, (std::vector<DrawLayer>{DrawLayer::Ground, DrawLayer::Shadow, DrawLayer::Mark,
+                                            DrawLayer::Solid}));
+}
+
+TEST_F(WorldRendererTest, ARingWithoutAnInsideIsAFilledDiscAndAClearOneIsNotDrawn) {
+  camera.Position = {0, 20, 0};
+  camera.Rotation = EulerDegrees({90, 0, 0});
+  AddObject(scene, "Ground", {0, 0, 0}, MakeShape(Shape::Kind::Quad, {0, 1, 0, 1}, {60, 0, 60}));
+  SceneObject& disc =
+      AddObject(scene, "Disc", {0, 0.05f, 0}, MakeShape(Shape::Kind::Ring, {1, 0, 0, 1}, {4, 0, 4}));
+  WorldRenderer renderer(NoShadows());
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kRed));
+  disc.Shapes[0].Color.a = 0.0f;
+  EXPECT_TRUE(Dominant(DrawAndRead(renderer, Centre()), kGreen));
+  EXPECT_EQ(renderer.Items().size(), 1u);
+}
+
 struct CullCase {
   std::string Name;
   glm::vec3 CameraPosition;
