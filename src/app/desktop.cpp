@@ -233,8 +233,6 @@ void Desktop::Draw() {
     _world.Draw(renderer, _session.GetScene(), _session.MainCamera());
   }
   _drawList.Clear();
-  _session.GetGui().GetCanvas().SetTextScale(
-      static_cast<float>(_session.GetGame().Engine.UiScalePercent) / 100.0f);
   if (_guiBuilder) {
     _guiBuilder(_drawList);
   } else {

@@ -36,6 +36,8 @@ struct DrawnLabel {
   glm::vec3 Background{WorldBackdrop};
   float FontSize = 0.0f;
   bool Bold = false;
+  // Every run of the label's text as drawn, together.
+  GuiRect TextBounds;
 };
 
 std::unordered_map<const SceneObject*, DrawnLabel> LabelsAsDrawn(
@@ -43,7 +45,12 @@ std::unordered_map<const SceneObject*, DrawnLabel> LabelsAsDrawn(
   std::unordered_map<const SceneObject*, DrawnLabel> labels;
   for (size_t i = 0; i < list.size(); ++i) {
     const DrawCommand& text = list[i];
-    if (text.Kind != DrawKind::Text || labels.count(text.Source) > 0) continue;
+    if (text.Kind != DrawKind::Text) continue;
+    if (auto seen = labels.find(text.Source); seen != labels.end()) {
+      seen->second.TextBounds.Min = glm::min(seen->second.TextBounds.Min, text.Rect.Min);
+      seen->second.TextBounds.Max = glm::max(seen->second.TextBounds.Max, text.Rect.Max);
+      continue;
+    }
     const glm::vec2 centre = (text.Rect.Min + text.Rect.Max) * 0.5f;
     DrawnLabel drawn;
     for (size_t j = 0; j < i; ++j) {
@@ -60,6 +67,7 @@ std::unordered_map<const SceneObject*, DrawnLabel> LabelsAsDrawn(
                            std::clamp(text.Color.a, 0.0f, 1.0f));
     drawn.FontSize = text.FontSize;
     drawn.Bold = text.Bold;
+    drawn.TextBounds = text.Rect;
     labels.emplace(text.Source, drawn);
   }
   return labels;
@@ -73,6 +81,8 @@ struct LayoutWalker {
   const IconArtCheck& canDraw;
   const std::unordered_map<const SceneObject*, DrawnLabel>& labels;
   nlohmann::ordered_json& out;
+  // The element under the GUI's root that the visited one belongs to.
+  std::string layer;
 
   static float Round(float v) { return std::round(v * 10.0f) / 10.0f; }
 
@@ -89,9 +99,16 @@ struct LayoutWalker {
       entry["y"] = Round(topLeft.y);
       entry["w"] = Round(rect.Width() * fit.Scale);
       entry["h"] = Round(rect.Height() * fit.Scale);
+      entry["layer"] = layer;
       if (const auto* button = object.GetBehaviour<Selectable>()) {
         entry["button"] = true;
         entry["interactable"] = button->IsInteractable();
+        // What a finger can hit: the rectangle and the control's margin around it.
+        const glm::vec2 margin = glm::max(button->HitMargin, glm::vec2(0.0f)) * 2.0f *
+                                 canvas.FrameOf(object).AxisScale() * canvas.ScaleFactor() *
+                                 fit.Scale;
+        entry["tapSize"] = {Round(rect.Width() * fit.Scale + margin.x),
+                            Round(rect.Height() * fit.Scale + margin.y)};
       }
       if (const auto* label = object.GetBehaviour<Label>(); label != nullptr && label->Visible) {
         entry["text"] = label->Value;
@@ -102,6 +119,10 @@ struct LayoutWalker {
           entry["bold"] = drawn->second.Bold;
           entry["contrast"] =
               Round(ContrastRatio(drawn->second.Color, drawn->second.Background));
+          const GuiRect& t = drawn->second.TextBounds;
+          const glm::vec2 textTopLeft = fit.Apply(glm::vec2(t.Min.x, referenceHeight - t.Max.y));
+          entry["textBox"] = {Round(textTopLeft.x), Round(textTopLeft.y),
+                              Round(t.Width() * fit.Scale), Round(t.Height() * fit.Scale)};
         }
       }
       if (const auto* image = object.GetBehaviour<Image>();
@@ -120,8 +141,12 @@ struct LayoutWalker {
         out.push_back(std::move(entry));
       }
     }
-    for (const auto& child : object.Children())
+    // The root's children name the layers: the main screen, each window, each message.
+    const bool root = object.Parent() == nullptr;
+    for (const auto& child : object.Children()) {
+      if (root) layer = child->Name();
       Visit(*child);
+    }
   }
 };
 
@@ -157,9 +182,11 @@ nlohmann::ordered_json DescribeLayout(GameSession& session, glm::vec2 windowSize
   const auto labels = LabelsAsDrawn(BuildDrawList(canvas, DefaultTextMeasurer(), &canDraw));
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   LayoutWalker walker{canvas, FitGui(reference, windowSize), reference.y, icons, canDraw, labels,
-                      objects};
-  for (const auto& root : canvas.GuiScene().Roots())
+                      objects, std::string()};
+  for (const auto& root : canvas.GuiScene().Roots()) {
+    walker.layer = root->Name();
     walker.Visit(*root);
+  }
   layout["objects"] = std::move(objects);
   return layout;
 }

@@ -15,9 +15,11 @@ class GameSession;
 // {"window":[w,h],"mode":M,"windows":[...],"iconSet":bool,"objects":[{"name","x","y","w","h",
 // "button"?,"interactable"?,"text"?,...},...]}: the active, named GUI elements in drawing order
 // (back to front); x and y are the top left corner in window pixels (y down), as a mouse sees
-// them in a window of `windowSize`. A drawn label adds "color" and "background" ("#RRGGBB":
+// them in a window of `windowSize`; "layer" names the part of the GUI the element belongs to (the
+// main screen, a window, a message: the GUI root's child above it). A drawn label adds "color" and "background" ("#RRGGBB":
 // its text over what lies behind it, the world taken as WorldBackdrop), "fontSize" (window
-// pixels), "bold" and "contrast" (the WCAG ratio of the two). An icon adds "icon" (its id) and
+// pixels), "bold", "contrast" (the WCAG ratio of the two) and "textBox" ([x, y, w, h]: where its
+// text is drawn, all lines together). An icon adds "icon" (its id) and
 // "fromSet" (drawn from the icon set); what is drawn in an icon's place adds "iconFallback".
 // Elements an icon replaces are left out, as they are not drawn.
 nlohmann::ordered_json DescribeLayout(GameSession& session, glm::vec2 windowSize);

@@ -51,7 +51,7 @@ CheatPanelParts BuildCheatPanel(const GuiKit& kit, SceneObject& root, SceneObjec
   CheatPanelParts parts;
   parts.OpenButton =
       &kit.Button(buttonParent, "CheatButton", Strings::GetDefault("cheat/button"), glm::vec2(0.5f),
-                  glm::vec2(0, -174), glm::vec2(96, 60), CheatColor);
+                  glm::vec2(0, 174), glm::vec2(96, 60), CheatColor);
 
   std::shared_ptr<SceneObject> object =
       Element(root, "CheatPanel", Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(460, 640)));

@@ -106,6 +106,7 @@ void Gui::Bind(Game& game) {
     if (window != nullptr) window->Bind(game);
   }
   BindAdverts(game);
+  ApplyUiScale();
   for (ResourceCounter* counter : _root->GetBehavioursInChildren<ResourceCounter>(true))
     counter->Start(game.GetWorld());
   BuildBuildingNames(game);
@@ -169,7 +170,15 @@ void Gui::Unbind() {
   _game = nullptr;
 }
 
+void Gui::ApplyUiScale() {
+  if (_game == nullptr) return;
+  _canvas.SetUiScale(static_cast<float>(ClampUiScale(_game->Engine.UiScalePercent)) / 100.0f);
+  // The reward icons fly across the screen as it now is.
+  if (DropProfit != nullptr) DropProfit->ScreenSize = _canvas.ReferenceSize();
+}
+
 void Gui::FrameStep() {
+  ApplyUiScale();
   _windowManager.FrameStep();
   OpenPendingResult();
   std::vector<IGuiCondition*> conditions = _conditions;  // a condition may remove itself
@@ -201,6 +210,8 @@ void Gui::BuildMainScreen() {
 
   // The bars are decoration: taps pass through them to the scene, only buttons catch them.
   std::shared_ptr<SceneObject> top = Element(*screen, "TopPanel", Strip(1.0f, 84.0f));
+  // The bar fills the screen's width already: a larger GUI keeps it as it is.
+  top->Layout->FitSize = glm::vec2(Canvas::DefaultReferenceSize.x, 0.0f);
   Fill(*top, GuiPalette::Panel, false, 0.0f);
   main.TopPanel = top.get();
   // Two rows left of the settings cog: the player's level with the experience towards the next
@@ -229,6 +240,8 @@ void Gui::BuildMainScreen() {
     GameButton& add = MakeButton(*counter, id + "AddButton", "+", glm::vec2(1.0f, 0.5f),
                                  glm::vec2(-19.0f, 0.0f), glm::vec2(30, 30), GuiPalette::Positive);
     if (Label* plus = GuiKit::CaptionOf(add)) plus->FontSize = 26.0f;
+    // Drawn to fit the counter, hit like a full-sized button.
+    add.HitMargin = glm::vec2(10.0f);
     view.SetAddButton(&add, [this] { OpenShop(); });
   }
   std::shared_ptr<SceneObject> level =
@@ -363,6 +376,8 @@ void Gui::BuildMainScreen() {
 
   std::shared_ptr<SceneObject> battleBottom =
       Element(*screen, "BattleBottomPanel", Strip(0.0f, 110.0f));
+  // Three spell buttons, the wall's bar and the mana side by side need this width.
+  battleBottom->Layout->FitSize = glm::vec2(510.0f, 0.0f);
   main.BattleBottomPanel = battleBottom.get();
   main.EndBattleButton =
       &MakeButton(*battleBottom, "EndBattleButton", Strings::GetDefault("end_battle"),
@@ -454,6 +469,8 @@ T& Gui::MakeWindow(const std::string& title) {
   window.Services = WindowServices{_services.Tweens, _services.Sound, _services.TapGate};
   std::shared_ptr<SceneObject> frame = Element(
       *object, name + "Frame", Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(480, 660)));
+  // A larger GUI grows the window up to the screen's edges, less a margin.
+  frame->Layout->FitSize = frame->Layout->Size + glm::vec2(30.0f);
   Fill(*frame, GuiPalette::Window, true, 24.0f);
   MakeLabel(*frame, name + "Title", title, 30.0f,
             Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -44), glm::vec2(380, 48)), true);
@@ -482,6 +499,7 @@ T& Gui::MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 s
                         glm::vec4 color) {
   std::shared_ptr<SceneObject> object =
       Element(*_root, name, Anchored(glm::vec2(0.5f), position, size));
+  object->Layout->FitSize = glm::vec2(size.x + 30.0f, 0.0f);
   Fill(*object, color, false, 22.0f);
   T& message = object->AddBehaviour<T>();
   message.Tweens = _services.Tweens;
@@ -499,6 +517,7 @@ MessageBackgroundPanel& Gui::MakeBackgroundPanel(const std::string& name,
   Button& backgroundButton = dim->AddBehaviour<Button>();
   std::shared_ptr<SceneObject> object =
       Element(*holder, name, Anchored(glm::vec2(0.5f), glm::vec2(0, 120), glm::vec2(420, 200)));
+  object->Layout->FitSize = glm::vec2(450.0f, 0.0f);
   Fill(*object, color, false, 28.0f);
   MakeLabel(*object, name + "Text", caption, 44.0f, Stretched(), true);
   MessageBackgroundPanel& panel = object->AddBehaviour<MessageBackgroundPanel>();

@@ -83,6 +83,9 @@ class Gui : public IGui {
   // The two pieces of per-frame work, for a caller without a loop.
   void UpdateFades(float scaledDelta) { _windowManager.UpdateFades(scaledDelta); }
   void FrameStep();
+  // Lays the GUI out at the bound game's GUI scale (its percent setting); a change in the
+  // settings shows from the next frame on.
+  void ApplyUiScale();
 
   Canvas& GetCanvas() { return _canvas; }
   SceneObject& Root() const { return *_root; }

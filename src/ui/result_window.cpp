@@ -71,6 +71,7 @@ void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
   // backdrop: the screen around it stays in use, and the play button starts the next battle.
   frame.Layout = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -kFrameTop - kFrameHeight * 0.5f),
                           glm::vec2(480.0f, kFrameHeight));
+  frame.Layout->FitSize = glm::vec2(510.0f, 0.0f);
   if (SceneObject* root = frame.Parent()) {
     if (Image* backdrop = root->GetBehaviour<Image>()) {
       backdrop->Color.a = 0.0f;

@@ -17,6 +17,8 @@ namespace bulwark {
 WavePanel& WavePanel::Build(SceneObject& root, TweenManager* tweens) {
   std::shared_ptr<SceneObject> wave = Element(
       root, "WavePanel", Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -120), glm::vec2(300, 60)));
+  // Room beside it for the pause and speed buttons on a larger GUI.
+  wave->Layout->FitSize = glm::vec2(440.0f, 0.0f);
   wave->AddBehaviour<OpacityGroup>().BlocksRaycasts = false;
   Fill(*wave, GuiPalette::Panel, false, 18.0f);
   WavePanel& panel = wave->AddBehaviour<WavePanel>();

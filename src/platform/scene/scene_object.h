@@ -29,6 +29,10 @@ struct RectLayout {
   glm::vec2 Pivot{0.5f};
   glm::vec2 AnchoredPosition{0.0f};
   glm::vec2 Size{100.0f};
+  // The room the element needs around it: in a parent smaller than this (a GUI drawn larger
+  // leaves fewer units on the screen), it is laid out as in a parent of this size and the whole
+  // scaled down to fit, so it never leaves the parent. Zero: no such room.
+  glm::vec2 FitSize{0.0f};
 
   bool operator==(const RectLayout&) const = default;
 };

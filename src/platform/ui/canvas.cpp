@@ -71,18 +71,20 @@ float GuiFrame::RotationDegrees() const {
   return glm::degrees(std::atan2(ToCanvas[0][1], ToCanvas[0][0]));
 }
 
-GuiFrame ChildFrame(const GuiFrame& parent, const SceneObject& child) {
+namespace {
+
+// The child's frame by its anchor rules (its fitted size aside), or covering its parent.
+GuiFrame LaidOut(const GuiFrame& parent, const SceneObject& child, const RectLayout* layout) {
   GuiFrame frame;
   glm::vec2 position;
-  if (child.Layout) {
-    const RectLayout& layout = *child.Layout;
+  if (layout != nullptr) {
     const glm::vec2 parentSize = parent.LocalSize();
-    const glm::vec2 anchorMin = parent.LocalMin + parentSize * layout.AnchorMin;
-    const glm::vec2 anchorMax = parent.LocalMin + parentSize * layout.AnchorMax;
+    const glm::vec2 anchorMin = parent.LocalMin + parentSize * layout->AnchorMin;
+    const glm::vec2 anchorMax = parent.LocalMin + parentSize * layout->AnchorMax;
     // A negative size would turn the rectangle inside out; it collapses instead.
-    const glm::vec2 size = glm::max(anchorMax - anchorMin + layout.Size, glm::vec2(0.0f));
-    position = anchorMin + (anchorMax - anchorMin) * layout.Pivot + layout.AnchoredPosition;
-    frame.LocalMin = -layout.Pivot * size;
+    const glm::vec2 size = glm::max(anchorMax - anchorMin + layout->Size, glm::vec2(0.0f));
+    position = anchorMin + (anchorMax - anchorMin) * layout->Pivot + layout->AnchoredPosition;
+    frame.LocalMin = -layout->Pivot * size;
     frame.LocalMax = frame.LocalMin + size;
   } else {
     position = glm::vec2(child.Local.Position);
@@ -94,12 +96,54 @@ GuiFrame ChildFrame(const GuiFrame& parent, const SceneObject& child) {
   return frame;
 }
 
+// The frame a child with a fitted size is laid out in when its parent is smaller than that size:
+// the parent grown to it, then scaled down uniformly until it fits the real parent again, the
+// point the child is anchored to (its anchors' middle) staying where it was.
+GuiFrame FittedParent(const GuiFrame& parent, glm::vec2 fitSize, glm::vec2 anchor) {
+  const glm::vec2 size = parent.LocalSize();
+  const glm::vec2 grown = glm::max(size, fitSize);
+  const float k = std::min(size.x / grown.x, size.y / grown.y);
+  GuiFrame fitted;
+  fitted.LocalMin = glm::vec2(0.0f);
+  fitted.LocalMax = grown;
+  fitted.ToCanvas = parent.ToCanvas *
+                    Translation(parent.LocalMin + size * anchor - grown * anchor * k) *
+                    RotationScale(0.0f, glm::vec2(k));
+  return fitted;
+}
+
+}  // namespace
+
+GuiFrame ChildFrame(const GuiFrame& parent, const SceneObject& child) {
+  if (!child.Layout) return LaidOut(parent, child, nullptr);
+  const RectLayout& layout = *child.Layout;
+  const glm::vec2 size = parent.LocalSize();
+  // Only a parent smaller than the fitted size changes anything.
+  const bool tooSmall = layout.FitSize.x > size.x || layout.FitSize.y > size.y;
+  if (tooSmall && size.x > 0.0f && size.y > 0.0f && std::isfinite(layout.FitSize.x) &&
+      std::isfinite(layout.FitSize.y)) {
+    const glm::vec2 anchor = (layout.AnchorMin + layout.AnchorMax) * 0.5f;
+    return LaidOut(FittedParent(parent, layout.FitSize, anchor), child, &layout);
+  }
+  return LaidOut(parent, child, &layout);
+}
+
 Canvas::Canvas(Scene& gui, glm::vec2 referenceSize) : _gui(gui), _referenceSize(referenceSize) {
   if (!(_referenceSize.x >= 1.0f) || !(_referenceSize.y >= 1.0f) ||
       !std::isfinite(_referenceSize.x) || !std::isfinite(_referenceSize.y)) {
     _referenceSize = DefaultReferenceSize;
   }
+  _designSize = _referenceSize;
   SetScreenSize(_referenceSize);
+}
+
+void Canvas::SetUiScale(float scale) {
+  if (!std::isfinite(scale)) scale = 1.0f;
+  scale = std::clamp(scale, 0.5f, 2.0f);
+  if (scale == _uiScale) return;
+  _uiScale = scale;
+  _referenceSize = _designSize / scale;
+  SetScreenSize(_screenSize);
 }
 
 void Canvas::SetScreenSize(glm::vec2 size) {

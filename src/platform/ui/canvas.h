@@ -52,6 +52,7 @@ class Canvas {
   explicit Canvas(Scene& gui, glm::vec2 referenceSize = DefaultReferenceSize);
 
   Scene& GuiScene() const { return _gui; }
+  // The canvas units across the screen: the reference size divided by the GUI scale.
   glm::vec2 ReferenceSize() const { return _referenceSize; }
 
   // Window size in pixels; sizes below one pixel (a minimised window) or not
@@ -61,10 +62,12 @@ class Canvas {
   // Screen pixels per canvas unit: the smaller of the two ratios, so the whole
   // reference area fits, centred with bars on the other axis.
   float ScaleFactor() const { return _scale; }
-  // Text is drawn at this multiple of its size (the player's GUI scale); labels still shrink to
-  // fit their boxes.
-  float TextScale() const { return _textScale; }
-  void SetTextScale(float scale) { _textScale = scale > 0.0f ? scale : 1.0f; }
+  // The player's GUI scale: the whole layout (panels, buttons, icons, spacing and text) is drawn
+  // at this multiple of its size. The canvas then holds fewer units, so what is anchored to an
+  // edge stays on it and what is laid out for a fitted size (RectLayout::FitSize) shrinks back
+  // into the screen instead of leaving it. Kept between 0.5 and 2; 1 is the reference layout.
+  float UiScale() const { return _uiScale; }
+  void SetUiScale(float scale);
   // The canvas area on the screen.
   GuiRect Viewport() const;
 
@@ -102,10 +105,12 @@ class Canvas {
 
  private:
   Scene& _gui;
+  // The layout's own reference size, at a GUI scale of 1.
+  glm::vec2 _designSize;
   glm::vec2 _referenceSize;
   glm::vec2 _screenSize;
   float _scale = 1.0f;
-  float _textScale = 1.0f;
+  float _uiScale = 1.0f;
   glm::vec2 _offset{0.0f};
 };
 

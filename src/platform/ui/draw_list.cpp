@@ -99,7 +99,7 @@ struct Walker {
                 const std::optional<GuiRect>& clip) {
     if (!label.Visible || !Finite(p.Rect) || !(label.FontSize > 0.0f)) return;
     std::vector<TextRun> runs = label.Runs();
-    float fontPixels = label.FontSize * p.PixelScale.y * canvas.TextScale();
+    float fontPixels = label.FontSize * p.PixelScale.y;
     if (runs.empty() || !(fontPixels > 0.0f)) return;
     fontPixels = FitFontSize(runs, fontPixels, label.MinFontSize * p.PixelScale.y, label.WordWrap,
                              p.Rect, measurer);

@@ -7,6 +7,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/opacity_group.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/selectable.h"
 
 namespace bulwark {
 namespace {
@@ -18,6 +19,17 @@ bool LetsPointerThrough(const SceneObject& o) {
     }
   }
   return false;
+}
+
+// A control's hit area: its rectangle and the margin around it.
+GuiFrame HitFrame(const SceneObject& o, const GuiFrame& frame) {
+  const auto* control = o.GetBehaviour<Selectable>();
+  if (control == nullptr || !(control->HitMargin.x > 0.0f || control->HitMargin.y > 0.0f))
+    return frame;
+  GuiFrame grown = frame;
+  grown.LocalMin -= glm::max(control->HitMargin, glm::vec2(0.0f));
+  grown.LocalMax += glm::max(control->HitMargin, glm::vec2(0.0f));
+  return grown;
 }
 
 bool IsTarget(const SceneObject& o) {
@@ -33,7 +45,8 @@ void RaycastBelow(SceneObject& o, const GuiFrame& parent, const std::optional<Gu
                   glm::vec2 point, SceneObject*& hit) {
   if (!o.ActiveSelf() || o.IsDestroyed() || LetsPointerThrough(o)) return;
   const GuiFrame frame = ChildFrame(parent, o);
-  if (IsTarget(o) && frame.ContainsCanvasPoint(point) && (!clip || clip->Contains(point))) {
+  if (IsTarget(o) && HitFrame(o, frame).ContainsCanvasPoint(point) &&
+      (!clip || clip->Contains(point))) {
     hit = &o;
   }
   std::optional<GuiRect> childClip = clip;

@@ -17,6 +17,9 @@ class Selectable : public SceneBehaviour, public IGuiPointerHandler, public IGui
   glm::vec4 HighlightedTint{0.96f, 0.96f, 0.96f, 1.0f};
   glm::vec4 PressedTint{0.78f, 0.78f, 0.78f, 1.0f};
   glm::vec4 DisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+  // How far outside its rectangle the control still takes a press, in its own units: a small
+  // button drawn to fit a bar stays as easy to hit as a large one.
+  glm::vec2 HitMargin{0.0f};
 
   // Its own switch on, attached to an object active in the hierarchy, and no
   // opacity group above it switching interaction off.

@@ -1,6 +1,8 @@
 // Canvas scaling and the placement of elements through their parents.
 #include "platform/ui/canvas.h"
 
+#include <cmath>
+
 #include "ui_test_support.h"
 
 namespace bulwark {
@@ -204,6 +206,50 @@ TEST(CanvasLayoutTest, ZeroScaleCollapsesWithoutFailing) {
   EXPECT_FALSE(canvas.ScreenToLocalPoint(*popup, {150, 150}, local));
   EXPECT_FALSE(canvas.FrameOf(*popup).ContainsCanvasPoint({100, 100}));
   EXPECT_TRUE(Near(canvas.CanvasRectOf(*popup), {{100, 100}, {100, 100}}));
+}
+
+TEST(CanvasUiScaleTest, ALargerScaleDrawsEveryUnitLargerAndKeepsEdgesOnTheScreen) {
+  Scene gui;
+  Canvas canvas(gui);
+  auto corner = gui.CreateObject("corner");
+  corner->Layout = RectLayout{{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}};
+  canvas.SetUiScale(1.25f);
+
+  EXPECT_TRUE(Near(canvas.ReferenceSize(), {432, 768}));
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1.25f);
+  // Still in the top right corner, 1.25 times as large and as far from the edges.
+  EXPECT_TRUE(Near(canvas.ScreenRectOf(*corner), {{402.5f, 885}, {527.5f, 947.5f}}));
+  // Out-of-range scales are held to what the GUI can show.
+  canvas.SetUiScale(40.0f);
+  EXPECT_FLOAT_EQ(canvas.UiScale(), 2.0f);
+  canvas.SetUiScale(std::nanf(""));
+  EXPECT_FLOAT_EQ(canvas.UiScale(), 1.0f);
+}
+
+TEST(CanvasUiScaleTest, AFittedElementShrinksIntoAParentSmallerThanItsRoom) {
+  Scene gui;
+  Canvas canvas(gui);
+  // A top bar laid out for the full 540 units, with a badge at its right end.
+  auto bar = gui.CreateObject("bar");
+  bar->Layout = RectLayout{{0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 80}};
+  bar->Layout->FitSize = {540, 0};
+  auto badge = gui.CreateObject("badge", bar.get());
+  badge->Layout = RectLayout{{1, .5f}, {1, .5f}, {1, .5f}, {-10, 0}, {60, 60}};
+  // A window that needs 500 units across.
+  auto window = gui.CreateObject("window");
+  window->Layout = RectLayout{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {480, 600}};
+  window->Layout->FitSize = {500, 0};
+
+  // With room enough the room changes nothing.
+  EXPECT_TRUE(Near(canvas.ScreenRectOf(*bar), {{0, 880}, {540, 960}}));
+  EXPECT_TRUE(Near(canvas.ScreenRectOf(*window), {{30, 180}, {510, 780}}));
+
+  // At twice the size only 270 units are across: the bar is drawn as before, pinned to the
+  // top; the window as large as 540 pixels less its margins allow, still centred.
+  canvas.SetUiScale(2.0f);
+  EXPECT_TRUE(Near(canvas.ScreenRectOf(*bar), {{0, 880}, {540, 960}}));
+  EXPECT_TRUE(Near(canvas.ScreenRectOf(*badge), {{470, 890}, {530, 950}}));
+  EXPECT_TRUE(Near(canvas.ScreenRectOf(*window), {{10.8f, 156}, {529.2f, 804}}));
 }
 
 }  // namespace

@@ -152,6 +152,17 @@ TEST_F(GuiPointerRouterTest, TopmostControlWinsByHierarchyOrder) {
   EXPECT_THAT(clicks, ElementsAre("front", "back", "child"));
 }
 
+TEST_F(GuiPointerRouterTest, HitMarginWidensWhereASmallButtonTakesAPress) {
+  auto plus = AddButton("plus", {100, 100}, {30, 30});
+  plus->GetBehaviour<Button>()->HitMargin = glm::vec2(10.0f);
+  AddButton("other", {200, 100}, {30, 30});
+
+  router.Tap({95, 135});   // inside the margin, outside the drawn square
+  router.Tap({85, 115});   // past the margin
+  router.Tap({195, 115});  // the other button has no margin
+  EXPECT_THAT(clicks, ElementsAre("plus"));
+}
+
 TEST_F(GuiPointerRouterTest, ImageWithoutHandlerBlocksWhatIsBehind) {
   AddButton("play", {100, 100}, {100, 100});
   auto cover = testing::AddBox(gui, "cover", {0, 0}, {540, 150});
