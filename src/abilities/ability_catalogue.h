@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "abilities/ability_balances.h"
+#include "abilities/ability_balance.h"
 
 namespace bulwark {
 

@@ -1,21 +1,9 @@
 // Reads the spells of the content pack and checks that every hero names spells that exist.
 //
 // blueprints/abilities.json is an array of spells, each
-//   {"Kind": "Cooldown"|"Buff"|"Summon"|"AlternativeFire", "Id": text, "ManaCost": n (at level
-//    1, at least 0), "Cooldown": seconds (at least 0), "Icon": sprite (optional), ...}
-// with the fields of its kind (per-level fields default to 0):
-//   Cooldown:        "TimeInSeconds" (at least 0), "TimeInSecondsPerLevel" (at least 0)
-//   Buff:            "BuffType" (a kind with a buff family: AttackSpeed, AttackDamage, GoldIncome,
-//                    ExperienceIncome, AbilityCooldown, EnergyRegeneration, Health),
-//                    "BuffTarget", "TimeInSeconds" (negative = until the buffs are rebuilt),
-//                    "TimeInSecondsPerLevel", "PercentValue", "PercentValuePerLevel",
-//                    "AbsoluteValue", "AbsoluteValuePerLevel" (values default to 0)
-//   Summon:          "Blueprint" (a unit blueprint of the player's team), "Count" (at least 1),
-//                    "DamagePercent" (default 100), "DamagePercentPerLevel", "Duration" (above
-//                    0), "Hp" (above 0), "HpPercentPerLevel", "ReplaceEnemy" (default false)
-//   AlternativeFire: "Blueprint" (a bullet blueprint id), "Radius" (at least 0), "Count" (at
-//                    least 1), "DamagePercent" (default 100), "DamagePercentPerLevel",
-//                    "AttackCooldown" (above 0), "FromAbove" (default false)
+//   {"Kind": one of the kinds' names (spell_kinds.h), "Id": text, "ManaCost": n (at level 1, at
+//    least 0), "Cooldown": seconds (at least 0), "Icon": sprite (optional), ...}
+// with the fields of its kind, which each kind's Read describes (per-level fields default to 0).
 #pragma once
 
 #include <filesystem>
@@ -44,8 +32,8 @@ std::optional<ContentError> LoadAbilityBalances(const std::filesystem::path& con
                                                 const BlueprintDictionary& blueprints,
                                                 AbilityCatalogue& out);
 
-// Links every alternative fire's bullet by its id, for bullets loaded after the spells. An id
-// that names no bullet blueprint is an error naming the spells file.
+// Links what the spells name among blueprints loaded after them (an alternative fire's bullet, by
+// its id). An id that names no such blueprint is an error naming the spells file.
 std::optional<ContentError> ResolveAbilityBullets(const std::filesystem::path& contentDir,
                                                   const BlueprintDictionary& blueprints,
                                                   AbilityCatalogue& catalogue);

@@ -22,21 +22,15 @@ class SpellCommandFactory : public ISpellCommandFactory {
                           int32_t level) override;
   // The spell of `balance` at `level` (below 1 counts as 1): by the balance's ability type, and
   // only when the balance is of the kind that type belongs to, the hero gets its
-  // SpellCommandComponent and the record of its kind (a summon copies the hero's current attack
-  // stats). Whatever spell an earlier battle gave the hero is taken away first, so a promotion to
-  // another spell, or to none, leaves nothing stale behind.
+  // SpellCommandComponent and what its kind gives (the kind's record; a summon copies the hero's
+  // current attack stats). Whatever spell an earlier battle gave the hero is taken away first, so a
+  // promotion to another spell, or to none, leaves nothing stale behind.
   void CreateSpellCommand(World& world, Entity hero, const AbilityBalance* balance, int32_t level);
 
-  // Takes the spell command and every ability record off the hero.
+  // Takes the spell command and what every kind gives off the hero.
   static void RemoveSpell(World& world, Entity hero);
 
  private:
-  struct Giver;
-
-  template <class Record>
-  void Give(World& world, Entity hero, const Record& record, const AbilityBalance& balance,
-            int32_t level);
-
   const AbilityCatalogue& _abilities;
   IAbilityAnimation& _animation;
 };

@@ -1,69 +1,64 @@
-// The four spell commands: each holds its own copy of an ability record and casts it the way its
-// kind does.
+// The spell command of every kind: a copy of the ability record it was made from, cast the way
+// the record's kind casts; and the pieces the kinds' casts share.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "abilities/ability_animation.h"
-#include "abilities/ability_components.h"
 #include "battle/spell_command.h"
 #include "platform/ecs/world.h"
-#include "platform/reactive/reactive.h"
 
 namespace bulwark {
-
-// Seconds the alternative-fire mode marker is started with; the routine removes it, so it marks
-// the mode rather than timing it.
-inline constexpr float kAlternativeFireMarkSeconds = 9999.0f;
-// Length of the ability clip of each volley.
-inline constexpr float kAlternativeFireClipSeconds = 0.1f;
-
-// Cooldown and buff spells: an ability entity with the record and ApplyAbility, and the caster's
-// ability clip for the spell's time.
-void CastSpell(World& world, const CooldownAbility& record, IAbilityAnimation& animation);
-void CastSpell(World& world, const BuffAbility& record, IAbilityAnimation& animation);
-// A summon: only the ability entity; the squad's call has no clip.
-void CastSpell(World& world, const SummonAbility& record, IAbilityAnimation& animation);
-// Alternative fire: the hero may attack at once, and its firing routine starts.
-void CastSpell(World& world, const AlternativeFireAbility& record, IAbilityAnimation& animation);
-
-const std::string& GetIcon(const CooldownAbility& record);
-const std::string& GetIcon(const BuffAbility& record);
-const std::string& GetIcon(const SummonAbility& record);
-const std::string& GetIcon(const AlternativeFireAbility& record);
-// The balance's id for cooldown and buff spells; fixed ids for the other two.
-std::string GetId(const CooldownAbility& record);
-std::string GetId(const BuffAbility& record);
-std::string GetId(const SummonAbility& record);
-std::string GetId(const AlternativeFireAbility& record);
-
-// Alternative fire's routine: marks the mode, then for each of the balance's shots plays the
-// ability clip (whose fire moment requests the volley) and waits the balance's attack cooldown,
-// then ends the mode. Stops early when the world or the hero is gone.
-std::function<Wait()> AlternativeFireRoutine(World& world, const AlternativeFireAbility& record,
-                                             IAbilityAnimation& animation);
-// One volley, at the clip's fire moment: the hero's next shot is the balance's bullet, aimed where
-// it hits the most. Dropped when the hero has no living target (the battle is over, say), so a
-// stale request never fires in a later battle.
-void AbilityActivation(World& world, const AlternativeFireAbility& record);
 
 template <class Record>
 class SpellCommand final : public ISpellCommand {
  public:
+  using Kind = typename Record::Kind;
+
   // The animation outlives every battle, like the game's scheduler behind it.
   SpellCommand(Record record, IAbilityAnimation& animation)
       : _record(std::move(record)), _animation(&animation) {}
 
-  void CastSpell(World& world) const override { ::bulwark::CastSpell(world, _record, *_animation); }
-  const std::string& GetIcon() const override { return ::bulwark::GetIcon(_record); }
-  std::string GetId() const override { return ::bulwark::GetId(_record); }
+  void CastSpell(World& world) const override { Kind::Cast(world, _record, *_animation); }
+  const std::string& GetIcon() const override { return Kind::Icon(_record); }
+  std::string GetId() const override { return Kind::Id(_record); }
   const Record& GetRecord() const { return _record; }
 
  private:
   Record _record;
   IAbilityAnimation* _animation;
 };
+
+// A cast that the kind's system applies later in the step: an ability entity with a copy of the
+// record and ApplyAbility.
+template <class Record>
+void CreateAbilityEntity(World& world, const Record& record) {
+  const Entity ability = world.NewEntity();
+  world.Get<Record>(ability) = record;
+  world.Get<ApplyAbility>(ability);
+}
+
+// A cast that lasts the spell's time at the record's level: the ability entity, and the caster's
+// ability clip for that time.
+template <class Record>
+void CastTimedSpell(World& world, const Record& record, IAbilityAnimation& animation) {
+  CreateAbilityEntity(world, record);
+  const float time =
+      record.AbilityBalance != nullptr ? record.AbilityBalance->GetTime(record.Level) : 0.0f;
+  animation.OnAbilityStart(record.HeroEntity, {}, time);
+}
+
+// The balance's icon and id; none without a balance.
+template <class Balance>
+const std::string& IconOf(const Balance* balance) {
+  static const std::string none;
+  return balance != nullptr ? balance->Icon : none;
+}
+
+template <class Balance>
+std::string IdOf(const Balance* balance) {
+  return balance != nullptr ? balance->Id : std::string();
+}
 
 }  // namespace bulwark

@@ -91,9 +91,9 @@ void SummonAbilitySystem::Spawn(const SummonAbility& ability, int32_t index,
       _buffs.GetBuffPercent(BuffType::AttackDamage, BuffTarget::Summon);
   const float hpPercent = _buffs.GetBuffPercent(BuffType::Health, BuffTarget::Global) +
                           _buffs.GetBuffPercent(BuffType::Health, BuffTarget::Summon) - 1.0f;
-  const float hp = hpPercent * (_buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Global) +
-                                _buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Summon) +
-                                baseHp);
+  const float hp =
+      hpPercent * (_buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Global) +
+                   _buffs.GetBuffAbsoluteValue(BuffType::Health, BuffTarget::Summon) + baseHp);
   _world.Get<ReplaceHealthStats>(request).Hp = hp;
   // One point more than the health, so the drain ends the unit just before the duration is up.
   _world.Get<DamageOverTime>(request) =

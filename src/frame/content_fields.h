@@ -100,6 +100,14 @@ void ReadAtLeast(ContentObject& object, std::string_view key, Presence presence,
   }
 }
 
+// A number above `minimum`; anything else is refused with "a number above N".
+inline void ReadAbove(ContentObject& object, std::string_view key, Presence presence, float minimum,
+                      float& out) {
+  ContentValue value = object.Field(key);
+  if (presence == Presence::Optional && !value.IsPresent()) return;
+  if (value.Read(out) && !(out > minimum)) value.Fail(fmt::format("a number above {}", minimum));
+}
+
 // A text that is not empty; an empty one is refused with "a non-empty WHAT".
 inline void ReadNonEmpty(ContentObject& object, std::string_view key, Presence presence,
                          std::string& out, std::string_view what) {
