@@ -11,7 +11,6 @@
 
 #include "battle/battle_components.h"
 #include "buffs/battle_buff_system.h"
-#include "buffs/talent_balance.h"
 #include "console_test_support.h"
 #include "economy/resource.h"
 #include "economy/resource_system.h"
@@ -19,6 +18,7 @@
 #include "frame/blueprint.h"
 #include "frame/game_configuration.h"
 #include "frame/singleton_components.h"
+#include "frame/talent_balance.h"
 #include "platform/ui/label.h"
 #include "town/restorable_buildings_system.h"
 #include "town/town_components.h"
