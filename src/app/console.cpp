@@ -22,6 +22,7 @@
 #include "frame/prefab_view.h"
 #include "frame/talents.h"
 #include "persistence/save_system.h"
+#include "services/shop_ad_offers.h"
 #include "town/background_turret_upgrade_system.h"
 #include "town/game_service.h"
 #include "town/game_service_talent.h"
@@ -35,6 +36,7 @@
 #include "town/town_components.h"
 #include "tutorial/tutorial_step.h"
 #include "tutorial/tutorial_system.h"
+#include "ui/shop_panel.h"
 
 namespace bulwark {
 namespace {
@@ -214,7 +216,9 @@ Json Town(Game& game, GameAssembly& assembly, const std::vector<std::string>& wo
       if (settings.IsNull()) return Error("tower " + Quote(words[2]) + " has no settings");
       return Result(BuyOrLevelUpTower(world, *game.ResourceSystem, game.SceneData.Gui, settings, slot));
     }
-    return Error("usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID");
+    return Error(
+        "usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID | "
+        "buy offer cups|bolts|talents");
   }
 
   if (command == "equip") {
@@ -444,7 +448,31 @@ Json RunClick(Call& call) {
   return TapAnswer(call.Session.Click(static_cast<float>(x), static_cast<float>(y)));
 }
 
+// The shop's rewarded videos, as its offer buttons start them: done once the video is under way
+// (it pays when it ends, on a later step), or refused: pending while another video plays,
+// unavailable in a game without adverts.
+Json BuyOffer(GameSession& session, const std::vector<std::string>& words) {
+  if (session.GetGame().GameContext.ActiveMode() == GameActiveMode::Battle) {
+    return Error("the town cannot be used during a battle");
+  }
+  constexpr const char* kUsage = "usage: buy offer cups|bolts|talents";
+  if (words.size() != 3) return Error(kUsage);
+  auto* shop = dynamic_cast<ShopPanel*>(session.GetGui().Window(WindowKind::ShopPanel));
+  ShopAdOffers* offers = shop != nullptr ? shop->Offers() : nullptr;
+  const std::string& which = words[2];
+  if (which != "cups" && which != "bolts" && which != "talents") {
+    return Error("unknown offer: " + Quote(which) + " (one of cups, bolts, talents)");
+  }
+  if (offers == nullptr) return Result(PurchaseResult::Refused(PurchaseRefusal::Unavailable));
+  if (which == "cups") return Result(offers->OnCupsAdsClick());
+  if (which == "bolts") return Result(offers->OnBoltsAdsClick());
+  return Result(offers->OnTalentsAdsClick());
+}
+
 Json RunTown(Call& call) {
+  if (call.Words.size() >= 2 && call.Words[0] == "buy" && call.Words[1] == "offer") {
+    return BuyOffer(call.Session, call.Words);
+  }
   return Town(call.CurrentGame, call.Session.Assembly(), call.Words);
 }
 
@@ -504,8 +532,11 @@ constexpr std::array Commands = {
     Command{"tap", "NAME", "tap the active object of this name", 1, 1, RunTap},
     Command{"click", "X Y (window pixels, y down from the top)", "tap the window at a point", 2,
             2, RunClick},
-    Command{"buy", "castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID",
-            "an upgrade or a hero, as its window's button buys it", 0, Any, RunTown},
+    Command{"buy",
+            "castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID | "
+            "buy offer cups|bolts|talents",
+            "an upgrade or a hero, as its window's button buys it, or a shop offer's video", 0,
+            Any, RunTown},
     Command{"equip", "SLOT_ID BLUEPRINT_ID|none", "put an owned tower into a slot, or empty it",
             0, Any, RunTown},
     Command{"restore", "BUILDING_ID", "tap a ruin and then its price bubble", 0, Any, RunTown},

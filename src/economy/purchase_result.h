@@ -18,7 +18,7 @@ enum class PurchaseRefusal {
   MaxLevel,
   // Not offered yet (a slot below its castle level, a building below its wave).
   Locked,
-  // One bought before waits for the next step to be carried out.
+  // One bought before waits for the next step to be carried out, or a video is still playing.
   Pending,
   // The tutorial wants the player to tap something else.
   Tutorial,
@@ -58,6 +58,9 @@ class PurchaseResult {
   static PurchaseResult Bought(int64_t price) {
     return PurchaseResult(PurchaseRefusal::None, price);
   }
+  // Done with nothing asked: an offer paid for by watching a video, which is under way (the
+  // reward comes when it ends).
+  static PurchaseResult Free() { return PurchaseResult(PurchaseRefusal::None, std::nullopt); }
   // Refused before a price was reached (the tutorial, a purchase still pending, a fault).
   static PurchaseResult Refused(PurchaseRefusal reason) {
     return PurchaseResult(reason, std::nullopt);
@@ -70,7 +73,8 @@ class PurchaseResult {
   explicit operator bool() const { return Done(); }
   // None when done.
   PurchaseRefusal Reason() const { return _reason; }
-  // What was paid, or what was asked; none when refused before a price was reached.
+  // What was paid, or what was asked; none when refused before a price was reached, or when
+  // nothing was asked.
   std::optional<int64_t> Price() const { return _price; }
 
   bool operator==(const PurchaseResult&) const = default;

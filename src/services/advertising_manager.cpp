@@ -34,16 +34,19 @@ AdvertisingManager::AdvertisingManager(IAdvertisingClient& client, IAnalytics& a
   _client.Initialize(_gameId, false, this);
 }
 
-void AdvertisingManager::ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement) {
-  if (IsEliminated() || !_client.IsInitialized()) return;
+PurchaseResult AdvertisingManager::ShowRewarded(std::function<void()> onWatched,
+                                                AdvPlacement advPlacement) {
+  if (IsEliminated() || !_client.IsInitialized())
+    return PurchaseResult::Refused(PurchaseRefusal::Unavailable);
   // A second offer tapped while a video plays would otherwise take over the first one's reward,
   // and the video being watched would pay for the other offer.
-  if (_showing) return;
+  if (_showing) return PurchaseResult::Refused(PurchaseRefusal::Pending);
   _onVideoFinished = std::move(onWatched);
   // Stored before the show: a service that completes at once must report this placement.
   _placement = advPlacement;
   _showing = true;
   _client.Show(_placementId, this);
+  return PurchaseResult::Free();
 }
 
 void AdvertisingManager::OnShowFailure(const std::string& placementId, AdShowError error,

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "economy/purchase_result.h"
 #include "frame/singleton_behaviour.h"
 #include "platform/services/advertising_client.h"
 #include "services/ports/analytics_port.h"
@@ -31,9 +32,10 @@ class AdvertisingManager : public SingletonBehaviour<AdvertisingManager>,
                      std::string objectName = "AdvertisingManager");
 
   // Shows the rewarded video; `onWatched` runs once the service reports the show over, watched
-  // or skipped. Does nothing at all while the service is not initialised, nor while a video is
-  // showing (that video keeps the reward it was started for).
-  void ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement);
+  // or skipped. Done (with no price) once the show is asked for. Does nothing at all, and says
+  // why, while the service is not initialised (unavailable) or a video is showing (pending: that
+  // video keeps the reward it was started for).
+  PurchaseResult ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement);
 
   void OnInitializationComplete() override {}
   void OnInitializationFailed(AdInitializationError /*error*/,

@@ -39,25 +39,25 @@ std::string ShopAdOffers::CupsRewardText() const {
   return WithPlusSign(std::to_string(CupsReward()));
 }
 
-void ShopAdOffers::OnCupsAdsClick() {
+PurchaseResult ShopAdOffers::OnCupsAdsClick() {
   // The amount is taken when the video is over, from the best battle at that moment.
-  Offer(
+  return Offer(
       ResourceIds::Soft, [this] { return CupsReward(); }, &CupsAdsButton);
 }
 
-void ShopAdOffers::OnBoltsAdsClick() {
-  Offer(
+PurchaseResult ShopAdOffers::OnBoltsAdsClick() {
+  return Offer(
       ResourceIds::Bolts, [] { return int64_t{1}; }, &BoltsAdsButton);
 }
 
-void ShopAdOffers::OnTalentsAdsClick() {
-  Offer(
+PurchaseResult ShopAdOffers::OnTalentsAdsClick() {
+  return Offer(
       ResourceIds::TalentPoint, [] { return int64_t{1}; }, &TalentsAdsButton);
 }
 
-void ShopAdOffers::Offer(const char* resourceId, std::function<int64_t()> amount,
-                         SceneObject** origin) {
-  _advertising.ShowRewarded(
+PurchaseResult ShopAdOffers::Offer(const char* resourceId, std::function<int64_t()> amount,
+                                   SceneObject** origin) {
+  return _advertising.ShowRewarded(
       [this, resourceId, amount = std::move(amount), origin] {
         const int64_t value = amount();
         _resources.AddResource(resourceId, value, Category, ItemId);

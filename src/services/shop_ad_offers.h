@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "economy/purchase_result.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
@@ -38,9 +39,11 @@ class ShopAdOffers {
   ShopAdOffers(AdvertisingManager& advertising, ResourceSystem& resources, World& world,
                Entity singleton, float cupsAdsMultiplier = 1.5f);
 
-  void OnCupsAdsClick();
-  void OnBoltsAdsClick();
-  void OnTalentsAdsClick();
+  // Each starts its video: done (nothing asked) once it is under way, or refused with the
+  // reason (another video still playing: pending; no advertising service: unavailable).
+  PurchaseResult OnCupsAdsClick();
+  PurchaseResult OnBoltsAdsClick();
+  PurchaseResult OnTalentsAdsClick();
 
   // The Soft the cups offer pays now.
   int32_t CupsReward() const;
@@ -48,7 +51,8 @@ class ShopAdOffers {
   std::string CupsRewardText() const;
 
  private:
-  void Offer(const char* resourceId, std::function<int64_t()> amount, SceneObject** origin);
+  PurchaseResult Offer(const char* resourceId, std::function<int64_t()> amount,
+                       SceneObject** origin);
 
   AdvertisingManager& _advertising;
   ResourceSystem& _resources;

@@ -208,6 +208,39 @@ TEST_F(ShopSessionTest, WithoutAdvertsNoOfferIsEverShown) {
   EXPECT_EQ(AdsWatched(), 0);
 }
 
+TEST_F(ShopSessionTest, TheConsoleBuysAnOfferAsItsButtonDoesAndSaysWhyWhenItCannot) {
+  SetBestBattle(100);
+  const int64_t soft = Amount("Soft");
+  const int64_t bolts = Amount("Bolts");
+  // Done once the video is under way; nothing is asked for it.
+  EXPECT_EQ(Run("buy offer cups"), (Json{{"ok", true}, {"result", true}}));
+  // A second offer while that video plays is refused, not swapped in for the first one's reward.
+  EXPECT_EQ(Run("buy offer bolts"),
+            (Json{{"ok", true}, {"result", false}, {"reason", "pending"}}));
+  Run("step 2");
+  EXPECT_EQ(Amount("Soft"), soft + 150);
+  EXPECT_EQ(Amount("Bolts"), bolts);
+  EXPECT_EQ(Run("buy offer talents")["result"], true) << "free again once it is over";
+  Run("step 2");
+  EXPECT_EQ(AdsWatched(), 2);
+
+  EXPECT_EQ(Run("buy offer dragons"),
+            (Json{{"ok", false}, {"error", "unknown offer: dragons (one of cups, bolts, talents)"}}));
+  EXPECT_EQ(Run("buy offer"), (Json{{"ok", false}, {"error", "usage: buy offer cups|bolts|talents"}}));
+  ASSERT_EQ(Run("mode Battle")["ok"], true);
+  Run("step");
+  EXPECT_EQ(Run("buy offer bolts")["error"], "the town cannot be used during a battle");
+}
+
+TEST_F(ShopSessionTest, WithoutAdvertsTheConsolesOfferIsUnavailable) {
+  Start(false, false);
+  const int64_t bolts = Amount("Bolts");
+  EXPECT_EQ(Run("buy offer bolts"),
+            (Json{{"ok", true}, {"result", false}, {"reason", "unavailable"}}));
+  Run("step 2");
+  EXPECT_EQ(Amount("Bolts"), bolts);
+}
+
 TEST_F(ShopSessionTest, TheSettingsSwitchesGoThroughTheSoundControllerAndStay) {
   ASSERT_EQ(Tap("SettingsButton")["ok"], true);
   Run("wait 0.6");

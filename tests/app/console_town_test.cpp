@@ -93,7 +93,8 @@ TEST_P(ConsoleTownRefusedTest, SaysWhyAndChangesNothing) {
 }
 
 const char* const kBuyUsage =
-    "usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID";
+    "usage: buy castle|turrets|pub | buy talent NAME | buy hero BLUEPRINT_ID SLOT_ID | "
+    "buy offer cups|bolts|talents";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleTownRefusedTest,

@@ -22,7 +22,9 @@ class AdvertisingCompletion : public AdvertisingTest,
 
 TEST_P(AdvertisingCompletion, ASkippedAdvertStillPays) {
   int rewards = 0;
-  Manager().ShowRewarded([&] { ++rewards; }, AdvPlacement::MainScreenOffer);
+  EXPECT_EQ(Manager().ShowRewarded([&] { ++rewards; }, AdvPlacement::MainScreenOffer),
+            PurchaseResult::Free())
+      << "asked for, with no price";
   EXPECT_EQ(_client.Shows, std::vector<std::string>{"Rewarded_Android"});
   EXPECT_EQ(rewards, 0);
   _client.Complete(GetParam());
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(States, AdvertisingCompletion,
 TEST_F(AdvertisingTest, WithoutAnInitialisedServiceNothingHappens) {
   _client.InitializeAtOnce = false;
   int rewards = 0;
-  Manager().ShowRewarded([&] { ++rewards; }, AdvPlacement::MainScreenOffer);
+  EXPECT_EQ(Manager().ShowRewarded([&] { ++rewards; }, AdvPlacement::MainScreenOffer),
+            PurchaseResult::Refused(PurchaseRefusal::Unavailable));
   EXPECT_TRUE(_client.Shows.empty());
   EXPECT_FALSE(Manager().HasPendingReward());
   EXPECT_EQ(rewards, 0);
@@ -73,8 +76,9 @@ TEST_F(AdvertisingTest, AFailedShowPaysNothingAndTheNextShowReplacesItsReward) {
 TEST_F(AdvertisingTest, AnOfferTappedWhileAVideoPlaysLeavesThatVideosRewardAlone) {
   int first = 0;
   int second = 0;
-  Manager().ShowRewarded([&] { ++first; }, AdvPlacement::MainScreenOffer);
-  Manager().ShowRewarded([&] { ++second; }, AdvPlacement::ShopBolts);
+  ASSERT_TRUE(Manager().ShowRewarded([&] { ++first; }, AdvPlacement::MainScreenOffer));
+  EXPECT_EQ(Manager().ShowRewarded([&] { ++second; }, AdvPlacement::ShopBolts),
+            PurchaseResult::Refused(PurchaseRefusal::Pending));
   EXPECT_EQ(_client.Shows.size(), 1u);
   _client.Complete();
   EXPECT_EQ(first, 1);
@@ -82,7 +86,7 @@ TEST_F(AdvertisingTest, AnOfferTappedWhileAVideoPlaysLeavesThatVideosRewardAlone
   EXPECT_EQ(_analytics.Ads,
             (std::vector<RecordingAnalytics::AdCall>{{"MainScreenOffer", PlayMinutes}}));
   // Once it is over the next offer shows as usual.
-  Manager().ShowRewarded([&] { ++second; }, AdvPlacement::MainScreenOffer);
+  EXPECT_TRUE(Manager().ShowRewarded([&] { ++second; }, AdvPlacement::MainScreenOffer));
   _client.Complete();
   EXPECT_EQ(second, 1);
 }

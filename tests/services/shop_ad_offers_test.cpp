@@ -74,7 +74,7 @@ TEST_F(ShopAdOffersTest, SoftOfferPaysOneAndAHalfTimesTheBestEarnings) {
 }
 
 struct OneItemCase {
-  void (ShopAdOffers::*Click)();
+  PurchaseResult (ShopAdOffers::*Click)();
   const char* ResourceId;
   uintptr_t Button;
 };
@@ -84,7 +84,7 @@ class ShopOneItemOffers : public ShopAdOffersTest,
 
 TEST_P(ShopOneItemOffers, PayOneItemFromTheirButton) {
   const int64_t before = Amount(GetParam().ResourceId);
-  (_offers.*GetParam().Click)();
+  EXPECT_EQ((_offers.*GetParam().Click)(), PurchaseResult::Free());
   _client.Complete();
   EXPECT_EQ(Amount(GetParam().ResourceId), before + 1);
   EXPECT_EQ(AdGains(), (std::vector<RecordingAnalytics::CurrencyCall>{
@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Offers, ShopOneItemOffers,
 
 TEST_F(ShopAdOffersTest, WithoutTheServiceAnOfferPaysNothing) {
   _client.Initialized = false;
-  _offers.OnCupsAdsClick();
-  _offers.OnBoltsAdsClick();
+  EXPECT_EQ(_offers.OnCupsAdsClick(), PurchaseResult::Refused(PurchaseRefusal::Unavailable));
+  EXPECT_EQ(_offers.OnBoltsAdsClick(), PurchaseResult::Refused(PurchaseRefusal::Unavailable));
   EXPECT_TRUE(_client.Shows.empty());
   EXPECT_TRUE(AdGains().empty());
   EXPECT_TRUE(_analytics.Ads.empty());
