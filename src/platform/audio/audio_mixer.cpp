@@ -77,10 +77,13 @@ std::vector<std::shared_ptr<AudioSource>> AudioMixer::LiveSources(float& musicGa
 
 void AudioMixer::Advance(int frames) {
   if (frames <= 0) return;
-  float musicGain = 0.0f;
-  float soundGain = 0.0f;
-  for (const auto& source : LiveSources(musicGain, soundGain))
-    source->Skip(frames);
+  // Called every frame by a silent device: no gains and no list of its own are needed. Skipping
+  // under the mixer's lock is safe, as a source only ever takes its own.
+  std::lock_guard lock(_mutex);
+  std::erase_if(_sources, [](const auto& s) { return s.expired(); });
+  for (const auto& s : _sources) {
+    if (const std::shared_ptr<AudioSource> source = s.lock()) source->Skip(frames);
+  }
 }
 
 void AudioMixer::Mix(float* out, int frames) {
