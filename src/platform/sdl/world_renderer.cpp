@@ -640,8 +640,11 @@ int64_t Step(float value, float quantum) {
 
 }  // namespace
 
+WorldRenderer::WorldRenderer() = default;
+
+WorldRenderer::WorldRenderer(const Options& options) : _options(options) {}
+
 WorldRenderer::~WorldRenderer() {
-  if (_shadowMask != nullptr) SDL_DestroyTexture(_shadowMask);
   if (_groundCache != nullptr) SDL_DestroyTexture(_groundCache);
   ClearSprites();
 }
@@ -677,44 +680,66 @@ void WorldRenderer::DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Verte
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-bool WorldRenderer::DrawShadowMask(SDL_Renderer* renderer, std::vector<SDL_Vertex>& vertices,
-                                   size_t begin, size_t end, glm::ivec2 size) {
-  if (_shadowMask != nullptr && (_maskOwner != renderer || _maskSize != size)) {
-    SDL_DestroyTexture(_shadowMask);
-    _shadowMask = nullptr;
+void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                                size_t firstItem, size_t endItem, glm::ivec2 size) {
+  // Each shadow is a convex polygon (a fan over its own vertices). Cut into rows of whole pixels
+  // (those whose centre it covers), the rows of all shadows are merged and each covered run of a
+  // row is darkened once: overlapping shadows shade the ground once, and the software renderer
+  // blends straight into the frame, touching only shaded pixels.
+  std::vector<ShadowSpan>& spans = _shadowSpans;
+  spans.clear();
+  const float width = static_cast<float>(size.x);
+  const float height = static_cast<float>(size.y);
+  for (size_t i = firstItem; i < endItem; ++i) {
+    const WorldDrawItem& item = _items[i];
+    if (item.IndexCount < 3) continue;
+    const size_t first = static_cast<size_t>(_sortedIndices[item.FirstIndex]);
+    const size_t count = item.IndexCount / 3 + 2;
+    float top = INFINITY;
+    float bottom = -INFINITY;
+    for (size_t k = first; k < first + count; ++k) {
+      top = std::min(top, vertices[k].position.y);
+      bottom = std::max(bottom, vertices[k].position.y);
+    }
+    // Rows whose centre (y + 0.5) lies in [top, bottom).
+    const int rowFrom = static_cast<int>(std::ceil(std::clamp(top, 0.0f, height) - 0.5f));
+    const int rowTo = static_cast<int>(std::ceil(std::clamp(bottom, 0.0f, height) - 0.5f));
+    for (int row = rowFrom; row < rowTo; ++row) {
+      const float y = static_cast<float>(row) + 0.5f;
+      float left = INFINITY;
+      float right = -INFINITY;
+      for (size_t k = 0; k < count; ++k) {
+        const SDL_FPoint& a = vertices[first + k].position;
+        const SDL_FPoint& b = vertices[first + (k + 1) % count].position;
+        if ((a.y <= y) == (b.y <= y)) continue;
+        const float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+      if (!(right > left)) continue;
+      // Columns whose centre lies in [left, right).
+      const int from = static_cast<int>(std::ceil(std::clamp(left, 0.0f, width) - 0.5f));
+      const int to = static_cast<int>(std::ceil(std::clamp(right, 0.0f, width) - 0.5f));
+      if (to > from) spans.push_back({row, from, to});
+    }
   }
-  if (_shadowMask == nullptr) {
-    _shadowMask = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    size.x, size.y);
-    if (_shadowMask == nullptr) return false;
-    _maskOwner = renderer;
-    _maskSize = size;
-    SDL_SetTextureBlendMode(_shadowMask, SDL_BLENDMODE_BLEND);
+  if (spans.empty()) return;
+  std::sort(spans.begin(), spans.end(), [](const ShadowSpan& a, const ShadowSpan& b) {
+    return a.Row != b.Row ? a.Row < b.Row : a.From < b.From;
+  });
+  std::vector<SDL_Rect>& rects = _shadowRects;
+  rects.clear();
+  for (size_t i = 0; i < spans.size();) {
+    ShadowSpan run = spans[i++];
+    while (i < spans.size() && spans[i].Row == run.Row && spans[i].From <= run.To)
+      run.To = std::max(run.To, spans[i++].To);
+    rects.push_back({run.From, run.Row, run.To - run.From, 1});
   }
-  // Only the part of the screen the shadows cover is cleared and laid over the frame.
-  glm::vec2 lo(INFINITY);
-  glm::vec2 hi(-INFINITY);
-  for (size_t i = begin; i < end; ++i) {
-    const SDL_FPoint& p = vertices[static_cast<size_t>(_sortedIndices[i])].position;
-    lo = glm::min(lo, glm::vec2(p.x, p.y));
-    hi = glm::max(hi, glm::vec2(p.x, p.y));
-  }
-  const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(0), size);
-  const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(hi)) + 1, glm::ivec2(0), size);
-  if (to.x <= from.x || to.y <= from.y) return true;
-  const SDL_Rect area{from.x, from.y, to.x - from.x, to.y - from.y};
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  if (SDL_SetRenderTarget(renderer, _shadowMask) != 0) return false;
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-  SDL_RenderFillRect(renderer, &area);
-  // Unblended into the mask, so each pixel is shaded once however many shadows overlap there.
-  SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                     _sortedIndices.data() + begin, static_cast<int>(end - begin));
-  SDL_SetRenderTarget(renderer, previous);
+  const glm::vec4 shade = glm::clamp(_options.ShadowColor, 0.0f, 1.0f) * 255.0f + 0.5f;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer, _shadowMask, &area, &area);
-  return true;
+  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(shade.r), static_cast<Uint8>(shade.g),
+                         static_cast<Uint8>(shade.b), static_cast<Uint8>(shade.a));
+  SDL_RenderFillRects(renderer, rects.data(), static_cast<int>(rects.size()));
 }
 
 uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
@@ -796,11 +821,10 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
       }
     }
   }
+  // One standing at the edge of the screen too: its copy is cut where the screen ends.
   auto small = [&](const Group& g) {
     const glm::vec2 extent = g.Hi - g.Lo;
-    return g.Opaque && extent.x <= SpritePixels && extent.y <= SpritePixels && g.Lo.x >= 0.0f &&
-           g.Lo.y >= 0.0f && g.Hi.x <= static_cast<float>(size.x) &&
-           g.Hi.y <= static_cast<float>(size.y);
+    return g.Opaque && extent.x <= SpritePixels && extent.y <= SpritePixels;
   };
 
   const glm::vec2 screen(size);
@@ -965,39 +989,29 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
                          static_cast<Uint8>(c.a)};
     vertices[i].tex_coord = {0.0f, 0.0f};
   }
-  // Layer boundaries in the sorted indices.
-  size_t shadowsBegin = _sortedIndices.size();
-  size_t shadowsEnd = _sortedIndices.size();
-  size_t marksEnd = _sortedIndices.size();
-  size_t firstSolid = _items.size();
-  bool marks = false;
-  for (size_t i = 0; i < _items.size(); ++i) {
-    const WorldDrawItem& item = _items[i];
-    if (item.Layer == DrawLayer::Shadow) {
-      shadowsBegin = std::min<size_t>(shadowsBegin, item.FirstIndex);
-    } else if (item.Layer == DrawLayer::Mark && !marks) {
-      shadowsEnd = item.FirstIndex;
-      marks = true;
-    } else if (item.Layer == DrawLayer::Solid) {
-      if (!marks) shadowsEnd = item.FirstIndex;
-      marksEnd = item.FirstIndex;
-      firstSolid = i;
-      break;
-    }
-  }
-  shadowsBegin = std::min(shadowsBegin, shadowsEnd);
-  if (!marks) marksEnd = shadowsEnd;
-  if (!DrawCachedGround(renderer, vertices, shadowsBegin, glm::ivec2(w, h)))
-    DrawRuns(renderer, vertices, _sortedIndices.data(), shadowsBegin);
-  // Every shadow is a blended triangle fan; drawn one by one, each blended triangle costs the
-  // software renderer a scratch surface. Painted unblended into a mask laid over the ground once
-  // instead, a crowd's shadows cost about as much as one.
-  if (shadowsEnd > shadowsBegin &&
-      !DrawShadowMask(renderer, vertices, shadowsBegin, shadowsEnd, glm::ivec2(w, h))) {
-    DrawRuns(renderer, vertices, _sortedIndices.data() + shadowsBegin, shadowsEnd - shadowsBegin);
-  }
-  if (marksEnd > shadowsEnd)
-    DrawRuns(renderer, vertices, _sortedIndices.data() + shadowsEnd, marksEnd - shadowsEnd);
+  // Layer boundaries, the layers being in painting order: the first item of each layer or
+  // above, and where its indices begin.
+  auto firstOf = [&](DrawLayer layer) {
+    size_t i = 0;
+    while (i < _items.size() && _items[i].Layer < layer)
+      ++i;
+    return i;
+  };
+  auto indexOf = [&](size_t item) {
+    return item < _items.size() ? static_cast<size_t>(_items[item].FirstIndex)
+                                : _sortedIndices.size();
+  };
+  const size_t firstShadow = firstOf(DrawLayer::Shadow);
+  const size_t firstMark = firstOf(DrawLayer::Mark);
+  const size_t firstSolid = firstOf(DrawLayer::Solid);
+  const size_t groundEnd = indexOf(firstShadow);
+  if (!DrawCachedGround(renderer, vertices, groundEnd, glm::ivec2(w, h)))
+    DrawRuns(renderer, vertices, _sortedIndices.data(), groundEnd);
+  DrawShadows(renderer, vertices, firstShadow, firstMark, glm::ivec2(w, h));
+  const size_t marksBegin = indexOf(firstMark);
+  const size_t marksEnd = indexOf(firstSolid);
+  if (marksEnd > marksBegin)
+    DrawRuns(renderer, vertices, _sortedIndices.data() + marksBegin, marksEnd - marksBegin);
   DrawSolids(renderer, camera, vertices, firstSolid, glm::ivec2(w, h));
 }
 

@@ -16,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace bulwark {
 
@@ -74,7 +75,7 @@ class WorldRenderer {
   };
 
   // Objects at most this many pixels across are painted as sprites.
-  static constexpr float SpritePixels = 48.0f;
+  static constexpr float SpritePixels = 64.0f;
   // A sprite stands for objects seen from directions so alike that their outlines differ by
   // less than this many pixels ...
   static constexpr float SpriteSlack = 0.75f;
@@ -85,8 +86,8 @@ class WorldRenderer {
   static constexpr uint64_t SpriteKeepDraws = 120;
   static constexpr size_t MaxSprites = 4096;
 
-  WorldRenderer() = default;
-  explicit WorldRenderer(const Options& options) : _options(options) {}
+  WorldRenderer();
+  explicit WorldRenderer(const Options& options);
   // The SDL renderer last drawn with must still exist: textures kept for it are let go here.
   ~WorldRenderer();
   WorldRenderer(const WorldRenderer&) = delete;
@@ -136,10 +137,9 @@ class WorldRenderer {
   uint64_t SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
                      float extent) const;
   void ClearSprites();
-  // Paints the shadows among sorted indices [begin, end) through a mask texture; false when the
-  // renderer cannot draw into textures.
-  bool DrawShadowMask(SDL_Renderer* renderer, std::vector<SDL_Vertex>& vertices, size_t begin,
-                      size_t end, glm::ivec2 size);
+  // Paints the shadow items [firstItem, endItem) as rows of pixels, each shaded once.
+  void DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                   size_t firstItem, size_t endItem, glm::ivec2 size);
 
   Options _options;
   glm::vec3 _light{0.0f, 1.0f, 0.0f};  // towards the light, unit length
@@ -149,9 +149,14 @@ class WorldRenderer {
   std::vector<WorldDrawItem> _items;
   std::vector<glm::vec2> _shadowCorners;
   std::vector<glm::vec3> _shadowOutline;
-  SDL_Texture* _shadowMask = nullptr;
-  SDL_Renderer* _maskOwner = nullptr;
-  glm::ivec2 _maskSize{0};
+  // A row's run of shadowed pixels [From, To).
+  struct ShadowSpan {
+    int Row = 0;
+    int From = 0;
+    int To = 0;
+  };
+  std::vector<ShadowSpan> _shadowSpans;
+  std::vector<SDL_Rect> _shadowRects;
 
   SDL_Texture* _groundCache = nullptr;
   SDL_Renderer* _groundOwner = nullptr;

@@ -555,6 +555,21 @@ TEST_F(CachedDrawingTest, SpritesLookLikeTheShapesTheyStandFor) {
   EXPECT_LE(Differences(Picture(cached), Picture(plain)), 4);
 }
 
+TEST_F(CachedDrawingTest, SpritesAtTheEdgeOfTheScreenAreCutWhereItEnds) {
+  AddCrowd();
+  WorldRenderer::Options plainOptions;
+  plainOptions.Sprites = false;
+  WorldRenderer plain(plainOptions);
+  WorldRenderer cached;
+  // The crowd slides across the left edge and then the right one: mobs stand half off it.
+  for (float pan : {1.6f, 2.0f, 2.4f, -1.6f, -2.0f, -2.4f}) {
+    camera.Position.x = pan;
+    const std::vector<glm::u8vec4> expected = Picture(plain);
+    EXPECT_LE(Differences(Picture(cached), expected), 4) << "pan " << pan;
+    EXPECT_LE(Differences(Picture(cached, 2), expected), 4) << "pan " << pan;
+  }
+}
+
 TEST_F(CachedDrawingTest, ASpriteBehindAWallStaysHidden) {
   const glm::vec3 place{0, 0, 4};
   SceneObject& ball = AddObject(scene, "Ball", place + glm::vec3(0, 0.5f, 0),
