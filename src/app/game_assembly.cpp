@@ -38,6 +38,7 @@
 #include "battle/mob_spawn_system.h"
 #include "battle/spell_command.h"
 #include "battle/view_color_system.h"
+#include "battle/walk_gait.h"
 #include "battle/wave_system.h"
 #include "battle/weapon_shoot_system.h"
 #include "buffs/battle_buff_system.h"
@@ -345,6 +346,7 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<EntityWithZeroHealthDieSystem>(world);
   group.Add<DisappearBodySystem>(world, platform.Tweens);
   group.Add<ViewColorSystem>(world);
+  group.Add<WalkGaitSystem>(world, time);
 
   group.OneFrame<UnitSpawnEvent>()
       .OneFrame<CanAttack>()

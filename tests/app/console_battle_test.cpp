@@ -45,6 +45,7 @@
 #include "battle/in_attack_range_system.h"
 #include "battle/mob_spawn_system.h"
 #include "battle/view_color_system.h"
+#include "battle/walk_gait.h"
 #include "battle/wave_system.h"
 #include "battle/weapon_shoot_system.h"
 #include "buffs/battle_buff_system.h"
@@ -124,6 +125,7 @@ TEST_F(ConsoleBattleTest, TheBattleGroupRunsItsSystemsInOrder) {
       Is<EntityWithZeroHealthDieSystem>(),
       Is<DisappearBodySystem>(),
       Is<ViewColorSystem>(),
+      Is<WalkGaitSystem>(),
   };
   ASSERT_EQ(systems.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
