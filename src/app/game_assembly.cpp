@@ -30,6 +30,7 @@
 #include "battle/bullet_move_system.h"
 #include "battle/calculate_damage_system.h"
 #include "battle/can_attack_system.h"
+#include "battle/character_animation_behaviour.h"
 #include "battle/damage_over_time_system.h"
 #include "battle/disappear_body_system.h"
 #include "battle/entity_with_zero_health_die_system.h"
@@ -55,6 +56,7 @@
 #include "persistence/component_registration.h"
 #include "persistence/load_system.h"
 #include "persistence/save_system.h"
+#include "platform/anim/animation_system.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -104,6 +106,11 @@ std::weak_ptr<SceneObject> TemplateOf(const ViewLibrary* views, std::string_view
 
 // The shared service systems: created once, held by reference by the groups.
 struct GameAssembly::Shared {
+  // Plays every animated view's state machine once per frame, in the per-frame work's animation
+  // phase; the views of units and towers are given it, with the rest of what plays them, when
+  // they are made.
+  AnimationSystem Animation;
+  std::unique_ptr<CharacterAnimationAttacher> CharacterAnimations;
   std::unique_ptr<ResourceSystem> Resources;
   std::unique_ptr<PubMetaSystem> Pub;
   std::unique_ptr<TowerSettingsSystem> TowerSettings;
@@ -162,6 +169,15 @@ void GameAssembly::LoadBlueprints(Game& game) {
 
 void GameAssembly::CreateSharedSystems(Game& game) {
   World& world = game.GetWorld();
+  // First, so every system that makes a unit or a tower finds it with the scene's references.
+  _shared->Animation.HookInto(game.Platform().Loop);
+  CharacterAnimationServices animationServices;
+  animationServices.Reactive = &game.Platform().Reactive;
+  animationServices.Loop = &game.Platform().Loop;
+  animationServices.Animation = &_shared->Animation;
+  animationServices.Sound = game.SceneData.Sound;
+  _shared->CharacterAnimations = std::make_unique<CharacterAnimationAttacher>(animationServices);
+  game.SceneData.Animations = _shared->CharacterAnimations.get();
   Game* owner = &game;
   auto singleton = [owner] { return owner->SingletonEntity; };
   _shared->Resources = std::make_unique<ResourceSystem>(
@@ -206,6 +222,10 @@ void GameAssembly::CreateSharedSystems(Game& game) {
 
 Physics& GameAssembly::BattlePhysics() {
   return *_shared->Overlaps;
+}
+
+AnimationSystem& GameAssembly::Animation() {
+  return _shared->Animation;
 }
 
 void GameAssembly::FillIdleGroup(Game& game, SystemGroup& group) {

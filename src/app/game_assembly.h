@@ -14,6 +14,7 @@
 
 namespace bulwark {
 
+class AnimationSystem;
 class Physics;
 class RestorableBuildingsSystem;
 class SaveSystem;
@@ -47,6 +48,8 @@ class GameAssembly : public IGameAssembly {
   RestorableBuildingsSystem* Buildings() const { return _buildings; }
   // The overlap queries of the battle's weapons and bullets.
   Physics& BattlePhysics();
+  // What plays the animated views' state machines, once per frame.
+  AnimationSystem& Animation();
   const AbilityCatalogue& Abilities() const { return _abilities; }
   // What the battle under way has done so far; null outside a battle.
   const BattleTally* CurrentBattle() const { return _inBattle ? &_battleTally : nullptr; }

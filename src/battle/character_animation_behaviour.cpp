@@ -6,7 +6,6 @@
 #include "battle/attack_behaviour.h"
 #include "battle/battle_components.h"
 #include "battle/death_behaviour.h"
-#include "frame/game.h"
 #include "platform/scene/scene_object.h"
 #include "ui/ports/gui_port.h"
 
@@ -31,19 +30,15 @@ CharacterAnimationBehaviour* CharacterAnimationBehaviour::Of(
     const CharacterAnimationComponent& component) {
   if (component.Animation == nullptr) return nullptr;
   SceneObject* object = component.Animation->Object();
-  if (object == nullptr) return nullptr;
-  if (auto* existing = object->GetBehaviour<CharacterAnimationBehaviour>()) return existing;
-  Game* game = Game::Instance();
-  if (game == nullptr || !game->IsStarted()) return nullptr;
-  return Attach(*component.Animation, ServicesOf(*game));
+  return object != nullptr ? object->GetBehaviour<CharacterAnimationBehaviour>() : nullptr;
 }
 
-CharacterAnimationServices CharacterAnimationBehaviour::ServicesOf(Game& game) {
-  CharacterAnimationServices services;
-  services.Reactive = &game.Platform().Reactive;
-  services.Loop = &game.Platform().Loop;
-  services.Sound = game.SceneData.Sound;
-  return services;
+void CharacterAnimationAttacher::Attach(CharacterAnimation& animation) {
+  // A pooled view keeps its behaviour; the new unit starts it clean either way.
+  if (CharacterAnimationBehaviour* behaviour =
+          CharacterAnimationBehaviour::Attach(animation, _services)) {
+    behaviour->Initialize(animation.GetEntity());
+  }
 }
 
 CharacterAnimationBehaviour::~CharacterAnimationBehaviour() {
@@ -119,25 +114,15 @@ void CharacterAnimationBehaviour::UnhookAnimator() {
 void CharacterAnimationBehaviour::HookLoop() {
   FrameLoop* loop = _services.Loop;
   if (loop == nullptr) return;
-  // The hooks hold `this` alone: the loop copies a hook each time it runs it, and a bigger
-  // capture would cost an allocation per unit per frame. The hooks are removed before the
+  // The hook holds `this` alone: the loop copies a hook each time it runs it, and a bigger
+  // capture would cost an allocation per unit per frame. The hook is removed before the
   // behaviour goes (UnhookLoop on disable, destroy and in the destructor), and one of a
-  // behaviour that no object owns does nothing.
+  // behaviour that no object owns does nothing. The state machine is played by the animation
+  // system, not here.
   if (_updateHook == 0) {
     _updateHook = loop->Add(FramePhase::Behaviours, [this] {
       // The walk calls out to nothing that could destroy the view, so no reference is taken.
       if (!weak_from_this().expired()) Update(_services.Loop->GetTime().DeltaTime);
-    });
-  }
-  if (_playHook == 0 && _services.Animation == nullptr) {
-    _playHook = loop->Add(FramePhase::Animation, [this] {
-      if (weak_from_this().expired()) return;
-      Animator* animator = GetAnimator();
-      // One that found a system of its own is played there.
-      if (animator == nullptr || animator->System() != nullptr) return;
-      // The animator holds itself once its listeners may run (and they may destroy this view).
-      if (animator->Enabled() && animator->IsEnabled())
-        animator->Advance(_services.Loop->GetTime().DeltaTime);
     });
   }
 }
@@ -145,9 +130,7 @@ void CharacterAnimationBehaviour::HookLoop() {
 void CharacterAnimationBehaviour::UnhookLoop() {
   if (_services.Loop == nullptr) return;
   if (_updateHook != 0) _services.Loop->Remove(_updateHook);
-  if (_playHook != 0) _services.Loop->Remove(_playHook);
   _updateHook = 0;
-  _playHook = 0;
 }
 
 // --- The entity

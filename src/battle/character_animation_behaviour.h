@@ -24,16 +24,15 @@
 namespace bulwark {
 
 class AnimationSystem;
-class Game;
 class ISoundController;
 
 // What the behaviour reaches in the engine. Each may be missing where a test does without it.
 struct CharacterAnimationServices {
   // The death fallback, the end of a spell's clip and the recovery after a knock-back.
   Scheduler* Reactive = nullptr;
-  // The per-frame walk handling; also plays the state machine when there is no animation system.
+  // The per-frame walk.
   FrameLoop* Loop = nullptr;
-  // Plays the state machine; none = the behaviour plays it in the loop's animation phase.
+  // Plays the state machine, once per frame; none = the state machine stands still.
   AnimationSystem* Animation = nullptr;
   // The attack sound.
   ISoundController* Sound = nullptr;
@@ -52,14 +51,14 @@ class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationB
       : ClonableBehaviour<CharacterAnimationBehaviour>(other), _services(other._services) {}
   ~CharacterAnimationBehaviour() override;
 
-  // The behaviour of the view `animation` belongs to, added when missing (with an Animator when
-  // the object has none). Null when the description is attached to no object.
+  // The behaviour of the view `animation` belongs to, added when missing (with an Animator,
+  // played by the services' animation system, when the object has none). Null when the
+  // description is attached to no object.
   static CharacterAnimationBehaviour* Attach(CharacterAnimation& animation,
                                              const CharacterAnimationServices& services);
-  // The behaviour of an entity's animation link; when missing it is attached with the running
-  // game's services. Null without a link, a view or a running game.
+  // The behaviour of an entity's animation link, attached when the unit was made. Null without a
+  // link or a view, or for a view that nothing animates: such a unit fights and dies unanimated.
   static CharacterAnimationBehaviour* Of(const CharacterAnimationComponent& component);
-  static CharacterAnimationServices ServicesOf(Game& game);
 
   // Gives the view to `entity` and starts it clean.
   void Initialize(Entity entity);
@@ -122,13 +121,24 @@ class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationB
   CharacterDeath _death{_parameters};
   CharacterWalk _walk{_parameters};
   LoopHookId _updateHook = 0;
-  LoopHookId _playHook = 0;
 
   Entity _entity;
   std::function<void()> _onAbilityFire;
   // The death fallback, the knock-back recovery and the end of a spell: cleared together when the
   // death is over and when the view is given to a new unit.
   DisposableGroup _disposable;
+};
+
+// What the blueprints call when a unit or tower is made with an animated view: the behaviour is
+// attached once per view, with the game's services, and started clean for the new unit.
+class CharacterAnimationAttacher final : public ICharacterAnimationAttacher {
+ public:
+  explicit CharacterAnimationAttacher(const CharacterAnimationServices& services)
+      : _services(services) {}
+  void Attach(CharacterAnimation& animation) override;
+
+ private:
+  CharacterAnimationServices _services;
 };
 
 }  // namespace bulwark

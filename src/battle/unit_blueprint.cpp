@@ -117,7 +117,7 @@ SceneObject* UnitBlueprint::AddView(World& world, Entity entity, const SceneData
   view->Pool = scene.Pool;
   world.Get<PrefabViewComponent>(entity).ViewObject = view;
   AttachNavigation(world, entity, *instance);
-  AttachAnimation(world, entity, *instance);
+  AttachAnimation(world, entity, *instance, scene.Animations);
   AttachWeaponView(world, entity, *instance);
   AttachHealthBar(world, entity, *instance, scene);
   return instance.get();
@@ -130,11 +130,14 @@ void UnitBlueprint::AttachNavigation(World& world, Entity entity, SceneObject& v
   agent->SetEnabled(true);
 }
 
-void UnitBlueprint::AttachAnimation(World& world, Entity entity, SceneObject& view) {
+void UnitBlueprint::AttachAnimation(World& world, Entity entity, SceneObject& view,
+                                    ICharacterAnimationAttacher* attacher) {
   CharacterAnimation* animation = view.GetBehaviourInChildren<CharacterAnimation>(true);
   if (animation == nullptr) return;
   world.Get<CharacterAnimationComponent>(entity).Animation = animation;
   animation->Initialize(entity);
+  // Played from the start: the walk keeps in step with the agent before the first blow.
+  if (attacher != nullptr) attacher->Attach(*animation);
 }
 
 void UnitBlueprint::AttachWeaponView(World& world, Entity entity, SceneObject& view) {

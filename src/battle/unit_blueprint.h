@@ -100,7 +100,8 @@ class UnitBlueprint : public Blueprint {
   SceneObject* AddView(World& world, Entity entity, const SceneData& scene, Random& random) const;
   // The parts of a view, each added when the view carries it.
   static void AttachNavigation(World& world, Entity entity, SceneObject& view);
-  static void AttachAnimation(World& world, Entity entity, SceneObject& view);
+  static void AttachAnimation(World& world, Entity entity, SceneObject& view,
+                              ICharacterAnimationAttacher* attacher);
   static void AttachWeaponView(World& world, Entity entity, SceneObject& view);
   void AttachHealthBar(World& world, Entity entity, SceneObject& view,
                        const SceneData& scene) const;

@@ -66,6 +66,7 @@ PrefabView* TowerBlueprint::AddView(Entity entity, const SceneObject& templateOb
   if (auto* animation = instance->GetBehaviour<CharacterAnimation>()) {
     world.Get<CharacterAnimationComponent>(entity).Animation = animation;
     animation->Initialize(entity);
+    if (sceneData.Animations != nullptr) sceneData.Animations->Attach(*animation);
   }
   if (auto* weapon = instance->GetBehaviourInChildren<Weapon>(true)) {
     world.Get<WeaponViewComponent>(entity).Weapon = weapon;

@@ -131,7 +131,8 @@ class TowerBlueprint : public Blueprint {
 
   // Takes an instance of `templateObject` from the scene's pool, under the towers container,
   // and links it to `entity`: PrefabViewComponent, then CharacterAnimationComponent (its
-  // animation initialised with the entity) when the view is animated, then
+  // animation initialised with the entity and made to play by the scene's animation attacher)
+  // when the view is animated, then
   // WeaponViewComponent when a weapon sits on or below it. Returns the view; null (logged,
   // nothing added) when the entity is dead, the scene data has no pool, or the template
   // carries no PrefabView.

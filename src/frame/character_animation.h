@@ -50,6 +50,16 @@ class CharacterAnimation : public ClonableBehaviour<CharacterAnimation> {
   Entity _entity;
 };
 
+// Makes an animated view play, once, when a unit or tower is made with it: the blueprints find it
+// among the scene's references. The battle provides it; without one a view is not animated.
+class ICharacterAnimationAttacher {
+ public:
+  virtual ~ICharacterAnimationAttacher() = default;
+  // Gives `animation`'s view what plays it (once per view: a pooled view keeps it) and starts it
+  // clean for the entity the animation was initialised with.
+  virtual void Attach(CharacterAnimation& animation) = 0;
+};
+
 struct CharacterAnimationComponent {
   CharacterAnimation* Animation = nullptr;
   void Destroy() {

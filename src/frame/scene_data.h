@@ -13,6 +13,7 @@ class SceneObject;
 class ObjectPool;
 class Camera;
 class ViewLibrary;
+class ICharacterAnimationAttacher;
 }  // namespace bulwark
 
 namespace bulwark {
@@ -41,6 +42,8 @@ struct SceneData {
   class Camera* MainCamera = nullptr;
   // What tower and hero views ask before a tap acts; null lets every tap through.
   class ITapGate* TapGate = nullptr;
+  // Makes the animated views of new units and towers play; null leaves them still.
+  ICharacterAnimationAttacher* Animations = nullptr;
 
   // The wall the mobs walk on.
   SceneObject* PlayerBaseWall = nullptr;

@@ -7,6 +7,7 @@
 #include "abilities_fixture.h"
 #include "battle/character_animation_behaviour.h"
 #include "frame/character_animation.h"
+#include "platform/anim/animation_system.h"
 #include "platform/scene/scene.h"
 
 namespace bulwark {
@@ -16,7 +17,7 @@ using abilities_test::AbilitiesTest;
 
 class ViewAbilityAnimationTest : public AbilitiesTest {
  protected:
-  ViewAbilityAnimationTest() : _view(_world, _scheduler) {}
+  ViewAbilityAnimationTest() : _view(_world, _scheduler) { _animation.HookInto(_loop); }
 
   // Steps until `fired` is set; the number of steps, or -1 after `limit`.
   int StepsUntil(const bool& fired, int limit) {
@@ -29,6 +30,8 @@ class ViewAbilityAnimationTest : public AbilitiesTest {
 
   Scene _scene;
   ViewAbilityAnimation _view;
+  // Plays the views' state machines in the frame work; it goes before the loop.
+  AnimationSystem _animation;
 };
 
 TEST_F(ViewAbilityAnimationTest, AnAnimatedHeroFiresAtItsSpellClipsFireMomentOnce) {
@@ -39,7 +42,7 @@ TEST_F(ViewAbilityAnimationTest, AnAnimatedHeroFiresAtItsSpellClipsFireMomentOnc
   animation.Initialize(hero);
   _world.Get<CharacterAnimationComponent>(hero).Animation = &animation;
   CharacterAnimationBehaviour* behaviour =
-      CharacterAnimationBehaviour::Attach(animation, {&_scheduler, &_loop, nullptr, nullptr});
+      CharacterAnimationBehaviour::Attach(animation, {&_scheduler, &_loop, &_animation, nullptr});
   ASSERT_NE(behaviour, nullptr);
   ASSERT_NE(behaviour->GetAnimator(), nullptr);
 

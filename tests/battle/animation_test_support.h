@@ -1,5 +1,5 @@
-// A battlefield whose frames run: the loop with its reactive timers and tweens, and animated unit
-// views whose state machines the character behaviour plays. The loop is made before the scene
+// A battlefield whose frames run: the loop with its reactive timers, tweens and animation system,
+// and animated unit views that the character behaviour drives. The loop is made before the scene
 // and outlives every view.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "frame/character_animation.h"
 #include "frame/components.h"
 #include "frame/prefab_view.h"
+#include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/ecs/world.h"
 #include "platform/log/log.h"
@@ -41,6 +42,7 @@ class AnimatedBattleTest : public ::testing::Test {
  protected:
   AnimatedBattleTest() {
     _tweens.HookInto(_loop);
+    _animation.HookInto(_loop);
     _loop.SetFixedStep([this] {
       ++_steps;
       if (_onStep) _onStep();
@@ -55,6 +57,7 @@ class AnimatedBattleTest : public ::testing::Test {
     CharacterAnimationServices services;
     services.Reactive = &_reactive;
     services.Loop = &_loop;
+    services.Animation = &_animation;
     services.Sound = &_sound;
     return services;
   }
@@ -102,6 +105,7 @@ class AnimatedBattleTest : public ::testing::Test {
   Time _time;
   FrameLoop _loop{_time};
   Scheduler _reactive{_loop};
+  AnimationSystem _animation;
   TweenManager _tweens;
   RecordingSound _sound;
   World _world;

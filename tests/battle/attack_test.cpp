@@ -18,6 +18,7 @@
 #include "frame/blueprint.h"
 #include "frame/buff_components.h"
 #include "frame/timer_tick_system.h"
+#include "platform/anim/animation_system.h"
 #include "platform/random/random.h"
 #include "platform/reactive/reactive.h"
 #include "platform/time/frame_loop.h"
@@ -410,6 +411,7 @@ TEST_F(AttackTest, AFighterWhoseViewCannotBeAnimatedStrikesAtTheStart) {
 // Animated fighters whose clips the frame work plays.
 class AnimatedAttackTest : public AttackTest {
  protected:
+  AnimatedAttackTest() { _animation.HookInto(_loop); }
   ~AnimatedAttackTest() override {
     // The views go before the loop their behaviours are hooked into.
     _scene.Clear();
@@ -419,6 +421,7 @@ class AnimatedAttackTest : public AttackTest {
     CharacterAnimationServices services;
     services.Reactive = &_reactive;
     services.Loop = &_loop;
+    services.Animation = &_animation;
     services.Sound = &_sound;
     return services;
   }
@@ -431,6 +434,7 @@ class AnimatedAttackTest : public AttackTest {
   Time _frameTime;
   FrameLoop _loop{_frameTime};
   Scheduler _reactive{_loop};
+  AnimationSystem _animation;
   RecordingSound _sound;
 };
 

@@ -9,13 +9,10 @@
 #include "battle/health_take_damage_system.h"
 #include "buffs/battle_buff_system.h"
 #include "economy/resource_system.h"
-#include "frame/game.h"
 #include "frame/game_configuration.h"
 #include "frame/game_context.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/nav/nav_mesh_agent.h"
-#include "platform/random/random.h"
-#include "platform/storage/preferences.h"
 #include "services/ports/analytics_port.h"
 
 namespace bulwark {
@@ -209,33 +206,61 @@ TEST_F(CharacterAnimationTest, ATurnedOffStateMachineStandsStill) {
   EXPECT_TRUE(_blows.empty());
 }
 
-TEST_F(CharacterAnimationTest, ALinkWithoutABehaviourGetsOneFromTheRunningGame) {
+TEST_F(CharacterAnimationTest, AViewIsAnimatedOnceByTheAttacherAndNeverByTheLookup) {
   SceneObject& view = *_scene.CreateObject("hero");
   auto& animation = view.AddBehaviour<CharacterAnimation>();
   animation.Description = WalkerClips();
+  const Entity hero = _world.NewEntity();
+  animation.Initialize(hero);
   const CharacterAnimationComponent link{&animation};
   EXPECT_EQ(CharacterAnimationBehaviour::Of(link), nullptr);
+  EXPECT_EQ(view.GetBehaviour<CharacterAnimationBehaviour>(), nullptr)
+      << "a lookup attaches nothing";
 
-  GameConfiguration configuration;
-  RandomStreams random;
-  Preferences prefs;
-  NullAnalytics analytics;
-  GamePlatform platform{_time, _loop, _reactive, random, prefs, analytics, {}, nullptr};
-  Game game("Game", configuration, platform, SceneData{}, nullptr);
-  game.Start();
-
+  CharacterAnimationAttacher attacher(Services());
+  attacher.Attach(animation);
   CharacterAnimationBehaviour* behaviour = CharacterAnimationBehaviour::Of(link);
   ASSERT_NE(behaviour, nullptr);
-  EXPECT_EQ(behaviour, view.GetBehaviour<CharacterAnimationBehaviour>());
+  EXPECT_EQ(behaviour->GetEntity(), hero);
   ASSERT_NE(behaviour->GetAnimator(), nullptr);
-  // Found again, not attached twice.
+  EXPECT_EQ(behaviour->GetAnimator()->System(), &_animation);
+  EXPECT_TRUE(behaviour->GetAnimator()->IsRegistered());
+
+  // The same view made again (from the pool) keeps its one behaviour and its one animator.
+  attacher.Attach(animation);
   EXPECT_EQ(CharacterAnimationBehaviour::Of(link), behaviour);
   EXPECT_EQ(view.GetBehavioursInChildren<CharacterAnimationBehaviour>().size(), 1u);
-  // It runs on the game's loop: a spell's fire moment comes with the next frame.
+  EXPECT_EQ(view.GetBehavioursInChildren<Animator>().size(), 1u);
+  EXPECT_EQ(_animation.AnimatorCount(), 1u);
+  // It plays on the services' loop: a spell's fire moment comes with the next frame.
   int fired = 0;
   behaviour->OnAbilityStart([&] { ++fired; }, 0.1f);
   _loop.RunFrameWork(Time::FixedStep, Time::FixedStep);
   EXPECT_EQ(fired, 1);
+}
+
+TEST_F(CharacterAnimationTest, AViewMadeAgainForANewUnitStartsCleanAtOnce) {
+  const Entity first = AnimatedUnit();
+  CharacterAnimation& animation = *_world.Get<CharacterAnimationComponent>(first).Animation;
+  Behaviour(first).OnDie();
+  Behaviour(first).OnAbilityStart([] {}, 5.0f);
+  ASSERT_TRUE(Behaviour(first).IsDying());
+
+  const Entity second = _world.NewEntity();
+  _world.Get<HealthBaseComponent>(second).Value = 10;
+  _world.Get<HealthCurrentComponent>(second).Value = 10.0f;
+  _world.Get<CharacterAnimationComponent>(second).Animation = &animation;
+  animation.Initialize(second);
+  CharacterAnimationAttacher(Services()).Attach(animation);
+
+  CharacterAnimationBehaviour& behaviour = Behaviour(second);
+  EXPECT_EQ(behaviour.GetEntity(), second);
+  EXPECT_FALSE(behaviour.IsDying());
+  EXPECT_FALSE(AnimatorOf(second).GetBool(AnimatorParameters::IsDying));
+  // The first unit's death fallback went with it.
+  for (int i = 0; i < 200; ++i)
+    Step();
+  EXPECT_FALSE(_world.Has<DisappearBody>(second));
 }
 
 // The hurt reaction through the damage system: a hit that the unit survives plays it, a lethal one

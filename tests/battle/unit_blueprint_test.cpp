@@ -6,8 +6,13 @@
 #include <set>
 #include <vector>
 
+#include "battle/character_animation_behaviour.h"
 #include "battle_test_support.h"
 #include "frame/character_animation.h"
+#include "platform/anim/animation_system.h"
+#include "platform/reactive/reactive.h"
+#include "platform/time/frame_loop.h"
+#include "platform/time/time.h"
 
 namespace bulwark {
 namespace {
@@ -229,6 +234,38 @@ TEST_F(UnitEntityTest, AnAnimatedViewIsLinkedToItsEntity) {
   ASSERT_NE(animation, nullptr);
   EXPECT_EQ(animation->GetEntity(), entity);
   EXPECT_EQ(animation->Object(), _world.Get<PrefabViewComponent>(entity).ViewObject->Object());
+}
+
+TEST_F(UnitEntityTest, AnAnimatedViewPlaysFromTheMomentTheUnitIsMade) {
+  Time time;
+  FrameLoop loop(time);
+  Scheduler reactive(loop);
+  AnimationSystem animation;
+  animation.HookInto(loop);
+  CharacterAnimationAttacher attacher({&reactive, &loop, &animation, &_sound});
+  _sceneData.Animations = &attacher;
+  UnitBlueprint::Fields fields = MobFields();
+  auto look = SceneObject::Create("mob_walker");
+  look->AddBehaviour<PrefabView>();
+  look->AddBehaviour<CharacterAnimation>();
+  look->SetActive(false);
+  fields.Prefab = {look.get()};
+  const UnitBlueprint* unit = AddUnit("walker", fields);
+
+  const Entity entity = unit->CreateEntity(_world, _sceneData, _random);
+
+  // Before it has attacked, been hit or died: walking is animated too.
+  const CharacterAnimationBehaviour* behaviour =
+      CharacterAnimationBehaviour::Of(_world.Get<CharacterAnimationComponent>(entity));
+  ASSERT_NE(behaviour, nullptr);
+  EXPECT_EQ(behaviour->GetEntity(), entity);
+  ASSERT_NE(behaviour->GetAnimator(), nullptr);
+  EXPECT_EQ(animation.Animators(), std::vector<Animator*>{behaviour->GetAnimator()});
+  loop.RunFrameWork(Time::FixedStep, Time::FixedStep);
+  EXPECT_EQ(behaviour->GetAnimator()->CurrentStateName(), AnimatorStates::Move);
+  EXPECT_NEAR(behaviour->GetAnimator()->StateTime(), Time::FixedStep, 1e-6);
+  // The views go before the loop their behaviours are hooked into.
+  _world.Get<PrefabViewComponent>(entity).ViewObject->Object()->Destroy();
 }
 
 TEST_F(UnitEntityTest, LooksAreDrawnFromTheGameGenerator) {

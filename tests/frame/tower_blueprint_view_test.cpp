@@ -2,6 +2,7 @@
 // under the towers container, linked to the entity with their animation and weapon.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,37 @@ TEST_F(TowerViewTest, AnAnimatedShooterAlsoLinksItsAnimationThenItsWeapon) {
   SceneObject* muzzle = view->Object()->FindInChildren("Muzzle");
   EXPECT_EQ(weapon->Origin.lock().get(), muzzle);
   EXPECT_NE(muzzle, _template->FindInChildren("Muzzle", true));
+}
+
+// Records the views it is asked to make play, with the entity each was initialised with then.
+struct RecordingAttacher : ICharacterAnimationAttacher {
+  std::vector<std::pair<CharacterAnimation*, Entity>> Attached;
+  void Attach(CharacterAnimation& animation) override {
+    Attached.emplace_back(&animation, animation.GetEntity());
+  }
+};
+
+TEST_F(TowerViewTest, AnAnimatedViewIsMadeToPlayOnceForEachTowerBuiltOnIt) {
+  RecordingAttacher attacher;
+  _data.Animations = &attacher;
+  Entity plain = _blueprint.CreateEntity(_world);
+  ASSERT_NE(_blueprint.AddView(plain, *_template, _data), nullptr);
+  EXPECT_TRUE(attacher.Attached.empty()) << "a view without animation has nothing to play";
+
+  MakeShooter();
+  Entity tower = _blueprint.CreateEntity(_world);
+  PrefabView* view = _blueprint.AddView(tower, *_template, _data);
+  ASSERT_NE(view, nullptr);
+  CharacterAnimation* animation = _world.Get<CharacterAnimationComponent>(tower).Animation;
+  ASSERT_EQ(attacher.Attached.size(), 1u);
+  EXPECT_EQ(attacher.Attached[0], std::make_pair(animation, tower));
+
+  // The recycled view is made to play again, for the tower built on it now.
+  view->ReleaseTo(_pool);
+  Entity rebuilt = _blueprint.CreateEntity(_world);
+  ASSERT_EQ(_blueprint.AddView(rebuilt, *_template, _data), view);
+  ASSERT_EQ(attacher.Attached.size(), 2u);
+  EXPECT_EQ(attacher.Attached[1], std::make_pair(animation, rebuilt));
 }
 
 TEST_F(TowerViewTest, ARebuiltTowerGetsTheRecycledView) {
