@@ -28,8 +28,8 @@ void AttackSystem::Run() {
         ++_tally->Attacks[tower->Blueprint->GetId()];
       }
     }
-    // The hit frame of the animation delivers the blow. A view that cannot be animated (no
-    // running game to play it) has no hit frame to wait for and strikes like one without.
+    // The hit frame of the animation delivers the blow. A view that nothing animates (none was
+    // attached when the unit was made) has no hit frame to wait for and strikes like one without.
     if (const auto* link = _world.TryGet<CharacterAnimationComponent>(attacker)) {
       if (CharacterAnimationBehaviour* animation = CharacterAnimationBehaviour::Of(*link)) {
         animation->DoAttack(false);

@@ -21,8 +21,8 @@ void EntityWithZeroHealthDieSystem::Run() {
     if (const auto* link = _world.TryGet<CharacterAnimationComponent>(e)) {
       animation = CharacterAnimationBehaviour::Of(*link);
     }
-    // A view that cannot play its death (none attached, or no game to play it) would never let
-    // the body go: it goes at once, like a unit without animation.
+    // A view that cannot play its death (nothing was attached to animate it) would never let the
+    // body go: it goes at once, like a unit without animation.
     if (animation == nullptr || _world.Has<InstantDeath>(e)) {
       _world.Get<IsDestroyEntityRequest>(e);
       continue;
