@@ -24,6 +24,9 @@ struct MutationCase {
   // The error names the file, this path and this expectation.
   std::string Path;
   std::string Expected;
+  // Whether Path is the whole JSON path; otherwise only its end, for ids whose place in the file
+  // depends on the pack's layout.
+  bool WholePath = true;
 };
 
 void PrintTo(const MutationCase& c, std::ostream* os) {
@@ -47,15 +50,18 @@ TEST_P(ContentReferenceTest, StopsTheStartWithFilePathAndExpectation) {
   std::ofstream(pack / c.File, std::ios::trunc) << mutated;
 
   SessionError error;
-  auto session = console_test::StartSession(temp.Path(), 1, &error, [&](SessionOptions& options) {
-    options.ContentDir = pack;
-  });
+  auto session = console_test::StartSession(
+      temp.Path(), 1, &error, [&](SessionOptions& options) { options.ContentDir = pack; });
   ASSERT_EQ(session, nullptr);
   EXPECT_EQ(error.ExitCode, 2);
-  EXPECT_NE(error.Message.find((pack / c.File).string() + ": " + c.Path + ": expected " +
-                               c.Expected),
-            std::string::npos)
-      << error.Message;
+  const std::string file = (pack / c.File).string() + ": ";
+  const std::string expected = c.Path + ": expected " + c.Expected;
+  if (c.WholePath) {
+    EXPECT_NE(error.Message.find(file + expected), std::string::npos) << error.Message;
+  } else {
+    EXPECT_NE(error.Message.find(file), std::string::npos) << error.Message;
+    EXPECT_NE(error.Message.find(expected), std::string::npos) << error.Message;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,45 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         MutationCase{"ResourceIcon", "resources.json", R"("Icon": "icon_soft")",
                      R"("Icon": "icon_nothing")", "/0/Icon", "an icon id of icons.json"},
         MutationCase{"TurretLook", "balance/background_turrets.json", R"("background_turret_2")",
-                     R"("background_turret_9")", "/PrefabLevels/1", "a view template id"}),
+                     R"("background_turret_9")", "/PrefabLevels/1", "a view template id"},
+        MutationCase{"ExplosionSound", "blueprints/bullets.json",
+                     R"("ExplosionSound": "explosion")", R"("ExplosionSound": "kaboom")",
+                     "/ExplosionSound", "a sound the game has", false},
+        MutationCase{"BuildingBalance", "scene.json", R"("Id": "Tent")", R"("Id": "Tentx")", "/Id",
+                     "a building id of balance/buildings.json", false}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// Ids whose place in the file depends on the pack's layout: only the field and expectation.
-TEST(ContentReferenceTest, ExplosionSoundAndBuildingBalanceMustExist) {
-  struct Case {
-    const char* File;
-    std::string From;
-    std::string To;
-    std::string Field;
-    std::string Expected;
-  };
-  for (const Case& c :
-       {Case{"blueprints/bullets.json", R"("ExplosionSound": "explosion")",
-             R"("ExplosionSound": "kaboom")", "/ExplosionSound: expected a sound the game has",
-             ""},
-        Case{"scene.json", R"("Id": "Tent")", R"("Id": "Tentx")",
-             "/Id: expected a building id of balance/buildings.json", ""}}) {
-    test_support::TempFolder temp;
-    const fs::path pack = temp.Path() / "content";
-    fs::copy(BULWARK_CONTENT_DIR, pack, fs::copy_options::recursive);
-    std::stringstream text;
-    text << std::ifstream(pack / c.File).rdbuf();
-    std::string mutated = text.str();
-    const size_t at = mutated.find(c.From);
-    ASSERT_NE(at, std::string::npos) << c.From;
-    mutated.replace(at, c.From.size(), c.To);
-    std::ofstream(pack / c.File, std::ios::trunc) << mutated;
-    SessionError error;
-    auto session = console_test::StartSession(temp.Path(), 1, &error, [&](SessionOptions& o) {
-      o.ContentDir = pack;
-    });
-    ASSERT_EQ(session, nullptr) << c.File;
-    EXPECT_EQ(error.ExitCode, 2);
-    EXPECT_NE(error.Message.find((pack / c.File).string() + ": "), std::string::npos)
-        << error.Message;
-    EXPECT_NE(error.Message.find(c.Field), std::string::npos) << error.Message;
-  }
-}
 
 }  // namespace
 }  // namespace bulwark
