@@ -128,10 +128,10 @@ void Gui::BuildBuildingNames(Game& game) {
   if (SceneObject* pub = game.SceneData.PubBuilding)
     buildings.emplace_back(pub, Strings::GetDefault("pub_window_title"));
   for (const auto& [building, name] : buildings) {
-    std::shared_ptr<SceneObject> label = Element(
-        *_markers, building->Name() + "Name",
-        Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(160.0f, 34.0f)));
-    Label& text = MakeLabel(*label, building->Name() + "NameText", name, 24.0f, Stretched(), true);
+    std::shared_ptr<SceneObject> label =
+        Element(*_markers, building->Name() + "Name", GuiLayout::TownNames::Name.Layout());
+    Label& text = MakeLabel(*label, building->Name() + "NameText", name,
+                            GuiLayout::TownNames::Font, Stretched(), true);
     text.Color = GuiPalette::Text;
     label->AddBehaviour<CanvasTarget>().SetTarget(building->weak_from_this(), BuildingNameOffset);
     _buildingNames.push_back(std::move(label));
@@ -196,12 +196,6 @@ void Gui::RemoveConditionListener(IGuiCondition* condition) {
   std::erase(_conditions, condition);
 }
 
-GameButton& Gui::MakeButton(SceneObject& parent, const std::string& name,
-                            const std::string& caption, glm::vec2 anchor, glm::vec2 position,
-                            glm::vec2 size, glm::vec4 color) {
-  return _kit.Button(parent, name, caption, anchor, position, size, color);
-}
-
 void Gui::BuildMainScreen() {
   std::shared_ptr<SceneObject> screen = Element(*_root, "MainScreen", Stretched());
   MainScreen& main = screen->AddBehaviour<MainScreen>();
@@ -209,7 +203,8 @@ void Gui::BuildMainScreen() {
   _windowManager.SetMainScreen(screen.get());
 
   // The bars are decoration: taps pass through them to the scene, only buttons catch them.
-  std::shared_ptr<SceneObject> top = Element(*screen, "TopPanel", Strip(1.0f, 84.0f));
+  namespace Bar = GuiLayout::TopBar;
+  std::shared_ptr<SceneObject> top = Element(*screen, "TopPanel", Strip(1.0f, Bar::Height));
   // The bar fills the screen's width already: a larger GUI keeps it as it is.
   top->Layout->FitSize = glm::vec2(Canvas::DefaultReferenceSize.x, 0.0f);
   Fill(*top, GuiPalette::Panel, false, 0.0f);
@@ -221,111 +216,96 @@ void Gui::BuildMainScreen() {
   const glm::vec4 coinColors[] = {GuiPalette::Soft, GuiPalette::Hard, GuiPalette::Bolts};
   for (int i = 0; i < 3; ++i) {
     const std::string id = counters[i];
-    std::shared_ptr<SceneObject> counter = Element(
-        *top, id + "Counter",
-        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(79.0f + 150.0f * i, -14.0f), glm::vec2(142, 38)));
-    Fill(*counter, glm::vec4(1.0f, 1.0f, 1.0f, 0.12f), false, 19.0f);
+    std::shared_ptr<SceneObject> counter =
+        Element(*top, id + "Counter",
+                Bar::FirstCounter.Moved(glm::vec2(Bar::CounterSpacing * static_cast<float>(i), 0.0f))
+                    .Layout());
+    Fill(*counter, Bar::CounterColor, false, Bar::CounterCorner);
     ResourceGuiView& view = counter->AddBehaviour<ResourceGuiView>();
     view.ResourceId = id;
     view.Tweens = _services.Tweens;
     // A coin of the resource's colour and symbol tells the three numbers apart.
-    GlyphIcon coin =
-        MakeGlyphIcon(*counter, id + "Icon", IconIds::ResourceIcon(id),
-                      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(19.0f, 0.0f), glm::vec2(30, 30)),
-                      coinColors[i], ResourceGlyph(id), 16.0f);
+    GlyphIcon coin = MakeGlyphIcon(*counter, id + "Icon", IconIds::ResourceIcon(id),
+                                   Bar::Coin.Layout(), coinColors[i], ResourceGlyph(id),
+                                   Bar::CoinGlyphFont);
     view.Icon = coin.Icon.Picture;
-    view.Amount = &MakeLabel(
-        *counter, id + "Amount", "0", 22.0f,
-        Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(71.0f, 0.0f), glm::vec2(70, 38)), true);
-    GameButton& add = MakeButton(*counter, id + "AddButton", "+", glm::vec2(1.0f, 0.5f),
-                                 glm::vec2(-19.0f, 0.0f), glm::vec2(30, 30), GuiPalette::Positive);
-    if (Label* plus = GuiKit::CaptionOf(add)) plus->FontSize = 26.0f;
-    // Drawn to fit the counter, hit like a full-sized button.
-    add.HitMargin = glm::vec2(10.0f);
+    view.Amount =
+        &MakeLabel(*counter, id + "Amount", "0", Bar::AmountFont, Bar::Amount.Layout(), true);
+    GameButton& add =
+        _kit.Button(*counter, id + "AddButton", "+", Bar::AddButton, GuiPalette::Positive);
+    if (Label* plus = GuiKit::CaptionOf(add)) plus->FontSize = Bar::AddFont;
+    add.HitMargin = glm::vec2(Bar::AddHitMargin);
     view.SetAddButton(&add, [this] { OpenShop(); });
   }
-  std::shared_ptr<SceneObject> level =
-      Element(*top, "LevelBar",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(229.0f, 25.0f), glm::vec2(442, 24)));
+  std::shared_ptr<SceneObject> level = Element(*top, "LevelBar", Bar::LevelBar.Layout());
   LevelGuiProgressView& levelView = level->AddBehaviour<LevelGuiProgressView>();
   levelView.Tweens = _services.Tweens;
-  std::shared_ptr<SceneObject> badge =
-      Element(*level, "LevelBarBadge",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(0.0f, 0.0f), glm::vec2(24, 24)));
+  std::shared_ptr<SceneObject> badge = Element(*level, "LevelBarBadge", Bar::LevelBadge.Layout());
   // Pinned by its left edge: a level of more digits widens it to the right.
   badge->Layout->Pivot = glm::vec2(0.0f, 0.5f);
-  Fill(*badge, ResourceColor(std::string_view(ResourceIds::Experience)), false, 12.0f);
-  levelView.Amount = &MakeLabel(*badge, "LevelBarLevel", "1", 18.0f, Stretched(), true);
-  levelView.Amount->Color = glm::vec4(0.10f, 0.10f, 0.16f, 1.0f);
-  levelView.Amount->MinFontSize = 10.0f;
-  std::shared_ptr<SceneObject> track =
-      Element(*level, "LevelBarTrack",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(238.0f, 0.0f), glm::vec2(396, 12)));
-  Fill(*track, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 6.0f);
+  Fill(*badge, ResourceColor(std::string_view(ResourceIds::Experience)), false,
+       Bar::LevelBadgeCorner);
+  levelView.Amount =
+      &MakeLabel(*badge, "LevelBarLevel", "1", Bar::LevelFont, Stretched(), true);
+  levelView.Amount->Color = GuiPalette::Ink;
+  levelView.Amount->MinFontSize = Bar::LevelMinFont;
+  std::shared_ptr<SceneObject> track = Element(*level, "LevelBarTrack", Bar::LevelTrack.Layout());
+  Fill(*track, GuiPalette::Track, false, Bar::LevelTrackCorner);
   std::shared_ptr<SceneObject> fill = Element(*track, "LevelBarFill", Stretched());
   levelView.ProgressBar =
       &Fill(*fill, ResourceColor(std::string_view(ResourceIds::Experience)), false, 0.0f);
   levelView.ProgressBar->SetFillAmount(0.0f);
   main.SettingsButton =
-      &MakeButton(*top, "SettingsButton", "\u2699", glm::vec2(1.0f, 0.5f), glm::vec2(-48.0f, 0.0f),
-                  glm::vec2(60, 60), GuiPalette::Secondary);
+      &_kit.Button(*top, "SettingsButton", "\u2699", Bar::Settings, GuiPalette::Secondary);
   // The cog is an icon, drawn as large as the button allows; the glyph stands in for it.
   if (Label* cog = GuiKit::CaptionOf(*main.SettingsButton)) {
-    cog->FontSize = 40.0f;
+    cog->FontSize = Bar::SettingsGlyphFont;
     MarkIconFallback(*cog->Object(), std::string(IconIds::ButtonSettings));
   }
   AddButtonIcon(*main.SettingsButton, std::string(IconIds::ButtonSettings),
-                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(40, 40)));
+                Bar::SettingsIcon.Layout());
 
-  std::shared_ptr<SceneObject> left =
-      Element(*screen, "LeftPanel",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(100, 40), glm::vec2(180, 280)));
+  namespace Upgrades = GuiLayout::UpgradePanel;
+  std::shared_ptr<SceneObject> left = Element(*screen, "LeftPanel", Upgrades::Panel.Layout());
   main.LeftPanel = left.get();
-  auto upgrade = [&](const std::string& name, const std::string& caption, float y,
+  auto upgrade = [&](const std::string& name, const std::string& caption, const GuiPlace& place,
                      Label*& levelText) -> ButtonWithPrice& {
-    GameButton& button = MakeButton(*left, name, caption, glm::vec2(0.5f), glm::vec2(0, y),
-                                    glm::vec2(170, 110), GuiPalette::Secondary);
+    GameButton& button = _kit.Button(*left, name, caption, place, GuiPalette::Secondary);
     SceneObject& object = *button.Object();
     // Level on top, what it does in the middle, the price in coins below: three bands that
     // never overlap, the caption shrinking to its band.
     if (Label* label = GuiKit::CaptionOf(button)) {
-      label->Object()->Layout = Anchored(glm::vec2(0.5f), glm::vec2(0, 2), glm::vec2(160, 48));
-      label->FontSize = 22.0f;
+      label->Object()->Layout = Upgrades::Caption.Layout();
+      label->FontSize = Upgrades::CaptionFont;
     }
     ButtonWithPrice& priced = object.AddBehaviour<ButtonWithPrice>();
     priced.Target = &button;
-    priced.PriceText =
-        &MakeLabel(object, name + "Price", "0", 22.0f,
-                   Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 17), glm::vec2(160, 28)), true);
+    priced.PriceText = &MakeLabel(object, name + "Price", "0", Upgrades::PriceFont,
+                                  Upgrades::Price.Layout(), true);
     priced.PriceText->Color = GuiPalette::Soft;
-    levelText = &MakeLabel(object, name + "Level", "", 18.0f,
-                           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -15), glm::vec2(160, 24)));
+    levelText =
+        &MakeLabel(object, name + "Level", "", Upgrades::LevelFont, Upgrades::Level.Layout());
     levelText->Color = GuiPalette::SoftText;
     return priced;
   };
   main.UpgradeCastleButton = &upgrade("UpgradeCastleButton", Strings::GetDefault("upgrade_castle"),
-                                      70.0f, main.CastleLevelText);
+                                      Upgrades::Castle, main.CastleLevelText);
   main.UpgradeTurretsButton =
-      &upgrade("UpgradeDefendersButton", Strings::GetDefault("upgrade_defenders"), -70.0f,
-               main.TurretLevelText);
+      &upgrade("UpgradeDefendersButton", Strings::GetDefault("upgrade_defenders"),
+               Upgrades::Defenders, main.TurretLevelText);
 
-  std::shared_ptr<SceneObject> right =
-      Element(*screen, "RightPanel",
-              Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-64, 40), glm::vec2(110, 240)));
+  namespace Side = GuiLayout::SidePanel;
+  std::shared_ptr<SceneObject> right = Element(*screen, "RightPanel", Side::Panel.Layout());
   main.RightPanel = right.get();
-  main.ShopButton =
-      &MakeButton(*right, "ShopButton", Strings::GetDefault("button_shop"), glm::vec2(0.5f),
-                  glm::vec2(0, 60), glm::vec2(96, 96), GuiPalette::Action);
-  main.TalentsButton =
-      &MakeButton(*right, "TalentsButton", Strings::GetDefault("button_talents"), glm::vec2(0.5f),
-                  glm::vec2(0, -60), glm::vec2(96, 96), GuiPalette::Secondary);
+  main.ShopButton = &_kit.Button(*right, "ShopButton", Strings::GetDefault("button_shop"),
+                                 Side::Shop, GuiPalette::Action);
+  main.TalentsButton = &_kit.Button(*right, "TalentsButton", Strings::GetDefault("button_talents"),
+                                    Side::Talents, GuiPalette::Secondary);
   // Square buttons: the icon above, the word below.
-  const RectLayout squareIcon =
-      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -30), glm::vec2(44, 44));
-  const RectLayout squareCaption =
-      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 22), glm::vec2(90, 30));
+  const RectLayout squareIcon = Side::Icon.Layout();
+  const RectLayout squareCaption = Side::Caption.Layout();
   for (GameButton* button : {main.ShopButton, main.TalentsButton}) {
-    if (Label* caption = GuiKit::CaptionOf(*button)) caption->FontSize = 20.0f;
+    if (Label* caption = GuiKit::CaptionOf(*button)) caption->FontSize = Side::CaptionFont;
   }
   AddButtonIcon(*main.ShopButton, std::string(IconIds::ButtonShop), squareIcon, &squareCaption);
   AddButtonIcon(*main.TalentsButton, std::string(IconIds::ButtonTalents), squareIcon,
@@ -334,26 +314,21 @@ void Gui::BuildMainScreen() {
   MakeResourceBadge(*main.TalentsButton->Object(), "TalentPointBadge", "TalentPoint",
                     _services.Tweens);
 
-  std::shared_ptr<SceneObject> bottom = Element(*screen, "BottomPanel", Strip(0.0f, 150.0f));
+  namespace Lower = GuiLayout::BottomBar;
+  std::shared_ptr<SceneObject> bottom = Element(*screen, "BottomPanel", Strip(0.0f, Lower::Height));
   main.BottomPanel = bottom.get();
   // The middle of the bottom stays free: the castle stands there.
-  main.PlayButton = &MakeButton(*bottom, "BattleButton", Strings::GetDefault("button_play"),
-                                glm::vec2(1.0f, 0.5f), glm::vec2(-118, 0), glm::vec2(200, 88),
-                                GuiPalette::Action);
-  main.ReplayButton = &MakeButton(*bottom, "ReplayButton", Strings::GetDefault("button_replay"),
-                                  glm::vec2(1.0f, 1.0f), glm::vec2(-68, 36), glm::vec2(100, 56),
-                                  GuiPalette::Secondary);
-  AddButtonIcon(*main.PlayButton, std::string(IconIds::ButtonBattle),
-                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(40, 0), glm::vec2(48, 48)));
-  {
-    const RectLayout caption = Anchored(glm::vec2(0.5f), glm::vec2(22, 0), glm::vec2(140, 60));
-    if (Label* label = GuiKit::CaptionOf(*main.PlayButton)) label->Object()->Layout = caption;
-  }
-  GameButton& town = MakeButton(*bottom, "TownButton", "", glm::vec2(0.0f, 0.5f), glm::vec2(76, 0),
-                                glm::vec2(112, 72), GuiPalette::Secondary);
+  main.PlayButton = &_kit.Button(*bottom, "BattleButton", Strings::GetDefault("button_play"),
+                                 Lower::Battle, GuiPalette::Action);
+  main.ReplayButton = &_kit.Button(*bottom, "ReplayButton", Strings::GetDefault("button_replay"),
+                                   Lower::Replay, GuiPalette::Secondary);
+  AddButtonIcon(*main.PlayButton, std::string(IconIds::ButtonBattle), Lower::BattleIcon.Layout());
+  if (Label* label = GuiKit::CaptionOf(*main.PlayButton))
+    label->Object()->Layout = Lower::BattleCaption.Layout();
+  GameButton& town = _kit.Button(*bottom, "TownButton", "", Lower::Town, GuiPalette::Secondary);
   main.TownButton = &town;
   SceneObject& townObject = *town.Object();
-  RectLayout icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -8), glm::vec2(28, 28));
+  const RectLayout icon = Lower::TownIcon.Layout();
   // Each mode's icon, with a coloured square standing in for it without the icon set.
   auto modeIcon = [&](const std::string& name, std::string_view iconId, glm::vec4 square,
                       float corner) {
@@ -364,89 +339,82 @@ void Gui::BuildMainScreen() {
     MarkIconFallback(*stand, std::string(iconId));
     return object;
   };
-  icon = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -22), glm::vec2(34, 34));
   std::shared_ptr<SceneObject> townIcon =
-      modeIcon("TownIcon", IconIds::ButtonTown, glm::vec4(0.55f, 0.85f, 0.45f, 1.0f), 6.0f);
-  std::shared_ptr<SceneObject> barricadesIcon = modeIcon(
-      "BarricadesIcon", IconIds::ButtonBarricades, glm::vec4(0.80f, 0.62f, 0.42f, 1.0f), 2.0f);
+      modeIcon("TownIcon", IconIds::ButtonTown, Lower::TownSquare, Lower::TownSquareCorner);
+  std::shared_ptr<SceneObject> barricadesIcon =
+      modeIcon("BarricadesIcon", IconIds::ButtonBarricades, Lower::BarricadesSquare,
+               Lower::BarricadesSquareCorner);
   main.TownIcon = townIcon.get();
   main.BarricadesIcon = barricadesIcon.get();
-  main.TownText = &MakeLabel(townObject, "TownText", Strings::GetDefault("button_town"), 18.0f,
-                             Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 18), glm::vec2(108, 26)));
+  main.TownText = &MakeLabel(townObject, "TownText", Strings::GetDefault("button_town"),
+                             Lower::TownFont, Lower::TownCaption.Layout());
 
+  namespace Fight = GuiLayout::BattleBar;
   std::shared_ptr<SceneObject> battleBottom =
-      Element(*screen, "BattleBottomPanel", Strip(0.0f, 110.0f));
-  // Three spell buttons, the wall's bar and the mana side by side need this width.
-  battleBottom->Layout->FitSize = glm::vec2(510.0f, 0.0f);
+      Element(*screen, "BattleBottomPanel", Strip(0.0f, Fight::Height));
+  battleBottom->Layout->FitSize = glm::vec2(Fight::FitWidth, 0.0f);
   main.BattleBottomPanel = battleBottom.get();
-  main.EndBattleButton =
-      &MakeButton(*battleBottom, "EndBattleButton", Strings::GetDefault("end_battle"),
-                  glm::vec2(1.0f, 0.5f), glm::vec2(-80, 0), glm::vec2(128, 64), GuiPalette::Danger);
+  main.EndBattleButton = &_kit.Button(*battleBottom, "EndBattleButton",
+                                      Strings::GetDefault("end_battle"), Fight::Retreat,
+                                      GuiPalette::Danger);
   {
-    const RectLayout caption = Anchored(glm::vec2(0.5f), glm::vec2(16, 0), glm::vec2(90, 50));
+    const RectLayout caption = Fight::RetreatCaption.Layout();
     AddButtonIcon(*main.EndBattleButton, std::string(IconIds::ButtonRetreat),
-                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24, 0), glm::vec2(32, 32)), &caption);
+                  Fight::RetreatIcon.Layout(), &caption);
   }
   // The battle's mana, above the retreat button: what the spell buttons' prices are paid from.
-  std::shared_ptr<SceneObject> mana =
-      Element(*battleBottom, "ManaCounter",
-              Anchored(glm::vec2(1.0f, 1.0f), glm::vec2(-80, 26), glm::vec2(128, 44)));
-  Fill(*mana, GuiPalette::Panel, false, 22.0f);
+  std::shared_ptr<SceneObject> mana = Element(*battleBottom, "ManaCounter", Fight::Mana.Layout());
+  Fill(*mana, GuiPalette::Panel, false, Fight::ManaCorner);
   // The mana bar fills the pill behind the number, so the fill reads at a glance.
-  std::shared_ptr<SceneObject> manaTrack = Element(
-      *mana, "ManaBar", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(79, 0), glm::vec2(84, 30)));
-  Fill(*manaTrack, glm::vec4(0.0f, 0.0f, 0.0f, 0.40f), false, 8.0f);
+  std::shared_ptr<SceneObject> manaTrack = Element(*mana, "ManaBar", Fight::ManaTrack.Layout());
+  Fill(*manaTrack, Fight::ManaTrackColor, false, Fight::ManaTrackCorner);
   std::shared_ptr<SceneObject> manaFill = Element(*manaTrack, "ManaBarFill", Stretched());
-  Image& manaBar = Fill(*manaFill, glm::vec4(0.30f, 0.40f, 0.95f, 0.85f), false, 0.0f);
+  Image& manaBar = Fill(*manaFill, Fight::ManaFillColor, false, 0.0f);
   manaBar.SetFillAmount(0.0f);
-  std::shared_ptr<SceneObject> manaIcon = Element(
-      *mana, "ManaIcon", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(22, 0), glm::vec2(26, 26)));
+  std::shared_ptr<SceneObject> manaIcon = Element(*mana, "ManaIcon", Fight::ManaIcon.Layout());
   ResourceGuiProgressView& manaView = mana->AddBehaviour<ResourceGuiProgressView>();
   manaView.ResourceId = ResourceIds::Mana;
   manaView.Tweens = _services.Tweens;
-  manaView.Icon = &Fill(*manaIcon, glm::vec4(0.45f, 0.55f, 1.0f, 1.0f), false, 13.0f);
+  manaView.Icon = &Fill(*manaIcon, Fight::ManaIconColor, false, Fight::ManaIconCorner);
   manaView.ProgressBar = &manaBar;
   manaView.Amount =
-      &MakeLabel(*mana, "ManaAmount", "0", 24.0f,
-                 Anchored(glm::vec2(0.5f), glm::vec2(14, 0), glm::vec2(84, 44)), true);
+      &MakeLabel(*mana, "ManaAmount", "0", Fight::ManaFont, Fight::ManaAmount.Layout(), true);
   // The wall's health, always in view during a battle: over the spell buttons, left of the mana.
-  std::shared_ptr<SceneObject> wall =
-      Element(*battleBottom, "WallHpBar",
-              Anchored(glm::vec2(0.0f, 1.0f), glm::vec2(170, 26), glm::vec2(300, 36)));
-  Fill(*wall, GuiPalette::Panel, false, 18.0f);
+  std::shared_ptr<SceneObject> wall = Element(*battleBottom, "WallHpBar", Fight::Wall.Layout());
+  Fill(*wall, GuiPalette::Panel, false, Fight::WallCorner);
   WallHpBar& wallBar = wall->AddBehaviour<WallHpBar>();
   wallBar.ResourceId = ResourceIds::Hp;
   wallBar.Tweens = _services.Tweens;
   MakeGlyphIcon(*wall, "WallHpIcon", IconIds::ResourceIcon(ResourceIds::Hp),
-                Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)),
-                ResourceColor(std::string_view(ResourceIds::Hp)), ResourceGlyph(ResourceIds::Hp),
-                16.0f);
-  std::shared_ptr<SceneObject> wallTrack = Element(
-      *wall, "WallHpTrack", Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(165, 0), glm::vec2(254, 24)));
-  Fill(*wallTrack, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 8.0f);
+                Fight::WallIcon.Layout(), ResourceColor(std::string_view(ResourceIds::Hp)),
+                ResourceGlyph(ResourceIds::Hp), Fight::WallGlyphFont);
+  std::shared_ptr<SceneObject> wallTrack = Element(*wall, "WallHpTrack", Fight::WallTrack.Layout());
+  Fill(*wallTrack, GuiPalette::Track, false, Fight::WallTrackCorner);
   std::shared_ptr<SceneObject> wallFill = Element(*wallTrack, "WallHpFill", Stretched());
-  wallBar.ProgressBar = &Fill(*wallFill, glm::vec4(0.85f, 0.28f, 0.28f, 0.95f), false, 8.0f);
+  wallBar.ProgressBar = &Fill(*wallFill, Fight::WallFillColor, false, Fight::WallTrackCorner);
   wallBar.ProgressBar->SetFillAmount(1.0f);
   std::shared_ptr<SceneObject> wallFlash = Element(*wallTrack, "WallHpFlash", Stretched());
-  wallBar.Flash = &Fill(*wallFlash, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), false, 8.0f);
-  wallBar.Amount = &MakeLabel(*wallTrack, "WallHpAmount", "", 18.0f, Stretched(), true);
-  wallBar.Amount->MinFontSize = 10.0f;
+  wallBar.Flash =
+      &Fill(*wallFlash, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), false, Fight::WallTrackCorner);
+  wallBar.Amount =
+      &MakeLabel(*wallTrack, "WallHpAmount", "", Fight::WallFont, Stretched(), true);
+  wallBar.Amount->MinFontSize = Fight::WallMinFont;
   WallBar = &wallBar;
   battleBottom->SetActive(false);
 
   // Speed and pause, right under the top bar and clear of the wave and boss bars.
   std::shared_ptr<SceneObject> battleTop = Element(*screen, "BattleTopPanel", Stretched());
   main.BattleTopPanel = battleTop.get();
-  main.PauseButton = &MakeButton(*battleTop, "PauseButton", "II", glm::vec2(1.0f, 1.0f),
-                                 glm::vec2(-33, -122), glm::vec2(52, 52), GuiPalette::Secondary);
-  main.SpeedButton = &MakeButton(*battleTop, "SpeedButton", "x1", glm::vec2(1.0f, 1.0f),
-                                 glm::vec2(-33, -182), glm::vec2(52, 52), GuiPalette::Secondary);
-  if (Label* caption = GuiKit::CaptionOf(*main.SpeedButton)) caption->FontSize = 22.0f;
+  namespace Corner = GuiLayout::BattleCorner;
+  main.PauseButton =
+      &_kit.Button(*battleTop, "PauseButton", "II", Corner::Pause, GuiPalette::Secondary);
+  main.SpeedButton =
+      &_kit.Button(*battleTop, "SpeedButton", "x1", Corner::Speed, GuiPalette::Secondary);
+  if (Label* caption = GuiKit::CaptionOf(*main.SpeedButton)) caption->FontSize = Corner::SpeedFont;
   // The pause bars are an icon; the speed keeps its "x2" words, with the icon faint behind them.
   if (Label* bars = GuiKit::CaptionOf(*main.PauseButton))
     MarkIconFallback(*bars->Object(), std::string(IconIds::ButtonPause));
-  AddButtonIcon(*main.PauseButton, std::string(IconIds::ButtonPause),
-                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(32, 32)));
+  AddButtonIcon(*main.PauseButton, std::string(IconIds::ButtonPause), Corner::PauseIcon.Layout());
   battleTop->SetActive(false);
 
   MainScreenActions actions;
@@ -467,15 +435,13 @@ T& Gui::MakeWindow(const std::string& title) {
   Fill(*object, GuiPalette::Backdrop, true, 0.0f);
   T& window = object->AddBehaviour<T>();
   window.Services = WindowServices{_services.Tweens, _services.Sound, _services.TapGate};
-  std::shared_ptr<SceneObject> frame = Element(
-      *object, name + "Frame", Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(480, 660)));
-  // A larger GUI grows the window up to the screen's edges, less a margin.
-  frame->Layout->FitSize = frame->Layout->Size + glm::vec2(30.0f);
-  Fill(*frame, GuiPalette::Window, true, 24.0f);
-  MakeLabel(*frame, name + "Title", title, 30.0f,
-            Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -44), glm::vec2(380, 48)), true);
-  GameButton& close = MakeButton(*frame, name + "CloseButton", "X", glm::vec2(1.0f),
-                                 glm::vec2(-40, -40), glm::vec2(56, 56), GuiPalette::Danger);
+  namespace Shell = GuiLayout::WindowShell;
+  std::shared_ptr<SceneObject> frame = Element(*object, name + "Frame", Shell::Frame.Layout());
+  frame->Layout->FitSize = frame->Layout->Size + glm::vec2(2.0f * Shell::FitMargin);
+  Fill(*frame, GuiPalette::Window, true, Shell::FrameCorner);
+  MakeLabel(*frame, name + "Title", title, Shell::TitleFont, Shell::Title.Layout(), true);
+  GameButton& close =
+      _kit.Button(*frame, name + "CloseButton", "X", Shell::Close, GuiPalette::Danger);
   window.SetCloseButtons({&close});
   window.Build(_kit, *frame);
   window.Initialize();
@@ -495,15 +461,14 @@ void Gui::BuildWindows() {
 }
 
 template <class T>
-T& Gui::MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 size,
-                        glm::vec4 color) {
-  std::shared_ptr<SceneObject> object =
-      Element(*_root, name, Anchored(glm::vec2(0.5f), position, size));
-  object->Layout->FitSize = glm::vec2(size.x + 30.0f, 0.0f);
-  Fill(*object, color, false, 22.0f);
+T& Gui::MakeTextMessage(const std::string& name, const GuiPlace& place, glm::vec4 color) {
+  namespace Shown = GuiLayout::Messages;
+  std::shared_ptr<SceneObject> object = Element(*_root, name, place.Layout());
+  object->Layout->FitSize = glm::vec2(place.Size.x + 2.0f * Shown::FitMargin, 0.0f);
+  Fill(*object, color, false, Shown::Corner);
   T& message = object->AddBehaviour<T>();
   message.Tweens = _services.Tweens;
-  message.Text = &MakeLabel(*object, name + "Text", "", 26.0f, Stretched(), true);
+  message.Text = &MakeLabel(*object, name + "Text", "", Shown::Font, Stretched(), true);
   message.Initialize();
   return message;
 }
@@ -515,11 +480,11 @@ MessageBackgroundPanel& Gui::MakeBackgroundPanel(const std::string& name,
   std::shared_ptr<SceneObject> dim = Element(*holder, name + "Background", Stretched());
   Image& background = Fill(*dim, glm::vec4(0.0f, 0.0f, 0.0f, 0.0f), true, 0.0f);
   Button& backgroundButton = dim->AddBehaviour<Button>();
-  std::shared_ptr<SceneObject> object =
-      Element(*holder, name, Anchored(glm::vec2(0.5f), glm::vec2(0, 120), glm::vec2(420, 200)));
-  object->Layout->FitSize = glm::vec2(450.0f, 0.0f);
-  Fill(*object, color, false, 28.0f);
-  MakeLabel(*object, name + "Text", caption, 44.0f, Stretched(), true);
+  namespace Shown = GuiLayout::Messages;
+  std::shared_ptr<SceneObject> object = Element(*holder, name, Shown::BattlePanel.Layout());
+  object->Layout->FitSize = glm::vec2(Shown::BattlePanelFitWidth, 0.0f);
+  Fill(*object, color, false, Shown::BattlePanelCorner);
+  MakeLabel(*object, name + "Text", caption, Shown::BattlePanelFont, Stretched(), true);
   MessageBackgroundPanel& panel = object->AddBehaviour<MessageBackgroundPanel>();
   panel.Tweens = _services.Tweens;
   panel.SetBackground(&background, &backgroundButton);
@@ -529,58 +494,51 @@ MessageBackgroundPanel& Gui::MakeBackgroundPanel(const std::string& name,
 }
 
 void Gui::BuildMessages() {
+  namespace Shown = GuiLayout::Messages;
   // A not-enough message: what is missing, a close button and a way to the shop.
   auto makeNotEnough = [this](const std::string& name,
                               const std::string& text) -> class NotEnoughSoftMessage& {
-    auto& message = MakeTextMessage<class NotEnoughSoftMessage>(
-        name, glm::vec2(0, 0), glm::vec2(440, 210), GuiPalette::Message);
+    auto& message = MakeTextMessage<class NotEnoughSoftMessage>(name, Shown::NotEnough,
+                                                                GuiPalette::Message);
     message.Text->Value = text;
-    message.Text->Object()->Layout =
-        Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -56), glm::vec2(400, 80));
+    message.Text->Object()->Layout = Shown::NotEnoughText.Layout();
     SceneObject& object = *message.Object();
-    message.CloseButton = &MakeButton(object, name + "CloseButton", Strings::GetDefault("close"),
-                                      glm::vec2(0.5f, 0.0f), glm::vec2(-100, 52),
-                                      glm::vec2(170, 64), GuiPalette::Secondary);
-    message.GoToShopButton = &MakeButton(
-        object, name + "ShopButton", Strings::GetDefault("go_to_shop"), glm::vec2(0.5f, 0.0f),
-        glm::vec2(100, 52), glm::vec2(170, 64), GuiPalette::Action);
+    message.CloseButton = &_kit.Button(object, name + "CloseButton", Strings::GetDefault("close"),
+                                       Shown::NotEnoughClose, GuiPalette::Secondary);
+    message.GoToShopButton =
+        &_kit.Button(object, name + "ShopButton", Strings::GetDefault("go_to_shop"),
+                     Shown::NotEnoughShop, GuiPalette::Action);
     message.OpenShop = [this] { OpenShop(); };
     return message;
   };
   HudWavePanel = &WavePanel::Build(*_root, _services.Tweens);
 
-  CommonMessage = &MakeTextMessage<class CommonMessage>("CommonMessage", CommonMessagePlace,
-                                                        glm::vec2(460, 96), GuiPalette::Message);
-  // Where each message stands is chosen so that those that can be up together never cover one
-  // another (see the layout test): the level-up under the wave bar, the battle notices low on
-  // the field, the defeat hint above the advert offer, the battle's panels between the level-up
-  // and the offer.
-  TextOnlyMessage = &MakeTextMessage<class CommonMessage>("TextOnlyMessage", glm::vec2(0, -150),
-                                                          glm::vec2(460, 72), glm::vec4(0.0f));
+  CommonMessage = &MakeTextMessage<class CommonMessage>("CommonMessage", Shown::Common,
+                                                        GuiPalette::Message);
+  // Where each message stands: see GuiLayout::Messages (and the layout test).
+  TextOnlyMessage = &MakeTextMessage<class CommonMessage>("TextOnlyMessage", Shown::TextOnly,
+                                                          glm::vec4(0.0f));
   NotEnoughSoftMessage =
       &makeNotEnough("NotEnoughSoftMessage", Strings::GetDefault("not_enough_soft"));
   NotEnoughCoinsMessage =
       &makeNotEnough("NotEnoughCoinsMessage", Strings::GetDefault("not_enough_coins"));
-  LevelUpPanel = &MakeTextMessage("LevelUpPanel", glm::vec2(0, 270), glm::vec2(400, 90),
-                                  glm::vec4(0.20f, 0.45f, 0.25f, 0.95f));
-  WaveMessage = &MakeTextMessage<class WaveMessage>("WaveMessage", glm::vec2(0, 160),
-                                                    glm::vec2(420, 100), GuiPalette::Message);
-  DefeatHintPanel = &MakeTextMessage("DefeatHintPanel", glm::vec2(0, 55), glm::vec2(460, 110),
-                                     GuiPalette::Message);
+  LevelUpPanel = &MakeTextMessage("LevelUpPanel", Shown::LevelUp, Shown::LevelUpColor);
+  WaveMessage =
+      &MakeTextMessage<class WaveMessage>("WaveMessage", Shown::Wave, GuiPalette::Message);
+  DefeatHintPanel = &MakeTextMessage("DefeatHintPanel", Shown::DefeatHint, GuiPalette::Message);
   DebugBattleStatMessage = &MakeTextMessage<class DebugBattleStatMessage>(
-      "DebugBattleStatMessage", glm::vec2(0, 0), glm::vec2(480, 560), GuiPalette::Message);
-  DebugBattleStatMessage->Text->FontSize = 20.0f;
+      "DebugBattleStatMessage", Shown::DebugStats, GuiPalette::Message);
+  DebugBattleStatMessage->Text->FontSize = Shown::DebugStatsFont;
   DebugBattleStatMessage->Text->Bold = false;
   DebugBattleStatMessage->Text->Alignment = TextAlignment::UpperLeft;
-  DebugBattleStatMessage->Text->Object()->Layout =
-      Anchored(glm::vec2(0.5f), glm::vec2(0, 30), glm::vec2(440, 460));
+  DebugBattleStatMessage->Text->Object()->Layout = Shown::DebugStatsText.Layout();
   DebugBattleStatMessage->CloseButton =
-      &MakeButton(*DebugBattleStatMessage->Object(), "DebugBattleStatMessageCloseButton", "X",
-                  glm::vec2(1.0f), glm::vec2(-40, -40), glm::vec2(56, 56), GuiPalette::Danger);
+      &_kit.Button(*DebugBattleStatMessage->Object(), "DebugBattleStatMessageCloseButton", "X",
+                   Shown::DebugStatsClose, GuiPalette::Danger);
   VictoryPanel = &MakeBackgroundPanel("VictoryPanel", Strings::GetDefault("victory"),
-                                      glm::vec4(0.20f, 0.50f, 0.28f, 1.0f));
-  DefeatPanel = &MakeBackgroundPanel("DefeatPanel", Strings::GetDefault("defeat"),
-                                     glm::vec4(0.55f, 0.18f, 0.18f, 1.0f));
+                                      Shown::VictoryColor);
+  DefeatPanel =
+      &MakeBackgroundPanel("DefeatPanel", Strings::GetDefault("defeat"), Shown::DefeatColor);
 }
 
 void Gui::Open(WindowBehaviour& window, WindowPriority priority) {
@@ -830,52 +788,52 @@ void Gui::PlaceCommonMessage() {
 
 void Gui::BuildAdverts() {
   // The post-battle offer: the Soft it pays and the two buttons.
-  std::shared_ptr<SceneObject> offer =
-      Element(*_root, "AdvertisingMessage",
-              Anchored(glm::vec2(0.5f), AdvertOfferPlace, glm::vec2(440, 240)));
-  Fill(*offer, GuiPalette::Window, true, 26.0f);
+  namespace Ads = GuiLayout::Adverts;
+  auto fitted = [](SceneObject& object) {
+    object.Layout->FitSize = glm::vec2(object.Layout->Size.x + 2.0f * Ads::FitMargin, 0.0f);
+  };
+  std::shared_ptr<SceneObject> offer = Element(*_root, "AdvertisingMessage", Ads::Offer.Layout());
+  fitted(*offer);
+  Fill(*offer, GuiPalette::Window, true, Ads::OfferCorner);
   AdvertisingOfferMessage& message = offer->AddBehaviour<AdvertisingOfferMessage>();
   message.Tweens = _services.Tweens;
-  MakeLabel(*offer, "AdvertisingMessageTitle", Strings::GetDefault("advert_offer"), 26.0f,
-            Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -44), glm::vec2(400, 40)), true);
+  MakeLabel(*offer, "AdvertisingMessageTitle", Strings::GetDefault("advert_offer"),
+            Ads::OfferTitleFont, Ads::OfferTitle.Layout(), true);
   std::shared_ptr<SceneObject> coin =
-      Element(*offer, "AdvertisingMessageCoin",
-              Anchored(glm::vec2(0.5f), glm::vec2(-90, 22), glm::vec2(64)));
+      Element(*offer, "AdvertisingMessageCoin", Ads::OfferCoin.Layout());
   Fill(*coin, GuiPalette::Soft, false, 0.0f).Shape = ImageShape::Circle;
-  message.RewardText =
-      &MakeLabel(*offer, "AdvertisingMessageReward", "+0", 40.0f,
-                 Anchored(glm::vec2(0.5f), glm::vec2(40, 22), glm::vec2(200, 56)), true);
+  message.RewardText = &MakeLabel(*offer, "AdvertisingMessageReward", "+0", Ads::OfferRewardFont,
+                                  Ads::OfferReward.Layout(), true);
   message.RewardText->Color = GuiPalette::Soft;
-  message.CloseButton = &MakeButton(*offer, "AdvertisingMessageCloseButton",
-                                    Strings::GetDefault("close"), glm::vec2(0.5f, 0.0f),
-                                    glm::vec2(-100, 54), glm::vec2(170, 66), GuiPalette::Secondary);
-  message.WatchButton = &MakeButton(*offer, "AdvertisingMessageWatchButton",
-                                    Strings::GetDefault("shop_watch"), glm::vec2(0.5f, 0.0f),
-                                    glm::vec2(100, 54), glm::vec2(170, 66), GuiPalette::Action);
+  message.CloseButton = &_kit.Button(*offer, "AdvertisingMessageCloseButton",
+                                     Strings::GetDefault("close"), Ads::OfferClose,
+                                     GuiPalette::Secondary);
+  message.WatchButton = &_kit.Button(*offer, "AdvertisingMessageWatchButton",
+                                     Strings::GetDefault("shop_watch"), Ads::OfferWatch,
+                                     GuiPalette::Action);
   message.Initialize();
   AdvertisingOffer = &message;
 
   // The video: it covers the whole screen and takes every tap but its close button's.
   std::shared_ptr<SceneObject> panel = Element(*_root, "AdvertPanel", Stretched());
-  Fill(*panel, glm::vec4(0.02f, 0.02f, 0.04f, 0.97f), true, 0.0f);
+  Fill(*panel, Ads::VideoBackdrop, true, 0.0f);
   AdvertisingPanel& advert = panel->AddBehaviour<AdvertisingPanel>();
   advert.Scheduler = _services.Scheduler;
   std::shared_ptr<SceneObject> screen =
-      Element(*panel, "AdvertPanelScreen",
-              Anchored(glm::vec2(0.5f), glm::vec2(0, 60), glm::vec2(480, 300)));
-  Fill(*screen, GuiPalette::Card, false, 18.0f);
-  MakeLabel(*screen, "AdvertPanelText", Strings::GetDefault("advert_playing"), 30.0f, Stretched(),
-            true);
-  std::shared_ptr<SceneObject> track =
-      Element(*panel, "AdvertPanelTrack",
-              Anchored(glm::vec2(0.5f), glm::vec2(0, -120), glm::vec2(480, 12)));
-  Fill(*track, glm::vec4(1.0f, 1.0f, 1.0f, 0.15f), false, 6.0f);
+      Element(*panel, "AdvertPanelScreen", Ads::VideoScreen.Layout());
+  fitted(*screen);
+  Fill(*screen, GuiPalette::Card, false, Ads::VideoScreenCorner);
+  MakeLabel(*screen, "AdvertPanelText", Strings::GetDefault("advert_playing"), Ads::VideoFont,
+            Stretched(), true);
+  std::shared_ptr<SceneObject> track = Element(*panel, "AdvertPanelTrack", Ads::VideoTrack.Layout());
+  fitted(*track);
+  Fill(*track, Ads::VideoTrackColor, false, Ads::VideoTrackCorner);
   std::shared_ptr<SceneObject> bar = Element(*track, "AdvertPanelProgress", Stretched());
-  advert.Progress = &Fill(*bar, GuiPalette::Action, false, 6.0f);
-  advert.Countdown = &MakeLabel(*panel, "AdvertPanelCountdown", "", 24.0f,
-                                Anchored(glm::vec2(0.5f), glm::vec2(0, -160), glm::vec2(400, 40)));
-  advert.CloseButton = &MakeButton(*panel, "AdvertPanelCloseButton", "X", glm::vec2(1.0f),
-                                   glm::vec2(-44, -44), glm::vec2(60, 60), GuiPalette::Disabled);
+  advert.Progress = &Fill(*bar, GuiPalette::Action, false, Ads::VideoTrackCorner);
+  advert.Countdown = &MakeLabel(*panel, "AdvertPanelCountdown", "", Ads::VideoCountdownFont,
+                                Ads::VideoCountdown.Layout());
+  advert.CloseButton = &_kit.Button(*panel, "AdvertPanelCloseButton", "X", Ads::VideoClose,
+                                    GuiPalette::Disabled);
   advert.Initialize();
   AdvertPanel = &advert;
 }

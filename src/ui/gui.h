@@ -55,11 +55,11 @@ class Gui : public IGui {
   static constexpr glm::vec3 BuildingNameOffset{0.0f, 5.0f, 0.0f};
   // The post-battle advert offer's place: below the result window, the battle's panels and the
   // defeat hint, and clear of the play and replay buttons.
-  static constexpr glm::vec2 AdvertOfferPlace{0.0f, -145.0f};
+  static constexpr glm::vec2 AdvertOfferPlace = GuiLayout::Adverts::Offer.Position;
   // The general notice's own place; a tutorial hint moves beside what the arrow points at.
-  static constexpr glm::vec2 CommonMessagePlace{0.0f, 120.0f};
+  static constexpr glm::vec2 CommonMessagePlace = GuiLayout::Messages::Common.Position;
   static constexpr float HintMargin = 10.0f;
-  static constexpr float TopBarHeight = 84.0f;
+  static constexpr float TopBarHeight = GuiLayout::TopBar::Height;
   // Half the arrow's drawn box (its rim reaches past its element), and half the square taken for a
   // town object it points at.
   static constexpr glm::vec2 ArrowHalfSize{52.0f, 51.0f};
@@ -183,11 +183,8 @@ class Gui : public IGui {
   void BuildMainScreen();
   void BuildWindows();
   void BuildMessages();
-  GameButton& MakeButton(SceneObject& parent, const std::string& name, const std::string& caption,
-                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color);
   template <class T = TextMessage>
-  T& MakeTextMessage(const std::string& name, glm::vec2 position, glm::vec2 size,
-                               glm::vec4 color);
+  T& MakeTextMessage(const std::string& name, const GuiPlace& place, glm::vec4 color);
   MessageBackgroundPanel& MakeBackgroundPanel(const std::string& name, const std::string& caption,
                                               glm::vec4 color);
   template <class T>

@@ -82,7 +82,7 @@ GlyphIcon MakeGlyphIcon(SceneObject& parent, const std::string& name, const std:
   made.Disc = &Fill(*disc, discColor, false, corner);
   if (corner <= 0.0f) made.Disc->Shape = ImageShape::Circle;
   made.Glyph = &MakeLabel(*disc, name + "Glyph", glyph, glyphSize, Stretched(), true);
-  made.Glyph->Color = glm::vec4(0.10f, 0.10f, 0.16f, 1.0f);
+  made.Glyph->Color = GuiPalette::Ink;
   made.Icon.Picture = &object->AddBehaviour<Image>();
   made.Icon.Picture->Shape = ImageShape::Sprite;
   made.Icon.Picture->ArtOnly = true;

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/scene_object.h"
+#include "ui/gui_layout.h"
 
 namespace bulwark {
 
@@ -42,6 +43,10 @@ constexpr glm::vec4 SoftText{0.90f, 0.93f, 1.0f, 1.0f};
 constexpr glm::vec4 Soft{1.0f, 0.82f, 0.25f, 1.0f};
 constexpr glm::vec4 Hard{0.45f, 0.85f, 1.0f, 1.0f};
 constexpr glm::vec4 Bolts{0.78f, 0.80f, 0.86f, 1.0f};
+// Dark writing on light badges and coins.
+constexpr glm::vec4 Ink{0.10f, 0.10f, 0.16f, 1.0f};
+// The empty part of a progress bar.
+constexpr glm::vec4 Track{0.0f, 0.0f, 0.0f, 0.45f};
 }  // namespace GuiPalette
 
 // Layout shorthands, in GUI units of the 540x960 reference.
@@ -115,6 +120,10 @@ class GuiKit {
   // A rounded button named `name` with a caption labelled `name` + "Caption" (none when empty).
   GameButton& Button(SceneObject& parent, const std::string& name, const std::string& caption,
                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color) const;
+  GameButton& Button(SceneObject& parent, const std::string& name, const std::string& caption,
+                     const GuiPlace& place, glm::vec4 color) const {
+    return Button(parent, name, caption, place.Anchor, place.Position, place.Size, color);
+  }
   // The caption Button gave `button`, to restyle it; null when it was made without one.
   static Label* CaptionOf(const GameButton& button);
 

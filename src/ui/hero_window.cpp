@@ -28,13 +28,7 @@ namespace bulwark {
 
 namespace {
 
-constexpr glm::vec2 Top{0.5f, 1.0f};
-constexpr glm::vec2 Bottom{0.5f, 0.0f};
-constexpr glm::vec2 TopLeft{0.0f, 1.0f};
-constexpr glm::vec2 TopRight{1.0f, 1.0f};
-constexpr float ButtonsY = 72.0f;
-constexpr float SlotButtonX = -112.0f;
-constexpr float BuyButtonX = 112.0f;
+namespace Place = GuiLayout::Hero;
 
 Label& AlignedLabel(SceneObject& parent, const std::string& name, const std::string& value,
                     float fontSize, RectLayout layout, TextAlignment alignment, bool bold,
@@ -48,11 +42,11 @@ Label& AlignedLabel(SceneObject& parent, const std::string& name, const std::str
 // A stat line: its caption on the left, its value on the right; returns the value.
 Label& StatRow(SceneObject& parent, const std::string& name, const std::string& caption, float y) {
   std::shared_ptr<SceneObject> row =
-      Element(parent, name, Anchored(Top, glm::vec2(85.0f, y), glm::vec2(260.0f, 34.0f)));
-  AlignedLabel(*row, name + "Caption", caption, 20.0f, Stretched(), TextAlignment::MiddleLeft,
-               false, GuiPalette::MutedText);
-  return AlignedLabel(*row, name + "Value", "", 24.0f, Stretched(), TextAlignment::MiddleRight,
-                      true);
+      Element(parent, name, Place::StatRow.Moved(glm::vec2(0.0f, y)).Layout());
+  AlignedLabel(*row, name + "Caption", caption, Place::StatCaptionFont, Stretched(),
+               TextAlignment::MiddleLeft, false, GuiPalette::MutedText);
+  return AlignedLabel(*row, name + "Value", "", Place::StatValueFont, Stretched(),
+                      TextAlignment::MiddleRight, true);
 }
 
 std::optional<std::string> LookUpTerm(const std::string& key) {
@@ -77,78 +71,71 @@ void HeroWindow::Build(const GuiKit& kit, SceneObject& frame) {
   _scheduler = kit.Services().Scheduler;
   Name = FrameTitle(frame);
 
-  Avatar = MakePortrait(frame, "HeroWindowAvatar", Top, glm::vec2(-140.0f, -172.0f), 150.0f);
-  Level = &AlignedLabel(frame, "HeroWindowLevel", "", 28.0f,
-                        Anchored(Top, glm::vec2(85.0f, -114.0f), glm::vec2(260.0f, 40.0f)),
+  Avatar = MakePortrait(frame, "HeroWindowAvatar", GuiLayout::Top, Place::AvatarPosition,
+                        Place::AvatarSize);
+  Level = &AlignedLabel(frame, "HeroWindowLevel", "", Place::LevelFont, Place::Level.Layout(),
                         TextAlignment::MiddleLeft, true);
-  Damage = &StatRow(frame, "HeroWindowDamage", Strings::GetDefault("hero_window_damage"), -156.0f);
+  Damage = &StatRow(frame, "HeroWindowDamage", Strings::GetDefault("hero_window_damage"),
+                    Place::DamageY);
   AttackCooldown = &StatRow(frame, "HeroWindowAttackTime",
-                            Strings::GetDefault("hero_window_attack_time"), -192.0f);
-  Hp = &StatRow(frame, "HeroWindowSummonHp", Strings::GetDefault("hero_window_summon_hp"), -228.0f);
+                            Strings::GetDefault("hero_window_attack_time"), Place::AttackTimeY);
+  Hp = &StatRow(frame, "HeroWindowSummonHp", Strings::GetDefault("hero_window_summon_hp"),
+                Place::SummonHpY);
 
   std::shared_ptr<SceneObject> panel =
-      Element(frame, "HeroWindowSkillPanel",
-              Anchored(Top, glm::vec2(0.0f, -396.0f), glm::vec2(440.0f, 252.0f)));
-  Fill(*panel, GuiPalette::Card, false, 20.0f);
+      Element(frame, "HeroWindowSkillPanel", Place::SkillPanel.Layout());
+  Fill(*panel, GuiPalette::Card, false, Place::SkillPanelCorner);
   SkillPanel = panel.get();
   for (size_t i = 0; i < MaxSkillTabs; ++i) {
     const std::string name = "HeroWindowSkillTab" + std::to_string(i);
-    std::shared_ptr<SceneObject> object =
-        Element(*panel, name,
-                Anchored(TopLeft, glm::vec2(52.0f + 76.0f * static_cast<float>(i), -44.0f),
-                         glm::vec2(64.0f)));
-    Image& face = Fill(*object, GuiPalette::Window, true, 18.0f);
+    std::shared_ptr<SceneObject> object = Element(
+        *panel, name,
+        Place::FirstTab.Moved(glm::vec2(Place::TabSpacing * static_cast<float>(i), 0.0f)).Layout());
+    Image& face = Fill(*object, GuiPalette::Window, true, Place::TabCorner);
     GameTabButton& tab = object->AddBehaviour<GameTabButton>();
     tab.TapGate = kit.Services().TapGate;
     tab.Sound = kit.Services().Sound;
     tab.SelectedImage = &face;
     tab.Selected = TabLook{"", GuiPalette::Action};
     tab.Unselected = TabLook{"", GuiPalette::Window};
-    _tabGlyphs[i] = &MakeLabel(*object, name + "Glyph", "", 30.0f, Stretched(), true);
+    _tabGlyphs[i] = &MakeLabel(*object, name + "Glyph", "", Place::TabGlyphFont, Stretched(), true);
     RectLayout inset = Stretched();
-    inset.Size = glm::vec2(-16.0f);
+    inset.Size = glm::vec2(-Place::TabIconInset);
     _tabIcons[i] = MakeIcon(*object, name + "Picture", "", inset, _tabGlyphs[i]->Object());
     tab.OnClick.AddListener([this, i] { SelectSkillTab(i); });
     SkillTabs[i] = &tab;
   }
-  SkillName = &AlignedLabel(*panel, "HeroWindowSkillName", "", 26.0f,
-                            Anchored(TopLeft, glm::vec2(160.0f, -106.0f), glm::vec2(280.0f, 36.0f)),
-                            TextAlignment::MiddleLeft, true);
+  SkillName = &AlignedLabel(*panel, "HeroWindowSkillName", "", Place::SkillNameFont,
+                            Place::SkillName.Layout(), TextAlignment::MiddleLeft, true);
   std::shared_ptr<SceneObject> mana = Element(*panel, "HeroWindowManaCost", Stretched());
   ManaCostGroup = mana.get();
   std::shared_ptr<SceneObject> pill =
-      Element(*mana, "HeroWindowManaCostPill",
-              Anchored(TopRight, glm::vec2(-72.0f, -106.0f), glm::vec2(112.0f, 38.0f)));
-  Fill(*pill, GuiPalette::Secondary, false, 19.0f);
-  SkillCost = &MakeLabel(*pill, "HeroWindowManaCostValue", "", 22.0f, Stretched(), true);
-  SkillCooldown =
-      &AlignedLabel(*mana, "HeroWindowSkillCooldown", "", 20.0f,
-                    Anchored(TopLeft, glm::vec2(220.0f, -144.0f), glm::vec2(400.0f, 30.0f)),
-                    TextAlignment::MiddleLeft, false, GuiPalette::MutedText);
-  SkillDescription =
-      &AlignedLabel(*panel, "HeroWindowSkillDescription", "", 21.0f,
-                    Anchored(Top, glm::vec2(0.0f, -206.0f), glm::vec2(400.0f, 84.0f)),
-                    TextAlignment::UpperLeft, false);
-  _noSkills =
-      &AlignedLabel(*panel, "HeroWindowNoSkills", Strings::GetDefault("hero_window_no_skills"),
-                    22.0f, Stretched(), TextAlignment::MiddleCenter, false, GuiPalette::MutedText);
+      Element(*mana, "HeroWindowManaCostPill", Place::ManaPill.Layout());
+  Fill(*pill, GuiPalette::Secondary, false, Place::ManaPillCorner);
+  SkillCost = &MakeLabel(*pill, "HeroWindowManaCostValue", "", Place::ManaFont, Stretched(), true);
+  SkillCooldown = &AlignedLabel(*mana, "HeroWindowSkillCooldown", "", Place::CooldownFont,
+                                Place::Cooldown.Layout(), TextAlignment::MiddleLeft, false,
+                                GuiPalette::MutedText);
+  SkillDescription = &AlignedLabel(*panel, "HeroWindowSkillDescription", "",
+                                   Place::DescriptionFont, Place::Description.Layout(),
+                                   TextAlignment::UpperLeft, false);
+  _noSkills = &AlignedLabel(*panel, "HeroWindowNoSkills",
+                            Strings::GetDefault("hero_window_no_skills"), Place::NoSkillsFont,
+                            Stretched(), TextAlignment::MiddleCenter, false, GuiPalette::MutedText);
 
-  const glm::vec2 buttonSize(200.0f, 88.0f);
-  EquipButton = &kit.Button(frame, "HeroWindowEquipButton", Strings::GetDefault("equip"), Bottom,
-                            glm::vec2(SlotButtonX, ButtonsY), buttonSize, GuiPalette::Secondary);
+  EquipButton = &kit.Button(frame, "HeroWindowEquipButton", Strings::GetDefault("equip"),
+                            Place::SlotButton, GuiPalette::Secondary);
   EquipButton->OnClick.AddListener([this] { Equip(); });
-  RemoveButton = &kit.Button(frame, "HeroWindowRemoveButton", Strings::GetDefault("remove"), Bottom,
-                             glm::vec2(SlotButtonX, ButtonsY), buttonSize, GuiPalette::Danger);
+  RemoveButton = &kit.Button(frame, "HeroWindowRemoveButton", Strings::GetDefault("remove"),
+                             Place::SlotButton, GuiPalette::Danger);
   RemoveButton->OnClick.AddListener([this] { Remove(); });
   LevelUpButton =
-      &kit.Button(frame, "HeroWindowBuyButton", "", Bottom, glm::vec2(BuyButtonX, ButtonsY),
-                  glm::vec2(208.0f, 88.0f), GuiPalette::Positive);
+      &kit.Button(frame, "HeroWindowBuyButton", "", Place::BuyButton, GuiPalette::Positive);
   SceneObject& buy = *LevelUpButton->Object();
-  UpgradeButtonText =
-      &MakeLabel(buy, "HeroWindowBuyButtonCaption", "", 24.0f,
-                 Anchored(glm::vec2(0.5f), glm::vec2(0.0f, 16.0f), glm::vec2(196.0f, 34.0f)), true);
+  UpgradeButtonText = &MakeLabel(buy, "HeroWindowBuyButtonCaption", "", Place::BuyCaptionFont,
+                                 Place::BuyCaption.Layout(), true);
   LevelUpPrice = &MakePriceRow(buy, "HeroWindowBuyButtonPrice", GuiPalette::Soft,
-                               glm::vec2(0.0f, -18.0f), 130.0f, 22.0f);
+                               Place::BuyPricePosition, Place::BuyPriceWidth, Place::BuyPriceFont);
   LevelUpButton->OnClick.AddListener([this] { LevelUp(); });
   ResetSkillTabs();
 }
@@ -263,7 +250,7 @@ void HeroWindow::Layout(bool owned) {
     if (RemoveButton != nullptr) RemoveButton->Object()->SetActive(false);
   }
   if (LevelUpButton != nullptr && LevelUpButton->Object()->Layout)
-    LevelUpButton->Object()->Layout->AnchoredPosition.x = owned ? BuyButtonX : 0.0f;
+    LevelUpButton->Object()->Layout->AnchoredPosition.x = owned ? Place::BuyButton.Position.x : 0.0f;
 }
 
 void HeroWindow::ResetSkillTabs() {
@@ -331,7 +318,8 @@ void HeroWindow::UpdateSkillTabs() {
   if (SkillName != nullptr) {
     // Without tabs the name takes the tabs' row.
     RectLayout& layout = *SkillName->Object()->Layout;
-    layout.AnchoredPosition.y = hasTabs ? -106.0f : -44.0f;
+    layout.AnchoredPosition.y =
+        hasTabs ? Place::SkillName.Position.y : Place::SkillNameWithoutTabsY;
   }
 }
 

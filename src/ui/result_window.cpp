@@ -23,16 +23,7 @@ namespace bulwark {
 
 namespace {
 
-// The frame hangs under the top bar, which stays in view with the counters the battle filled.
-constexpr float kFrameTop = 85.0f;
-constexpr float kFrameHeight = 410.0f;
-// Rows from the frame's top edge, in GUI units.
-constexpr float kTitleY = -34.0f;
-constexpr float kDurationY = -68.0f;
-constexpr float kPaidY = -106.0f;
-constexpr float kBestY = -146.0f;
-constexpr float kFirstRowY = -180.0f;
-constexpr float kRowStep = 30.0f;
+namespace Place = GuiLayout::Results;
 
 std::string OutcomeTerm(BattleEndType type) {
   switch (type) {
@@ -69,9 +60,10 @@ std::string ResultWindow::ShortName(const std::string& name) {
 void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
   // High on the screen, so the advert offer that may follow a battle fits below it; and no
   // backdrop: the screen around it stays in use, and the play button starts the next battle.
-  frame.Layout = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -kFrameTop - kFrameHeight * 0.5f),
-                          glm::vec2(480.0f, kFrameHeight));
-  frame.Layout->FitSize = glm::vec2(510.0f, 0.0f);
+  frame.Layout =
+      Anchored(GuiLayout::Top, glm::vec2(0.0f, -Place::FrameTop - Place::FrameSize.y * 0.5f),
+               Place::FrameSize);
+  frame.Layout->FitSize = glm::vec2(Place::FitWidth, 0.0f);
   if (SceneObject* root = frame.Parent()) {
     if (Image* backdrop = root->GetBehaviour<Image>()) {
       backdrop->Color.a = 0.0f;
@@ -79,53 +71,44 @@ void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
     }
   }
   if (SceneObject* title = frame.FindChild("ResultWindowTitle")) {
-    title->Layout = Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, kTitleY), glm::vec2(360, 40));
+    title->Layout = Place::Title.Layout();
     Title = title->GetBehaviour<Label>();
-    if (Title != nullptr) Title->FontSize = 28.0f;
+    if (Title != nullptr) Title->FontSize = Place::TitleFont;
   }
 
   // The time and the kills share a line.
-  Duration =
-      &MakeLabel(frame, "ResultDuration", "", 20.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(-100, kDurationY), glm::vec2(180, 28)));
+  Duration = &MakeLabel(frame, "ResultDuration", "", Place::FigureFont, Place::Duration.Layout());
   Duration->Color = GuiPalette::MutedText;
-  Kills =
-      &MakeLabel(frame, "ResultKills", "", 20.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(100, kDurationY), glm::vec2(180, 28)));
+  Kills = &MakeLabel(frame, "ResultKills", "", Place::FigureFont, Place::Kills.Layout());
   Kills->Color = GuiPalette::MutedText;
   // Each figure with its icon before it.
   MakeIcon(frame, "ResultDurationIcon", std::string(IconIds::ResultTime),
-           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(-180, kDurationY), glm::vec2(24, 24)));
-  MakeIcon(frame, "ResultKillsIcon", std::string(IconIds::ResultKills),
-           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(20, kDurationY), glm::vec2(24, 24)));
+           Place::DurationIcon.Layout());
+  MakeIcon(frame, "ResultKillsIcon", std::string(IconIds::ResultKills), Place::KillsIcon.Layout());
 
   // One chip per resource a battle pays: its coin (the resource's colour and symbol) and "+N".
-  const float chipX[] = {-168.0f, -56.0f, 56.0f, 168.0f};
   size_t index = 0;
   for (const char* id : BattlePaidResources) {
     const std::string name = std::string("ResultPaid") + id;
-    std::shared_ptr<SceneObject> chip = Element(
-        frame, name,
-        Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(chipX[index], kPaidY), glm::vec2(104, 44)));
-    bulwark::Fill(*chip, GuiPalette::Card, false, 22.0f);
-    MakeGlyphIcon(*chip, name + "Icon", IconIds::ResourceIcon(id),
-                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(20, 0), glm::vec2(28, 28)),
-                  ResourceColor(std::string_view(id)), ResourceGlyph(id), 16.0f);
-    Label& amount =
-        MakeLabel(*chip, name + "Amount", "+0", 20.0f,
-                  Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(68, 0), glm::vec2(64, 40)), true);
-    amount.MinFontSize = 12.0f;
+    std::shared_ptr<SceneObject> chip =
+        Element(frame, name, Place::Chip.Moved(glm::vec2(Place::ChipX[index], 0.0f)).Layout());
+    bulwark::Fill(*chip, GuiPalette::Card, false, Place::ChipCorner);
+    MakeGlyphIcon(*chip, name + "Icon", IconIds::ResourceIcon(id), Place::ChipCoin.Layout(),
+                  ResourceColor(std::string_view(id)), ResourceGlyph(id), Place::ChipGlyphFont);
+    Label& amount = MakeLabel(*chip, name + "Amount", "+0", Place::ChipFont,
+                              Place::ChipAmount.Layout(), true);
+    amount.MinFontSize = Place::ChipMinFont;
     _paid.push_back(PaidChip{chip.get(), &amount});
     ++index;
   }
 
-  std::shared_ptr<SceneObject> best =
-      Element(frame, "ResultBestEarnings",
-              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, kBestY), glm::vec2(300, 28)));
-  bulwark::Fill(*best, glm::vec4(GuiPalette::Soft.r, GuiPalette::Soft.g, GuiPalette::Soft.b, 0.2f),
-                false, 14.0f);
-  MakeLabel(*best, "ResultBestEarningsText", Strings::GetDefault("result_best_earnings"), 18.0f,
-            Stretched(), true)
+  std::shared_ptr<SceneObject> best = Element(frame, "ResultBestEarnings", Place::Best.Layout());
+  bulwark::Fill(*best,
+                glm::vec4(GuiPalette::Soft.r, GuiPalette::Soft.g, GuiPalette::Soft.b,
+                          Place::BestAlpha),
+                false, Place::BestCorner);
+  MakeLabel(*best, "ResultBestEarningsText", Strings::GetDefault("result_best_earnings"),
+            Place::BestFont, Stretched(), true)
       .Color = GuiPalette::Soft;
   BestEarnings = best.get();
 
@@ -133,34 +116,27 @@ void ResultWindow::Build(const GuiKit& kit, SceneObject& frame) {
     const std::string name = "ResultDamageRow" + std::to_string(i);
     std::shared_ptr<SceneObject> row = Element(
         frame, name,
-        Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, kFirstRowY - kRowStep * static_cast<float>(i)),
-                 glm::vec2(420, 26)));
+        Place::FirstRow.Moved(glm::vec2(0.0f, -Place::RowStep * static_cast<float>(i))).Layout());
     DamageRow entry;
     entry.Object = row.get();
-    entry.Name = &MakeLabel(*row, name + "Name", "", 18.0f,
-                            Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(60, 0), glm::vec2(120, 30)));
+    entry.Name = &MakeLabel(*row, name + "Name", "", Place::RowFont, Place::RowName.Layout());
     entry.Name->Alignment = TextAlignment::MiddleLeft;
-    std::shared_ptr<SceneObject> track = Element(
-        *row, name + "Track", Anchored(glm::vec2(0.5f), glm::vec2(-10, 0), glm::vec2(160, 16)));
-    bulwark::Fill(*track, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 8.0f);
+    std::shared_ptr<SceneObject> track = Element(*row, name + "Track", Place::RowTrack.Layout());
+    bulwark::Fill(*track, GuiPalette::Track, false, Place::RowTrackCorner);
     std::shared_ptr<SceneObject> bar = Element(*track, name + "Bar", Stretched());
-    entry.Bar = &bulwark::Fill(*bar, GuiPalette::Action, false, 8.0f);
+    entry.Bar = &bulwark::Fill(*bar, GuiPalette::Action, false, Place::RowTrackCorner);
     entry.Bar->SetFillAmount(0.0f);
-    entry.Value =
-        &MakeLabel(*row, name + "Value", "", 18.0f,
-                   Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-62, 0), glm::vec2(124, 30)));
+    entry.Value = &MakeLabel(*row, name + "Value", "", Place::RowFont, Place::RowValue.Layout());
     entry.Value->Alignment = TextAlignment::MiddleRight;
-    entry.Value->MinFontSize = 12.0f;
+    entry.Value->MinFontSize = Place::RowMinFont;
     row->SetActive(false);
     _rows.push_back(entry);
   }
 
-  ContinueButton =
-      &kit.Button(frame, "ResultContinueButton", Strings::GetDefault("continue"),
-                  glm::vec2(0.5f, 0.0f), glm::vec2(90, 36), glm::vec2(200, 52), GuiPalette::Action);
+  ContinueButton = &kit.Button(frame, "ResultContinueButton", Strings::GetDefault("continue"),
+                               Place::Continue, GuiPalette::Action);
   ReplayButton = &kit.Button(frame, "ResultReplayButton", Strings::GetDefault("button_replay"),
-                             glm::vec2(0.5f, 0.0f), glm::vec2(-120, 36), glm::vec2(160, 52),
-                             GuiPalette::Secondary);
+                             Place::Replay, GuiPalette::Secondary);
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
   ContinueButton->OnClick.AddListener([this, self] {
     if (self.lock()) Close();

@@ -4,6 +4,7 @@
 // enough for a finger, and every label still stands out from what is behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -123,7 +124,13 @@ class LayoutScaleTest : public ::testing::TestWithParam<Param> {
            s.Step(600);
          }},
         {"Town", [](GameSession& s) { s.GetGame().ChangeGameMode(GameActiveMode::Town); }},
-        {"HeroWindow", [](GameSession& s) { s.Tap("HeroSlot1"); }},
+        {"ChooseHeroWindow", [](GameSession& s) { s.Tap("HeroSlot1"); }},
+        {"HeroWindow",
+         [](GameSession& s) {
+           s.Tap("HeroSlot1");
+           s.Step(30);
+           s.Tap("ChooseHeroSlot0");
+         }},
         {"SettingsPanel", [](GameSession& s) { s.Tap("SettingsButton"); }},
         {"ShopPanel", [](GameSession& s) { s.Tap("ShopButton"); }},
         {"TalentsWindow", [](GameSession& s) { s.Tap("TalentsButton"); }},
@@ -154,6 +161,12 @@ TEST_P(LayoutScaleTest, ScreensStayUsable) {
   const int percent = std::get<1>(GetParam());
   for (const auto& [screen, layout] : Dumps()) {
     SCOPED_TRACE(screen + " at " + std::to_string(percent) + " %");
+    // A window's screen shows that window (its name is the window's class).
+    if (screen.ends_with("Window") || screen.ends_with("Panel")) {
+      const Json& windows = layout["windows"];
+      EXPECT_NE(std::find(windows.begin(), windows.end(), screen), windows.end())
+          << screen << " is not open: " << windows.dump();
+    }
     const Box window{0, 0, layout["window"][0].get<float>(), layout["window"][1].get<float>()};
     std::vector<const Json*> controls;
     for (const Json& e : layout["objects"]) {
