@@ -196,9 +196,10 @@ void BattleTargetSystem::PlaceCandidates(Filter& filter, Spots& spots) {
 }
 
 void BattleTargetSystem::PlaceViews(Filter& filter) {
-  // Mostly placed already, as candidates.
+  // Mostly placed already, as candidates. A member lives, and a place is made with its view
+  // taken, so a place at its index is its own with its view.
   for (Entity member : filter) {
-    if (const Place* placed = FindPlace(member); placed != nullptr && placed->ViewTaken) continue;
+    if (member.Index < _placeOf.size() && _placeOf[member.Index] != 0) continue;
     const PrefabViewComponent* link = _world.TryGet<PrefabViewComponent>(member);
     TakeView(PlaceOf(member), LiveView(link));
   }
@@ -238,15 +239,22 @@ size_t BattleTargetSystem::ClosestSpot(const glm::vec3& from, const Spots& spots
 
 void BattleTargetSystem::PickTargets() {
   _pickCount = 0;
+  // Asked of every fighter, which lives: the pools are looked up once.
+  const IComponentPool* players = _world.FindPool(TypeIdOf<PlayerTag>());
+  const IComponentPool* enemies = _world.FindPool(TypeIdOf<EnemyTag>());
+  const IComponentPool* bosses = _world.FindPool(TypeIdOf<IsBossComponent>());
+  auto holds = [](const IComponentPool* pool, const Entity& entity) {
+    return pool != nullptr && pool->Has(entity.Index);
+  };
   for (Entity fighter : _noTargetFiler) {
     Place& place = PlaceOf(fighter);
     // A fighter whose view is gone cannot tell which opponent is near; it keeps what it has.
     if (!place.HasView) continue;
     const Spots* spots = nullptr;
     Entity wall;
-    if (_world.Has<PlayerTag>(fighter)) spots = &_enemySpots;
-    if (_world.Has<EnemyTag>(fighter)) {
-      if (_world.Has<IsBossComponent>(fighter) && !_battleWall.Empty()) {
+    if (holds(players, fighter)) spots = &_enemySpots;
+    if (holds(enemies, fighter)) {
+      if (holds(bosses, fighter) && !_battleWall.Empty()) {
         spots = nullptr;
         wall = _battleWall.First();
       } else {
