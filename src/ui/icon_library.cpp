@@ -1,12 +1,13 @@
 // Reading the icon content file and the icon set's art.
 #include "ui/icon_library.h"
 
-#include <cstdio>
 #include <map>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/storage.h"
 
 namespace bulwark {
 
@@ -285,21 +286,14 @@ IconLoadResult LoadIcons(const std::filesystem::path& contentFolder,
     out = std::move(library);
     return result;
   }
-  // Read in one go: the set is megabytes, and a character-wise stream is slow in debug builds.
-  std::optional<std::string> setText;
-  if (std::FILE* file = std::fopen(setFile->string().c_str(), "rb")) {
-    std::string bytes;
-    char buffer[1 << 16];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-      bytes.append(buffer, got);
-    if (std::ferror(file) == 0) setText = std::move(bytes);
-    std::fclose(file);
-  }
-  if (!setText) {
+  // Mapped rather than read: the set is megabytes, and copying it into memory cost more than
+  // finding the few dozen icons the game needs in it.
+  const MappedFile set = MappedFile::Open(*setFile);
+  if (!set.Ok()) {
     result.Error = ContentError{setFile->string(), "", "a readable icon set file"};
     return result;
   }
-  if ((result.Error = AttachIconSet(*setText, setFile->string(), contentFile.string(), library)))
+  if ((result.Error = AttachIconSet(set.Text(), setFile->string(), contentFile.string(), library)))
     return result;
   out = std::move(library);
   return result;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -170,6 +172,80 @@ ReadResult ReadWholeFile(const fs::path& path) {
   result.Status = ReadStatus::Ok;
   result.Text = std::move(text);
   return result;
+}
+
+MappedFile MappedFile::Open(const fs::path& path) {
+  MappedFile file;
+  // O_NONBLOCK: a FIFO in place of the file must not hang the game.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    file._status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    file._error = fmt::format("cannot open {}: {}", path.string(), ErrnoText(err));
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    file._status = ReadStatus::Failed;
+    file._error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
+    return file;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    file._status = ReadStatus::Failed;
+    file._error = fmt::format("cannot read {}: {}", path.string(),
+                              S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
+    return file;
+  }
+  file._size = static_cast<size_t>(st.st_size);
+  if (file._size > 0) {
+    // Private and read-only: the pages are the page cache's own, shared, never copied.
+    void* data = ::mmap(nullptr, file._size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (data == MAP_FAILED) {
+      const int err = errno;
+      ::close(fd);
+      file._size = 0;
+      file._status = ReadStatus::Failed;
+      file._error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
+      return file;
+    }
+    file._data = data;
+  }
+  ::close(fd);
+  file._ok = true;
+  file._status = ReadStatus::Ok;
+  return file;
+}
+
+MappedFile::~MappedFile() {
+  Release();
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : _data(std::exchange(other._data, nullptr)),
+      _size(std::exchange(other._size, 0)),
+      _ok(std::exchange(other._ok, false)),
+      _status(other._status),
+      _error(std::move(other._error)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    _data = std::exchange(other._data, nullptr);
+    _size = std::exchange(other._size, 0);
+    _ok = std::exchange(other._ok, false);
+    _status = other._status;
+    _error = std::move(other._error);
+  }
+  return *this;
+}
+
+void MappedFile::Release() {
+  if (_data != nullptr) ::munmap(_data, _size);
+  _data = nullptr;
+  _size = 0;
 }
 
 namespace {

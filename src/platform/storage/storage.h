@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bulwark {
@@ -40,6 +41,38 @@ struct ReadResult {
 
 // Reads the whole file as bytes.
 ReadResult ReadWholeFile(const std::filesystem::path& path);
+
+// A whole file mapped read-only into memory: its bytes without copying them, for a large file
+// read once (the icon set is megabytes, and reading it into a string cost more than the rest of
+// its loading). Not Ok() with the reason when it cannot be mapped; an empty file is Ok and empty.
+class MappedFile {
+ public:
+  static MappedFile Open(const std::filesystem::path& path);
+
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool Ok() const { return _ok; }
+  ReadStatus Status() const { return _status; }
+  const std::string& Error() const { return _error; }
+  std::string_view Text() const {
+    return _data != nullptr ? std::string_view(static_cast<const char*>(_data), _size)
+                            : std::string_view();
+  }
+
+ private:
+  void Release();
+
+  void* _data = nullptr;
+  size_t _size = 0;
+  bool _ok = false;
+  ReadStatus _status = ReadStatus::Missing;
+  std::string _error;
+};
 
 // Writes the whole content atomically: a temporary file in the same folder,
 // written, flushed and fsync'd, renamed over the target, then the folder

@@ -123,6 +123,24 @@ TEST_P(RoundTrip, WrittenBytesReadBackUnchanged) {
   EXPECT_THAT(read.Error, IsEmpty());
 }
 
+TEST_P(RoundTrip, MappedBytesAreTheWrittenOnes) {
+  TempFolder tmp;
+  fs::path file = tmp / "data.bin";
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(file, GetParam(), &error)) << error;
+  MappedFile mapped = MappedFile::Open(file);
+  ASSERT_TRUE(mapped.Ok()) << mapped.Error();
+  EXPECT_EQ(mapped.Status(), ReadStatus::Ok);
+  EXPECT_EQ(mapped.Text(), GetParam());
+  // Moved, the mapping goes along and the moved-from one holds nothing.
+  MappedFile moved = std::move(mapped);
+  EXPECT_EQ(moved.Text(), GetParam());
+  EXPECT_THAT(mapped.Text(), IsEmpty());  // NOLINT(bugprone-use-after-move): checked on purpose
+  MappedFile assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Text(), GetParam());
+}
+
 std::string Pattern(size_t size) {
   std::string s(size, '\0');
   for (size_t i = 0; i < size; ++i)
@@ -159,6 +177,27 @@ TEST(ReadWholeFile, FifoFailsInsteadOfHanging) {
   ReadResult read = ReadWholeFile(fifo);
   EXPECT_EQ(read.Status, ReadStatus::Failed);
   EXPECT_THAT(read.Error, HasSubstr("not a regular file"));
+}
+
+TEST(MappedFile, WhatCannotBeReadIsReportedWithItsReason) {
+  TempFolder tmp;
+  const fs::path fifo = tmp / "icons.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    fs::path Path;
+    ReadStatus Status;
+    std::string Reason;
+  };
+  for (const Case& c : {Case{tmp / "nope.json", ReadStatus::Missing, "nope.json"},
+                        Case{tmp / "no/such/folder/file", ReadStatus::Missing, "folder/file"},
+                        Case{tmp.Path(), ReadStatus::Failed, "folder"},
+                        Case{fifo, ReadStatus::Failed, "not a regular file"}}) {
+    MappedFile mapped = MappedFile::Open(c.Path);
+    EXPECT_FALSE(mapped.Ok()) << c.Path;
+    EXPECT_EQ(mapped.Status(), c.Status) << c.Path;
+    EXPECT_THAT(mapped.Error(), HasSubstr(c.Reason)) << c.Path;
+    EXPECT_THAT(mapped.Text(), IsEmpty()) << c.Path;
+  }
 }
 
 TEST(WriteFileAtomic, ReplacesTheFileAndLeavesNothingElse) {
