@@ -77,6 +77,8 @@ glm::vec2 WindowToGuiPoint(glm::vec2 window, glm::vec2 windowSize) {
 
 Desktop::Desktop(GameSession& session, SdlWindow& window)
     : _session(session), _window(window), _gui(window.Renderer()) {
+  // The world paints the sky itself, and only where the ground leaves it uncovered.
+  _world.SetBackground(glm::vec4(kSky.r, kSky.g, kSky.b, kSky.a) / 255.0f);
   const IconLibrary* icons = &_session.Icons();
   _gui.SetIconSource(
       [icons](const std::string& id, int pixels) { return icons->Svg(id, pixels); });
@@ -219,8 +221,6 @@ void GameGuiOverlay(GameSession& session, DrawList& list, const ITextMeasurer& m
 
 void Desktop::Draw() {
   SDL_Renderer* renderer = _window.Renderer();
-  SDL_SetRenderDrawColor(renderer, kSky.r, kSky.g, kSky.b, kSky.a);
-  SDL_RenderClear(renderer);
   // The settings' shadow switch takes effect on the next frame.
   _world.SetShadows(_session.GetGame().Engine.HardShadows);
   UpdateShake(static_cast<float>(SdlWindow::TargetFrameSeconds));

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -42,6 +44,20 @@ struct WorldRenderer::View {
   }
 };
 
+// A projected ellipsoid: its screen centre and the 2x2 shape matrix whose
+// support function gives its outline.
+struct WorldRenderer::ScreenEllipse {
+  glm::vec2 Centre;
+  glm::mat2 Spread;
+
+  glm::vec2 Support(const glm::vec2& direction) const {
+    const glm::vec2 sd = Spread * direction;
+    const float extent = glm::dot(direction, sd);
+    if (!(extent > 1e-12f)) return Centre;
+    return Centre + sd / std::sqrt(extent);
+  }
+};
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -62,9 +78,9 @@ glm::vec4 Lit(const glm::vec4& base, float shade) {
 
 // Keeps the part of a convex polygon in front of the near plane.
 template <class DepthFn>
-std::vector<glm::vec3> ClipNear(const std::vector<glm::vec3>& points, const DepthFn& depth,
-                                float near) {
-  std::vector<glm::vec3> out;
+void ClipNear(std::span<const glm::vec3> points, const DepthFn& depth, float near,
+              std::vector<glm::vec3>& out) {
+  out.clear();
   const size_t n = points.size();
   for (size_t i = 0; i < n; ++i) {
     const glm::vec3& a = points[i];
@@ -74,31 +90,24 @@ std::vector<glm::vec3> ClipNear(const std::vector<glm::vec3>& points, const Dept
     if (da >= 0.0f) out.push_back(a);
     if ((da >= 0.0f) != (db >= 0.0f)) out.push_back(a + (b - a) * (da / (da - db)));
   }
-  return out;
 }
-
-// A projected ellipsoid: its screen centre and the 2x2 shape matrix whose
-// support function gives its outline.
-struct ScreenEllipse {
-  glm::vec2 Centre;
-  glm::mat2 Spread;
-
-  glm::vec2 Support(const glm::vec2& direction) const {
-    const glm::vec2 sd = Spread * direction;
-    const float extent = glm::dot(direction, sd);
-    if (!(extent > 1e-12f)) return Centre;
-    return Centre + sd / std::sqrt(extent);
-  }
-};
 
 struct Ellipsoid {
   glm::vec3 Centre;
   glm::vec3 Axes[3];  // half-axes in world space
 };
 
+// A round shape's one or two ellipsoids, without a heap allocation for every shape of every frame.
+struct RoundPartList {
+  Ellipsoid Parts[2];
+  int Count = 0;
+  const Ellipsoid* begin() const { return Parts; }
+  const Ellipsoid* end() const { return Parts + Count; }
+};
+
 // A sphere is one ellipsoid; a capsule runs along its longest axis (upright
 // when tied), its two caps as round as its cross-section.
-std::vector<Ellipsoid> RoundParts(const Shape& shape, const glm::mat4& m) {
+RoundPartList RoundParts(const Shape& shape, const glm::mat4& m) {
   const glm::vec3 size = glm::abs(shape.Size);
   const glm::mat3 basis(m);
   const glm::vec3 centre = glm::vec3(m * glm::vec4(shape.Offset, 1.0f));
@@ -108,7 +117,11 @@ std::vector<Ellipsoid> RoundParts(const Shape& shape, const glm::mat4& m) {
     unit[i] = size[i] * 0.5f;
     axes[i] = basis * unit;
   }
-  if (shape.Type != Shape::Kind::Capsule) return {{centre, {axes[0], axes[1], axes[2]}}};
+  RoundPartList parts;
+  if (shape.Type != Shape::Kind::Capsule) {
+    parts.Parts[parts.Count++] = {centre, {axes[0], axes[1], axes[2]}};
+    return parts;
+  }
   int along = 1;
   for (int i : {0, 2}) {
     if (size[i] > size[along]) along = i;
@@ -119,8 +132,8 @@ std::vector<Ellipsoid> RoundParts(const Shape& shape, const glm::mat4& m) {
   const float capHalf = std::min(halfLength, 0.5f * (glm::length(a) + glm::length(b)));
   const glm::vec3 direction = halfLength > 0.0f ? axes[along] / halfLength : glm::vec3(0.0f);
   const float shaft = halfLength - capHalf;
-  std::vector<Ellipsoid> parts{{centre + direction * shaft, {a, b, direction * capHalf}}};
-  if (shaft > 1e-6f) parts.push_back({centre - direction * shaft, {a, b, direction * capHalf}});
+  parts.Parts[parts.Count++] = {centre + direction * shaft, {a, b, direction * capHalf}};
+  if (shaft > 1e-6f) parts.Parts[parts.Count++] = {centre - direction * shaft, {a, b, direction * capHalf}};
   return parts;
 }
 
@@ -182,6 +195,8 @@ void WorldRenderer::Build(const Scene& scene, const Camera& camera, glm::vec2 sc
   _indices.clear();
   _sortedIndices.clear();
   _items.clear();
+  _itemObject.clear();
+  _objectCount = 0;
   const float lightLength = glm::length(_options.LightDirection);
   _light = lightLength > 0.0f ? _options.LightDirection / lightLength : glm::vec3(0, 1, 0);
   View view{camera,
@@ -198,7 +213,10 @@ void WorldRenderer::Build(const Scene& scene, const Camera& camera, glm::vec2 sc
   view.HalfExtents = glm::vec2(halfHeight * camera.Aspect, halfHeight);
   view.PixelsPerUnit = halfHeight > 0.0f ? screenSize.y * 0.5f / halfHeight : 0.0f;
   scene.ForEach([&](SceneObject& object) {
-    if (!object.Shapes.empty()) AddObject(object, view);
+    if (!object.Shapes.empty()) {
+      AddObject(object, view);
+      ++_objectCount;
+    }
     return true;
   });
   Finish();
@@ -231,7 +249,7 @@ void WorldRenderer::AddBox(const SceneObject& object, const Shape& shape, const 
   const glm::vec3 half = glm::abs(shape.Size) * 0.5f;
   const glm::vec3 centre = glm::vec3(m * glm::vec4(shape.Offset, 1.0f));
   const glm::vec4 base = ClampColor(shape.Color * shape.Tint);
-  std::vector<glm::vec3> corners(4);
+  std::array<glm::vec3, 4> corners;
   for (int axis = 0; axis < 3; ++axis) {
     const int b = (axis + 1) % 3;
     const int c = (axis + 2) % 3;
@@ -275,7 +293,7 @@ void WorldRenderer::AddQuad(const SceneObject& object, const Shape& shape, const
   const int b = (normalAxis + 1) % 3;
   const int c = (normalAxis + 2) % 3;
   static constexpr float kCornerSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  std::vector<glm::vec3> corners(4);
+  std::array<glm::vec3, 4> corners;
   for (int i = 0; i < 4; ++i) {
     glm::vec3 local = shape.Offset;
     local[b] += kCornerSigns[i][0] * size[b] * 0.5f;
@@ -362,7 +380,8 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
   // outline of their union, found as the farthest of them in each of a few directions.
   std::vector<glm::vec2>& corners = _shadowCorners;
   corners.clear();
-  std::vector<ScreenEllipse> ellipses;
+  std::vector<ScreenEllipse>& ellipses = _shadowEllipses;
+  ellipses.clear();
   bool above = false;
   for (const Shape& shape : object.Shapes) {
     if (shape.Color.a * shape.Tint.a <= 0.0f) continue;
@@ -450,11 +469,12 @@ void WorldRenderer::AddShadow(const SceneObject& object, const glm::mat4& m, con
              view);
 }
 
-void WorldRenderer::AddPolygon(const SceneObject& object, const std::vector<glm::vec3>& corners,
+void WorldRenderer::AddPolygon(const SceneObject& object, std::span<const glm::vec3> corners,
                                const glm::vec4& color, DrawLayer layer, float area,
                                const View& view) {
-  const std::vector<glm::vec3> clipped = ClipNear(
-      corners, [&](const glm::vec3& p) { return view.Depth(p); }, view.Cam.Near);
+  std::vector<glm::vec3>& clipped = _clipped;
+  ClipNear(
+      corners, [&](const glm::vec3& p) { return view.Depth(p); }, view.Cam.Near, clipped);
   if (clipped.size() < 3) return;
   glm::vec3 centre(0.0f);
   for (const glm::vec3& p : clipped)
@@ -495,6 +515,7 @@ void WorldRenderer::AddPolygon(const SceneObject& object, const std::vector<glm:
   }
   item.IndexCount = static_cast<uint32_t>(_indices.size()) - item.FirstIndex;
   _items.push_back(item);
+  _itemObject.push_back(_objectCount);
 }
 
 void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, const glm::mat4& m,
@@ -510,9 +531,10 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   // Round shapes are not clipped: one that reaches the near plane is left out.
   if (depth - reach < view.Cam.Near || depth > view.Cam.Far) return;
 
-  const std::vector<Ellipsoid> parts = RoundParts(shape, m);
+  const RoundPartList parts = RoundParts(shape, m);
 
-  std::vector<ScreenEllipse> ellipses;
+  ScreenEllipse ellipses[2];
+  size_t ellipseCount = 0;
   glm::vec2 middle(0.0f);
   for (const Ellipsoid& part : parts) {
     ScreenEllipse e{view.Project(part.Centre), glm::mat2(0.0f)};
@@ -523,14 +545,15 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
     }
     if (!Finite(e.Centre) || !Finite(e.Spread[0]) || !Finite(e.Spread[1])) return;
     middle += e.Centre;
-    ellipses.push_back(e);
+    ellipses[ellipseCount++] = e;
   }
-  middle /= static_cast<float>(ellipses.size());
+  if (ellipseCount == 0) return;
+  middle /= static_cast<float>(ellipseCount);
 
   // As many outline points as the shape's size on screen needs, one about every 8 pixels: a
   // crowd of distant mobs would otherwise be thousands of invisible slivers to rasterise.
   float radius = 0.0f;
-  for (const ScreenEllipse& e : ellipses)
+  for (const ScreenEllipse& e : std::span(ellipses, ellipseCount))
     radius = std::max(radius, std::sqrt(std::max(0.0f, e.Spread[0][0] + e.Spread[1][1])));
   constexpr float kPixelsPerSegment = 8.0f;
   const int wanted = static_cast<int>(std::ceil(2.0f * kPi * radius / kPixelsPerSegment));
@@ -547,7 +570,7 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
     const glm::vec2 direction = UnitCircle(k, segments);
     glm::vec2 outline = ellipses[0].Support(direction);
     glm::vec2 owner = ellipses[0].Centre;
-    for (size_t e = 1; e < ellipses.size(); ++e) {
+    for (size_t e = 1; e < ellipseCount; ++e) {
       const glm::vec2 p = ellipses[e].Support(direction);
       if (glm::dot(direction, p) > glm::dot(direction, outline)) {
         outline = p;
@@ -585,15 +608,16 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
     const int innerNext = base0 + 1 + 2 * next;
     const int outerNext = innerNext + 1;
     if (!ring) {
-      _indices.insert(_indices.end(), {base0, outer, outerNext});
+      PushTriangle(base0, outer, outerNext);
       continue;
     }
-    _indices.insert(_indices.end(), {base0, inner, innerNext});
-    _indices.insert(_indices.end(), {inner, outer, outerNext});
-    _indices.insert(_indices.end(), {inner, outerNext, innerNext});
+    PushTriangle(base0, inner, innerNext);
+    PushTriangle(inner, outer, outerNext);
+    PushTriangle(inner, outerNext, innerNext);
   }
   item.IndexCount = static_cast<uint32_t>(_indices.size()) - item.FirstIndex;
   _items.push_back(item);
+  _itemObject.push_back(_objectCount);
 }
 
 void WorldRenderer::Finish() {
@@ -686,10 +710,13 @@ void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Ve
   // (those whose centre it covers), the rows of all shadows are merged and each covered run of a
   // row is darkened once: overlapping shadows shade the ground once, and the software renderer
   // blends straight into the frame, touching only shaded pixels.
+  if (size.x <= 0 || size.y <= 0) return;
   std::vector<ShadowSpan>& spans = _shadowSpans;
   spans.clear();
   const float width = static_cast<float>(size.x);
   const float height = static_cast<float>(size.y);
+  std::vector<float>& left = _shadowLeft;
+  std::vector<float>& right = _shadowRight;
   for (size_t i = firstItem; i < endItem; ++i) {
     const WorldDrawItem& item = _items[i];
     if (item.IndexCount < 3) continue;
@@ -704,36 +731,63 @@ void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Ve
     // Rows whose centre (y + 0.5) lies in [top, bottom).
     const int rowFrom = static_cast<int>(std::ceil(std::clamp(top, 0.0f, height) - 0.5f));
     const int rowTo = static_cast<int>(std::ceil(std::clamp(bottom, 0.0f, height) - 0.5f));
-    for (int row = rowFrom; row < rowTo; ++row) {
-      const float y = static_cast<float>(row) + 0.5f;
-      float left = INFINITY;
-      float right = -INFINITY;
-      for (size_t k = 0; k < count; ++k) {
-        const SDL_FPoint& a = vertices[first + k].position;
-        const SDL_FPoint& b = vertices[first + (k + 1) % count].position;
-        if ((a.y <= y) == (b.y <= y)) continue;
-        const float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
-        left = std::min(left, x);
-        right = std::max(right, x);
+    if (rowTo <= rowFrom) continue;
+    const size_t rows = static_cast<size_t>(rowTo - rowFrom);
+    left.assign(rows, INFINITY);
+    right.assign(rows, -INFINITY);
+    // Each edge gives the rows it crosses their x; a convex outline is crossed twice a row.
+    for (size_t k = 0; k < count; ++k) {
+      SDL_FPoint a = vertices[first + k].position;
+      SDL_FPoint b = vertices[first + (k + 1) % count].position;
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      const int from = std::max(rowFrom, static_cast<int>(std::ceil(std::clamp(a.y, 0.0f, height) - 0.5f)));
+      const int to = std::min(rowTo, static_cast<int>(std::ceil(std::clamp(b.y, 0.0f, height) - 0.5f)));
+      const float slope = (b.x - a.x) / (b.y - a.y);
+      for (int row = from; row < to; ++row) {
+        const float x = a.x + slope * (static_cast<float>(row) + 0.5f - a.y);
+        const size_t r = static_cast<size_t>(row - rowFrom);
+        left[r] = std::min(left[r], x);
+        right[r] = std::max(right[r], x);
       }
-      if (!(right > left)) continue;
+    }
+    for (size_t r = 0; r < rows; ++r) {
+      if (!(right[r] > left[r])) continue;
       // Columns whose centre lies in [left, right).
-      const int from = static_cast<int>(std::ceil(std::clamp(left, 0.0f, width) - 0.5f));
-      const int to = static_cast<int>(std::ceil(std::clamp(right, 0.0f, width) - 0.5f));
-      if (to > from) spans.push_back({row, from, to});
+      const int from = static_cast<int>(std::ceil(std::clamp(left[r], 0.0f, width) - 0.5f));
+      const int to = static_cast<int>(std::ceil(std::clamp(right[r], 0.0f, width) - 0.5f));
+      if (to > from) spans.push_back({rowFrom + static_cast<int>(r), from, to});
     }
   }
   if (spans.empty()) return;
-  std::sort(spans.begin(), spans.end(), [](const ShadowSpan& a, const ShadowSpan& b) {
-    return a.Row != b.Row ? a.Row < b.Row : a.From < b.From;
-  });
+  // Bucketed by row (a counting sort), then each row's few runs in order of their start.
+  std::vector<uint32_t>& rowStart = _shadowRowStart;
+  rowStart.assign(static_cast<size_t>(size.y) + 1, 0);
+  for (const ShadowSpan& span : spans)
+    ++rowStart[static_cast<size_t>(span.Row) + 1];
+  for (size_t r = 1; r < rowStart.size(); ++r)
+    rowStart[r] += rowStart[r - 1];
+  std::vector<ShadowSpan>& sorted = _shadowSorted;
+  sorted.resize(spans.size());
+  {
+    std::vector<uint32_t>& fill = _shadowRowFill;
+    fill.assign(rowStart.begin(), rowStart.end() - 1);
+    for (const ShadowSpan& span : spans)
+      sorted[fill[static_cast<size_t>(span.Row)]++] = span;
+  }
   std::vector<SDL_Rect>& rects = _shadowRects;
   rects.clear();
-  for (size_t i = 0; i < spans.size();) {
-    ShadowSpan run = spans[i++];
-    while (i < spans.size() && spans[i].Row == run.Row && spans[i].From <= run.To)
-      run.To = std::max(run.To, spans[i++].To);
-    rects.push_back({run.From, run.Row, run.To - run.From, 1});
+  for (size_t row = 0; row + 1 < rowStart.size(); ++row) {
+    const auto begin = sorted.begin() + rowStart[row];
+    const auto end = sorted.begin() + rowStart[row + 1];
+    if (begin == end) continue;
+    std::sort(begin, end, [](const ShadowSpan& a, const ShadowSpan& b) { return a.From < b.From; });
+    for (auto it = begin; it != end;) {
+      ShadowSpan run = *it++;
+      while (it != end && it->From <= run.To)
+        run.To = std::max(run.To, (it++)->To);
+      rects.push_back({run.From, run.Row, run.To - run.From, 1});
+    }
   }
   const glm::vec4 shade = glm::clamp(_options.ShadowColor, 0.0f, 1.0f) * 255.0f + 0.5f;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -797,17 +851,23 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
     glm::vec2 Hi{-INFINITY};
     bool Opaque = true;
   };
-  std::unordered_map<const SceneObject*, Group> groups;
+  // By the object's place in the scene's order (items keep their place from before the sort).
+  std::vector<Group> groups;
+  auto groupOf = [&](const WorldDrawItem& item) -> Group* {
+    return sprites ? &groups[_itemObject[item.Sequence]] : nullptr;
+  };
   // The object's next item after each one, in painting order.
   std::vector<size_t>& next = _nextOfObject;
   next.assign(_items.size(), _items.size());
   if (sprites) {
-    groups.reserve(_items.size() - firstItem);
+    groups.resize(_objectCount);
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    for (Group& g : groups)
+      g.First = kNone;
     for (size_t i = firstItem; i < _items.size(); ++i) {
       const WorldDrawItem& item = _items[i];
-      auto [entry, added] = groups.try_emplace(item.Object);
-      Group& g = entry->second;
-      if (added) {
+      Group& g = *groupOf(item);
+      if (g.First == kNone) {
         g.First = i;
       } else {
         next[g.Last] = i;
@@ -828,20 +888,20 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
   };
 
   const glm::vec2 screen(size);
-  std::vector<int> pending;
-  pending.reserve(_sortedIndices.size());
-  std::vector<int> own;
-  std::vector<SDL_Vertex> local;
+  std::vector<int>& pending = _pending;
+  pending.clear();
+  std::vector<int>& own = _spriteIndices;
+  std::vector<SDL_Vertex>& local = _spriteVertices;
   for (size_t i = firstItem; i < _items.size(); ++i) {
     const WorldDrawItem& item = _items[i];
-    auto found = sprites ? groups.find(item.Object) : groups.end();
-    if (found == groups.end() || !small(found->second)) {
+    const Group* found = groupOf(item);
+    if (found == nullptr || !small(*found)) {
       pending.insert(pending.end(), _sortedIndices.begin() + item.FirstIndex,
                      _sortedIndices.begin() + item.FirstIndex + item.IndexCount);
       continue;
     }
-    if (found->second.Last != i) continue;
-    const Group& g = found->second;
+    if (found->Last != i) continue;
+    const Group& g = *found;
     const glm::vec3 origin = item.Object->WorldPosition();
     const glm::vec3 s = camera.WorldToScreenPoint(origin, screen);
     const glm::vec2 anchor(s.x, screen.y - s.y);
@@ -914,14 +974,40 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
   }
 }
 
+namespace {
+
+// The pixel format of what the renderer draws into: a copy in that format is a plain copy of
+// rows, one in another format is converted pixel by pixel. Unknown for a renderer of a surface.
+Uint32 OutputFormat(SDL_Renderer* renderer) {
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  if (SDL_Texture* target = SDL_GetRenderTarget(renderer)) {
+    if (SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr) != 0)
+      format = SDL_PIXELFORMAT_UNKNOWN;
+  } else if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+    format = SDL_GetWindowPixelFormat(window);
+  }
+  return format;
+}
+
+}  // namespace
+
 bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
                                      const std::vector<SDL_Vertex>& vertices, size_t count,
                                      glm::ivec2 size) {
   // The ground rarely changes while the camera stands still, yet its few triangles cover the
-  // whole screen: painting it is a copy of the last picture of it while it stays the same.
+  // whole screen: painting it is a copy of the last picture of it while it stays the same. With
+  // an opaque background the picture holds the background where the ground leaves it uncovered.
+  const bool backed = _options.Background.a >= 1.0f;
+  const glm::vec4 background = glm::clamp(_options.Background, 0.0f, 1.0f) * 255.0f + 0.5f;
   uint64_t hash = Mix(0xcbf29ce484222325ull, count);
+  const Uint32 format = OutputFormat(renderer);
   hash = Mix(Mix(Mix(hash, reinterpret_cast<uintptr_t>(renderer)), static_cast<uint32_t>(size.x)),
              static_cast<uint32_t>(size.y));
+  hash = Mix(hash, format);
+  if (backed) {
+    for (int k = 0; k < 3; ++k)
+      hash = Mix(hash, static_cast<uint64_t>(background[k]));
+  }
   bool opaque = true;
   for (size_t i = 0; i < count; ++i) {
     const SDL_Vertex& v = vertices[static_cast<size_t>(_sortedIndices[i])];
@@ -939,9 +1025,9 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
     return true;
   }
   // Only once it stood still for a frame, and only a ground with no see-through part that covers
-  // the whole screen: the copy replaces what is behind it.
-  if (!steady || !opaque || count == 0 || (same && !_groundReady)) return false;
-  if (_groundCache != nullptr && (_groundOwner != renderer || _groundSize != size)) {
+  // the whole screen (or one over the opaque background): the copy replaces what is behind it.
+  if (!steady || (!opaque && !backed) || count == 0 || (same && !_groundReady)) return false;
+  if (_groundCache != nullptr) {
     SDL_DestroyTexture(_groundCache);
     _groundCache = nullptr;
   }
@@ -958,7 +1044,12 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   if (SDL_SetRenderTarget(renderer, _groundCache) != 0) return false;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  if (backed) {
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background.r),
+                           static_cast<Uint8>(background.g), static_cast<Uint8>(background.b), 255);
+  } else {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  }
   SDL_RenderClear(renderer);
   DrawRuns(renderer, vertices, _sortedIndices.data(), count);
   std::vector<uint32_t> pixels(static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
@@ -968,6 +1059,20 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
   _groundReady = read && std::all_of(pixels.begin(), pixels.end(),
                                      [](uint32_t p) { return (p >> 24) == 0xffu; });
   if (!_groundReady) return false;
+  // Kept in the output's own format, so that every frame's copy of it is a copy of rows (the
+  // software renderer converts every pixel of a picture of another format).
+  if (format != SDL_PIXELFORMAT_UNKNOWN && format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Texture* native = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+    if (native != nullptr && SDL_SetRenderTarget(renderer, native) == 0) {
+      SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, previous);
+      SDL_DestroyTexture(_groundCache);
+      _groundCache = native;
+    } else if (native != nullptr) {
+      SDL_DestroyTexture(native);
+    }
+  }
   SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
   return true;
 }
@@ -976,18 +1081,34 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  auto clear = [&] {
+    if (!(_options.Background.a > 0.0f)) return;
+    const glm::vec4 c = glm::clamp(_options.Background, 0.0f, 1.0f) * 255.0f + 0.5f;
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                           static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
+    SDL_RenderClear(renderer);
+  };
   Build(scene, camera, glm::vec2(w, h));
-  if (_sortedIndices.empty()) return;
-  std::vector<SDL_Vertex> vertices(_vertices.size());
+  if (_sortedIndices.empty()) {
+    clear();
+    return;
+  }
+  std::vector<SDL_Vertex>& vertices = _sdlVertices;
+  vertices.resize(_vertices.size());
+  // Without branches, so the compiler can do several at once: a colour part that is not a finite
+  // number is 0, the rest is clamped to 0..1.
+  auto channel = [](float c) {
+    c = c < INFINITY ? c : 0.0f;
+    c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
+    return static_cast<Uint8>(c * 255.0f + 0.5f);
+  };
   for (size_t i = 0; i < _vertices.size(); ++i) {
-    glm::vec4 c = _vertices[i].Color;
-    for (int k = 0; k < 4; ++k)
-      c[k] = std::isfinite(c[k]) ? std::clamp(c[k], 0.0f, 1.0f) : 0.0f;
-    c = c * 255.0f + 0.5f;
-    vertices[i].position = {_vertices[i].Position.x, _vertices[i].Position.y};
-    vertices[i].color = {static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
-                         static_cast<Uint8>(c.a)};
-    vertices[i].tex_coord = {0.0f, 0.0f};
+    const ScreenVertex& from = _vertices[i];
+    SDL_Vertex& to = vertices[i];
+    to.position = {from.Position.x, from.Position.y};
+    to.color = {channel(from.Color.r), channel(from.Color.g), channel(from.Color.b),
+                channel(from.Color.a)};
+    to.tex_coord = {0.0f, 0.0f};
   }
   // Layer boundaries, the layers being in painting order: the first item of each layer or
   // above, and where its indices begin.
@@ -1005,8 +1126,11 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
   const size_t firstMark = firstOf(DrawLayer::Mark);
   const size_t firstSolid = firstOf(DrawLayer::Solid);
   const size_t groundEnd = indexOf(firstShadow);
-  if (!DrawCachedGround(renderer, vertices, groundEnd, glm::ivec2(w, h)))
+  // A cached ground covers the whole screen: then nothing of the background would show.
+  if (!DrawCachedGround(renderer, vertices, groundEnd, glm::ivec2(w, h))) {
+    clear();
     DrawRuns(renderer, vertices, _sortedIndices.data(), groundEnd);
+  }
   DrawShadows(renderer, vertices, firstShadow, firstMark, glm::ivec2(w, h));
   const size_t marksBegin = indexOf(firstMark);
   const size_t marksEnd = indexOf(firstSolid);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,9 @@ class WorldRenderer {
     // for each look and place on the screen and then copied: far fewer triangles for the
     // software renderer. Needs a renderer that draws into textures.
     bool Sprites = true;
+    // Painted behind everything the ground leaves uncovered; with alpha 0 the frame is left as
+    // it was. Only where it can show: over a screen the ground fills, clearing is wasted work.
+    glm::vec4 Background{0.0f};
   };
 
   // Objects at most this many pixels across are painted as sprites.
@@ -96,6 +100,7 @@ class WorldRenderer {
   // Shadows on or off from the next Build (the player's setting).
   void SetShadows(bool shadows) { _options.Shadows = shadows; }
   bool Shadows() const { return _options.Shadows; }
+  void SetBackground(const glm::vec4& color) { _options.Background = color; }
 
   // Projects the scene for a surface of `screenSize` pixels. The camera's
   // aspect is used as it is: the caller keeps it equal to the screen's.
@@ -118,9 +123,15 @@ class WorldRenderer {
                 const View& view);
   void AddShadow(const SceneObject& object, const glm::mat4& m, const View& view);
   // A flat convex polygon in world space, clipped at the near plane.
-  void AddPolygon(const SceneObject& object, const std::vector<glm::vec3>& corners,
+  void AddPolygon(const SceneObject& object, std::span<const glm::vec3> corners,
                   const glm::vec4& color, DrawLayer layer, float area, const View& view);
   float Shade(const glm::vec3& normal) const;
+  // One by one: an insert of a list of three costs a range copy each.
+  void PushTriangle(int a, int b, int c) {
+    _indices.push_back(a);
+    _indices.push_back(b);
+    _indices.push_back(c);
+  }
   void Finish();
   // Paints triangles by index, opaque runs without blending.
   void DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices, const int* indices,
@@ -146,9 +157,13 @@ class WorldRenderer {
   std::vector<ScreenVertex> _vertices;
   std::vector<int> _indices;
   std::vector<int> _sortedIndices;
+  std::vector<SDL_Vertex> _sdlVertices;
   std::vector<WorldDrawItem> _items;
   std::vector<glm::vec2> _shadowCorners;
   std::vector<glm::vec3> _shadowOutline;
+  struct ScreenEllipse;
+  std::vector<ScreenEllipse> _shadowEllipses;
+  std::vector<glm::vec3> _clipped;
   // A row's run of shadowed pixels [From, To).
   struct ShadowSpan {
     int Row = 0;
@@ -156,6 +171,11 @@ class WorldRenderer {
     int To = 0;
   };
   std::vector<ShadowSpan> _shadowSpans;
+  std::vector<ShadowSpan> _shadowSorted;
+  std::vector<float> _shadowLeft;
+  std::vector<float> _shadowRight;
+  std::vector<uint32_t> _shadowRowStart;
+  std::vector<uint32_t> _shadowRowFill;
   std::vector<SDL_Rect> _shadowRects;
 
   SDL_Texture* _groundCache = nullptr;
@@ -178,6 +198,12 @@ class WorldRenderer {
   float _spriteFieldOfView = 0.0f;
   uint64_t _spriteFrame = 0;
   std::vector<size_t> _nextOfObject;
+  // Each item's object, by the item's Sequence: the objects' places in the scene's order.
+  std::vector<uint32_t> _itemObject;
+  uint32_t _objectCount = 0;
+  std::vector<int> _pending;
+  std::vector<int> _spriteIndices;
+  std::vector<SDL_Vertex> _spriteVertices;
 };
 
 }  // namespace bulwark
