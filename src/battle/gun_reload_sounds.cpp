@@ -26,7 +26,8 @@ void GunReloadSounds::Update(bool paused) {
     const Weapon* weapon = _world.Get<WeaponViewComponent>(fighter).Weapon;
     if (weapon == nullptr || !weapon->IsAlive()) continue;
     GunAudioComponent* audio = weapon->Audio();
-    if (audio == nullptr) continue;
+    // A hidden gun makes no sound (hiding it silenced it).
+    if (audio == nullptr || !audio->IsEnabled()) continue;
     if (ShouldReload(fighter)) {
       audio->StartPlayReload();
     } else {

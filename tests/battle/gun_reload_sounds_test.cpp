@@ -118,11 +118,19 @@ TEST_F(GunReloadPauseTest, ThePauseHoldsAReloadingGunAndAGunThatStartsWhileItLas
   EXPECT_TRUE(audio->ReloadSource()->IsPlaying());
 }
 
-TEST_F(GunReloadPauseTest, AGunWhoseViewIsGoneIsLeftAlone) {
+TEST_F(GunReloadPauseTest, AHiddenGunOrOneWhoseViewIsGoneStaysSilent) {
   Fighter(Actor | Cooldown);
+  gun->SetActive(false);
+  sounds.Update(false);
+  EXPECT_FALSE(audio->IsReloading()) << "a hidden gun is not started";
+  gun->SetActive(true);
+  sounds.Update(false);
+  ASSERT_TRUE(audio->IsReloading());
+  // The view destroyed while its behaviours are still held somewhere.
+  std::shared_ptr<SceneBehaviour> held = weapon.shared_from_this();
   gun->Destroy();
-  sounds.Update(false);  // must not reach the destroyed view
-  EXPECT_FALSE(audio->IsReloading());
+  sounds.Update(false);
+  EXPECT_FALSE(audio->IsReloading()) << "destroying silenced it, and nothing starts it again";
 }
 
 }  // namespace
