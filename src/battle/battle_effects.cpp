@@ -17,8 +17,8 @@ constexpr float kPi = 3.14159265358979f;
 // Just over the ground, so a ring never sinks into it.
 constexpr float kLift = 0.05f;
 // How the shards of a burst fly: out and up, then falling.
-constexpr float kShardSpeed = 5.0f;
-constexpr float kShardRise = 6.0f;
+constexpr float kShardSpeed = 6.0f;
+constexpr float kShardRise = 8.0f;
 constexpr float kGravity = 28.0f;
 
 constexpr glm::vec4 kBlastFill{1.0f, 0.55f, 0.15f, 0.30f};
@@ -183,10 +183,10 @@ void BattleEffects::Pose(Effect& effect) const {
   }
   // A burst: the ring spreads from under the body to beyond it and thins as it fades.
   const float size = effect.Radius;
-  const glm::vec4 bright = glm::mix(effect.Color, glm::vec4(1.0f), 0.3f);
-  const float radius = size * (0.35f + 0.95f * EaseOut(t));
+  const glm::vec4 bright = glm::mix(effect.Color, glm::vec4(1.0f), 0.35f);
+  const float radius = size * (0.4f + 1.2f * EaseOut(t));
   if (!ring.Shapes.empty())
-    ring.Shapes[0] = Ring(radius, 0.55f + 0.35f * t, WithAlpha(bright, 0.9f * (1.0f - t)));
+    ring.Shapes[0] = Ring(radius, 0.45f + 0.4f * t, WithAlpha(bright, std::sqrt(1.0f - t)));
   const float age = effect.Age;
   const float first = FirstAngle(effect.Origin);
   const float height = size * 0.8f;
@@ -200,7 +200,7 @@ void BattleEffects::Pose(Effect& effect) const {
     shard.Local.Position = out * (kShardSpeed * kick * age * std::max(size, 0.5f)) +
                            glm::vec3(0.0f, std::max(0.1f, up) - kLift, 0.0f);
     shard.Local.Rotation = glm::angleAxis(age * 9.0f * kick, glm::normalize(glm::vec3(out.z, 0.6f, -out.x)));
-    const float piece = size * 0.2f * (1.0f - 0.5f * t);
+    const float piece = size * 0.3f * (1.0f - 0.5f * t);
     if (!shard.Shapes.empty()) {
       shard.Shapes[0].Size = glm::vec3(piece);
       shard.Shapes[0].Color = WithAlpha(effect.Color, 0.95f * (1.0f - t * t));

@@ -2,6 +2,7 @@
 #include "ui/battle_hud.h"
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -339,13 +340,34 @@ DamageNumber* BattleHud::ShowDamage(SceneObject* target, int64_t amount, DamageL
       oldest->Release();
     _damageNumbers.erase(_damageNumbers.begin());
   }
+  // Blows that follow each other closely on one unit add up in one number.
+  for (auto it = _damageNumbers.rbegin(); it != _damageNumbers.rend(); ++it) {
+    auto recent = std::static_pointer_cast<DamageNumber>(it->lock());
+    if (recent != nullptr && recent->Takes(*target, look)) {
+      recent->Add(amount);
+      return recent.get();
+    }
+  }
   DamageNumber* number = _pool.GetInstance(*_damageNumber, _worldObjects.get());
   if (number == nullptr) return nullptr;
-  number->Initialize(target->WorldPosition(),
-                     OffsetAbove(*target, kDamageClearance, kDamageFallback), amount, look);
+  // Numbers in quick succession step aside from each other in a fixed pattern; a critical one
+  // stands in the middle, a little higher.
+  static constexpr glm::vec2 kSpread[] = {{0, 0},   {-30, 8}, {28, 14}, {-14, 22},
+                                           {16, 4},  {-34, 18}, {34, 0}};
+  const glm::vec2 spread = look == DamageLook::Critical
+                               ? glm::vec2(0.0f, 16.0f)
+                               : kSpread[_damageSerial++ % std::size(kSpread)];
+  number->Initialize(*target, target->WorldPosition(),
+                     OffsetAbove(*target, kDamageClearance, kDamageFallback), spread, amount, look);
   if (_camera != nullptr && number->Target != nullptr)
     number->Target->UpdatePosition(*_camera, _canvas);
   _damageNumbers.push_back(number->weak_from_this());
+  // Critical numbers stay over the plain ones around them.
+  for (const auto& weak : _damageNumbers) {
+    auto shown = std::static_pointer_cast<DamageNumber>(weak.lock());
+    if (shown != nullptr && shown->Look() == DamageLook::Critical && shown->Object() != nullptr)
+      shown->Object()->SetSiblingIndex(_worldObjects->ChildCount() - 1);
+  }
   return number;
 }
 

@@ -97,6 +97,7 @@ class BattleHud {
   DamageNumber* _damageNumber = nullptr;
   // The numbers handed out, oldest first; those given back meanwhile are skipped and dropped.
   std::vector<std::weak_ptr<SceneBehaviour>> _damageNumbers;
+  size_t _damageSerial = 0;
   SpellBattleSlot* _spellSlot = nullptr;
   BossHpView* _bossBar = nullptr;
 };

@@ -49,17 +49,22 @@ bool DamageNumber::IsShown() const {
   return object != nullptr && !object->IsDestroyed() && object->ActiveSelf();
 }
 
-void DamageNumber::Initialize(glm::vec3 at, glm::vec3 offset, int64_t amount, DamageLook look) {
-  _look = look;
-  _amount = amount;
-  const bool critical = look == DamageLook::Critical;
-  if (Value != nullptr) {
-    Value->Value = Strings::Amount(amount);
-    Value->Color = ColorOf(look);
-    Value->FontSize = critical ? CriticalFontSize : HitFontSize;
-    Value->MinFontSize = Value->FontSize;
-  }
-  if (Mark != nullptr) Mark->SetActive(critical);
+bool DamageNumber::Takes(const SceneObject& unit, DamageLook look) const {
+  if (look == DamageLook::Critical || look != _look || !IsShown()) return false;
+  if (_unit.lock().get() != &unit) return false;
+  // Early in the rise: with no tweens to rise it never is.
+  return Plate != nullptr && Plate->Layout && Tweens != nullptr &&
+         Plate->Layout->AnchoredPosition.y - _spread.y < RiseHeight * 0.4f;
+}
+
+void DamageNumber::Add(int64_t amount) {
+  _amount += amount;
+  ShowAmount();
+}
+
+void DamageNumber::ShowAmount() {
+  const bool critical = _look == DamageLook::Critical;
+  if (Value != nullptr) Value->Value = Strings::Amount(_amount);
   if (Plate != nullptr && Value != nullptr) {
     // The pill hugs the text; a critical one leaves room for the burst on its left.
     const float markRoom = critical && Mark != nullptr && Mark->Layout ? Mark->Layout->Size.x : 0.0f;
@@ -71,22 +76,38 @@ void DamageNumber::Initialize(glm::vec3 at, glm::vec3 offset, int64_t amount, Da
       text->Layout->Size = glm::vec2(-markRoom, 0.0f);
     }
   }
+}
+
+void DamageNumber::Initialize(const SceneObject& unit, glm::vec3 at, glm::vec3 offset,
+                              glm::vec2 spread, int64_t amount, DamageLook look) {
+  _look = look;
+  _amount = amount;
+  _unit = std::const_pointer_cast<SceneObject>(unit.shared_from_this());
+  _spread = spread;
+  const bool critical = look == DamageLook::Critical;
+  if (Value != nullptr) {
+    Value->Color = ColorOf(look);
+    Value->FontSize = critical ? CriticalFontSize : HitFontSize;
+    Value->MinFontSize = Value->FontSize;
+  }
+  if (Mark != nullptr) Mark->SetActive(critical);
+  ShowAmount();
   if (Target != nullptr) Target->SetTarget(at, offset);
   SceneObject* plate = Plate;
   if (Tweens == nullptr || CanvasGroup == nullptr || plate == nullptr || !plate->Layout) {
     if (CanvasGroup != nullptr) CanvasGroup->Alpha = 1.0f;
-    if (plate != nullptr && plate->Layout) plate->Layout->AnchoredPosition.y = RiseHeight;
+    if (plate != nullptr && plate->Layout) plate->Layout->AnchoredPosition = spread + glm::vec2(0.0f, RiseHeight);
     return;
   }
   Tweens->KillAll(CanvasGroup);
   Tweens->KillAll(plate);
   CanvasGroup->Alpha = 0.0f;
-  plate->Layout->AnchoredPosition = glm::vec2(0.0f);
+  plate->Layout->AnchoredPosition = spread;
   TweenAlpha(*Tweens, *CanvasGroup, 1.0f, FadeInDuration).SetEase(Ease::OutSine);
   // A critical number climbs higher, so it clears the plain ones around it.
   const float rise = critical ? RiseHeight * 1.4f : RiseHeight;
   std::weak_ptr<SceneBehaviour> weak = weak_from_this();
-  TweenAnchoredPosition(*Tweens, *plate, glm::vec2(0.0f, rise), RiseDuration)
+  TweenAnchoredPosition(*Tweens, *plate, spread + glm::vec2(0.0f, rise), RiseDuration)
       .SetEase(Ease::OutCubic);
   TweenAlpha(*Tweens, *CanvasGroup, 0.0f, FadeOutDuration)
       .SetDelay(std::max(0.0f, RiseDuration - FadeOutDuration * 0.5f))
@@ -106,6 +127,7 @@ void DamageNumber::OnPoolRecycled() {
     Tweens->KillAll(Plate);
   }
   if (Target != nullptr) Target->ClearTarget();
+  _unit.reset();
 }
 
 }  // namespace bulwark

@@ -45,9 +45,15 @@ class DamageNumber : public ClonableBehaviour<DamageNumber>, public IPoolRecycle
 
   void OnCloned(const CloneMap& map) override;
 
-  // Shows `amount` over the world point `at` raised by `offset`, and starts the rise. It stays
-  // over the point where the blow landed: the unit walks on, or falls and goes.
-  void Initialize(glm::vec3 at, glm::vec3 offset, int64_t amount, DamageLook look);
+  // Shows `amount` for a blow on `unit` over the world point `at` raised by `offset`, moved by
+  // `spread` GUI units so that numbers in quick succession do not cover each other, and starts
+  // the rise. It stays over the point where the blow landed: the unit walks on, or falls and goes.
+  void Initialize(const SceneObject& unit, glm::vec3 at, glm::vec3 offset, glm::vec2 spread,
+                  int64_t amount, DamageLook look);
+  // Whether a blow of `look` on `unit` adds to this number instead of showing one of its own: a
+  // plain number of the same unit early in its rise takes the blows that follow it closely.
+  bool Takes(const SceneObject& unit, DamageLook look) const;
+  void Add(int64_t amount);
   // Gives the number back to the pool (or hides it without one).
   void Release();
   void OnPoolRecycled() override;
@@ -58,8 +64,12 @@ class DamageNumber : public ClonableBehaviour<DamageNumber>, public IPoolRecycle
   bool IsShown() const;
 
  private:
+  void ShowAmount();
+
   DamageLook _look = DamageLook::Hit;
   int64_t _amount = 0;
+  std::weak_ptr<SceneObject> _unit;
+  glm::vec2 _spread{0.0f};
 };
 
 }  // namespace bulwark

@@ -107,6 +107,28 @@ TEST_F(DamageNumberTest, ACrowdShowsAtMostTheCapAndTheNewestTakeTheOldestsPlace)
   EXPECT_EQ(alive.back()->Amount(), static_cast<int64_t>(BattleHud::MaxDamageNumbers + 5));
 }
 
+TEST_F(DamageNumberTest, BlowsInQuickSuccessionOnOneUnitAddUpACriticalOneStandsApart) {
+  const Entity mob = MakeUnit(100);
+  DamageNumber* first = hud->ShowDamage(ViewOf(mob), 10, DamageLook::Hit);
+  Advance(0.05f);
+  DamageNumber* second = hud->ShowDamage(ViewOf(mob), 7, DamageLook::Hit);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(first->Value->Value, "17");
+  DamageNumber* critical = hud->ShowDamage(ViewOf(mob), 40, DamageLook::Critical);
+  EXPECT_NE(critical, first);
+  EXPECT_EQ(critical->Object()->SiblingIndex(), hud->WorldObjectsContainer().ChildCount() - 1);
+  // A plain number shown after it stays under it.
+  const Entity other = MakeUnit(100, false, glm::vec3(1, 0, 0));
+  hud->ShowDamage(ViewOf(other), 3, DamageLook::Hit);
+  EXPECT_EQ(critical->Object()->SiblingIndex(), hud->WorldObjectsContainer().ChildCount() - 1);
+  // Once the first is well on its way up, the next blow shows a number of its own, beside it.
+  Advance(0.2f);
+  DamageNumber* later = hud->ShowDamage(ViewOf(mob), 5, DamageLook::Hit);
+  EXPECT_NE(later, first);
+  EXPECT_NE(canvas.ScreenCenterOf(*later->Plate).x, canvas.ScreenCenterOf(*first->Plate).x);
+  EXPECT_EQ(hud->ShownDamageNumbers().size(), 4u);
+}
+
 TEST_F(DamageNumberTest, NoTargetNoNumber) {
   EXPECT_EQ(hud->ShowDamage(nullptr, 5, DamageLook::Hit), nullptr);
   EXPECT_EQ(ShownWidgets(), 0u);
