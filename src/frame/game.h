@@ -95,6 +95,10 @@ class Game : public SingletonBehaviour<Game> {
   // One fixed step of the engine.
   void FixedStep();
 
+  // The game is not reached through a global: whoever needs it, or a part of it, is given it
+  // where it is made. Only the one-game-at-a-time rule of the base remains.
+  static Game* Instance() = delete;
+
   World& GetWorld() { return *_world; }
   IGui* Gui() const { return SceneData.Gui; }
   // The profile of the singleton entity, added with zero values if missing.

@@ -193,16 +193,20 @@ TEST_F(GameTest, SecondGameIsEliminatedWithOneWarningAndDoesNothing) {
                                   "preserving Game"));
   EXPECT_TRUE(second->IsEliminated());
   EXPECT_FALSE(second->IsStarted());
-  EXPECT_EQ(Game::Instance(), first);
+  EXPECT_FALSE(first->IsEliminated());
   EXPECT_THAT(secondHooks.Calls, IsEmpty());
   EXPECT_THAT(secondHooks.ModeChangeCalls, IsEmpty());
   EXPECT_FALSE(secondPrefs.HasKey("FirstLaunch"));
   EXPECT_THAT(Gui.MainScreenRefreshes, IsEmpty());
   EXPECT_EQ(first->GameContext.ActiveMode(), GameActiveMode::PrepareBattle);
 
-  // Losing the duplicate leaves the first registered and running.
+  // Losing the duplicate leaves the first registered and running: a third is a duplicate too.
   second.reset();
-  EXPECT_EQ(Game::Instance(), first);
+  Probes thirdHooks;
+  Preferences thirdPrefs;
+  Log::StartCapture();
+  EXPECT_TRUE(MakeGame(thirdHooks, thirdPrefs, "Game (2)")->IsEliminated());
+  Log::StopCapture();
   first->FixedStep();
   EXPECT_EQ(Hooks.Calls, Concat({IdleRuns(), MetaCalls(), PostCalls()}));
 }
@@ -210,15 +214,14 @@ TEST_F(GameTest, SecondGameIsEliminatedWithOneWarningAndDoesNothing) {
 TEST_F(GameTest, DestroyingTheGameClearsTheRegistration) {
   StartGame();
   TheGame.reset();
-  EXPECT_EQ(Game::Instance(), nullptr);
 
   // A new scene gets a new game, without a warning.
   Log::StartCapture();
   StartGame();
   std::vector<std::string> logged = Log::Captured();
   Log::StopCapture();
-  EXPECT_EQ(Game::Instance(), TheGame.get());
   EXPECT_FALSE(TheGame->IsEliminated());
+  EXPECT_TRUE(TheGame->IsStarted());
   for (const std::string& line : logged)
     EXPECT_EQ(line.find("Duplicate"), std::string::npos);
 }
@@ -238,7 +241,9 @@ TEST_F(GameTest, DestructionTearsDownBattleMetaIdleThenPostUpdateWhileTheWorldLi
             Concat({BattleCalls("Destroy"), MetaCalls("Destroy"), IdleBeforeModeChange("Destroy"),
                     IdleAfterModeChange("Destroy"), PostCalls("Destroy")}));
   EXPECT_TRUE(singletonAliveAtLastHook);
-  EXPECT_EQ(Game::Instance(), nullptr);
+  // The registration went with it: the next game is no duplicate.
+  StartGame();
+  EXPECT_FALSE(TheGame->IsEliminated());
 }
 
 // --- Save and profile ----------------------------------------------------------
