@@ -76,9 +76,11 @@ class DrawBench {
   bool _ready = false;
 };
 
-// BULWARK_DRAW_BENCH_PLAIN=1: every shape as triangles, to compare pictures and times.
+// BULWARK_DRAW_BENCH_PLAIN=1: every shape as triangles, to compare pictures and times. Over the
+// sky, as the window draws the world.
 WorldRenderer::Options PlainOrNot() {
   WorldRenderer::Options options;
+  options.Background = Desktop::Sky();
   const char* plain = std::getenv("BULWARK_DRAW_BENCH_PLAIN");
   options.Sprites = plain == nullptr || std::string(plain) != "1";
   return options;

@@ -75,10 +75,14 @@ glm::vec2 WindowToGuiPoint(glm::vec2 window, glm::vec2 windowSize) {
   return glm::vec2(topDown.x, reference.y - topDown.y);
 }
 
+glm::vec4 Desktop::Sky() {
+  return glm::vec4(kSky.r, kSky.g, kSky.b, kSky.a) / 255.0f;
+}
+
 Desktop::Desktop(GameSession& session, SdlWindow& window)
     : _session(session), _window(window), _gui(window.Renderer()) {
   // The world paints the sky itself, and only where the ground leaves it uncovered.
-  _world.SetBackground(glm::vec4(kSky.r, kSky.g, kSky.b, kSky.a) / 255.0f);
+  _world.SetBackground(Sky());
   const IconLibrary* icons = &_session.Icons();
   _gui.SetIconSource(
       [icons](const std::string& id, int pixels) { return icons->Svg(id, pixels); });

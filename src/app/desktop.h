@@ -55,6 +55,9 @@ class Desktop {
   static constexpr float ReferenceWidth = GameSession::WindowWidth;
   static constexpr float ReferenceHeight = GameSession::WindowHeight;
 
+  // Behind everything the ground does not cover (RGBA in 0..1).
+  static glm::vec4 Sky();
+
   Desktop(GameSession& session, SdlWindow& window);
   ~Desktop();
   Desktop(const Desktop&) = delete;

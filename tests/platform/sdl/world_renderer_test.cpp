@@ -570,6 +570,27 @@ TEST_F(CachedDrawingTest, SpritesAtTheEdgeOfTheScreenAreCutWhereItEnds) {
   }
 }
 
+TEST_F(CachedDrawingTest, TheBackgroundShowsWhereTheGroundEndsAndTheCachedGroundKeepsIt) {
+  // A ground that leaves the top of the screen uncovered, a crowd casting shadows on it.
+  ground->Shapes[0].Size = {8, 0, 8};
+  AddCrowd();
+  WorldRenderer::Options options;
+  options.Background = {0.2f, 0.4f, 0.6f, 1.0f};
+  WorldRenderer renderer(options);
+  const std::vector<glm::u8vec4> first = Picture(renderer);
+  const glm::u8vec4 sky(51, 102, 153, 255);
+  EXPECT_GT(std::count(first.begin(), first.end(), sky), 100) << "the sky shows beyond the ground";
+  EXPECT_EQ(std::count(first.begin(), first.end(), kBackground), 0) << "the sky covers the rest";
+  // Later frames copy the cached ground (with the sky in it) and shade it the same way.
+  for (int draws : {1, 3}) {
+    const std::vector<glm::u8vec4> later = Picture(renderer, draws);
+    int changed = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+      changed += later[i] != first[i] ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "after " << draws << " more draws";
+  }
+}
+
 TEST_F(CachedDrawingTest, ASpriteBehindAWallStaysHidden) {
   const glm::vec3 place{0, 0, 4};
   SceneObject& ball = AddObject(scene, "Ball", place + glm::vec3(0, 0.5f, 0),
