@@ -17,10 +17,11 @@ namespace bulwark {
 
 namespace {
 
-Label& LeftLabel(SceneObject& parent, const std::string& name, float fontSize, glm::vec2 position,
-                 glm::vec2 size, bool bold) {
-  Label& label =
-      MakeLabel(parent, name, "", fontSize, Anchored(glm::vec2(0.0f, 0.5f), position, size), bold);
+namespace Place = GuiLayout::ChooseHero;
+
+Label& LeftLabel(SceneObject& parent, const std::string& name, float fontSize,
+                 const GuiPlace& place, bool bold) {
+  Label& label = MakeLabel(parent, name, "", fontSize, place.Layout(), bold);
   label.Alignment = TextAlignment::MiddleLeft;
   label.WordWrap = false;
   return label;
@@ -31,7 +32,7 @@ Label& LeftLabel(SceneObject& parent, const std::string& name, float fontSize, g
 ChooseHeroSlot& ChooseHeroSlot::MakeTemplate(const GuiKit& kit, SceneObject& parent,
                                              const std::string& name) {
   const glm::vec2 size(Width, Height);
-  GameButton& button = kit.Button(parent, name, "", glm::vec2(0.5f, 1.0f),
+  GameButton& button = kit.Button(parent, name, "", GuiLayout::Top,
                                   glm::vec2(0.0f, -Height * 0.5f), size, GuiPalette::Card);
   SceneObject& card = *button.Object();
   // The card's own image only catches the press; the frame and the face below draw it, so the
@@ -41,43 +42,39 @@ ChooseHeroSlot& ChooseHeroSlot::MakeTemplate(const GuiKit& kit, SceneObject& par
   slot.SelfButton = &button;
 
   RectLayout around = Stretched();
-  around.Size = glm::vec2(8.0f);
+  around.Size = glm::vec2(Place::SelectFrameMargin);
   std::shared_ptr<SceneObject> frame = Element(card, "ChooseHeroSlotSelectFrame", around);
-  Fill(*frame, GuiPalette::Action, false, 22.0f);
+  Fill(*frame, GuiPalette::Action, false, Place::SelectFrameCorner);
   slot.SelectFrame = frame.get();
   std::shared_ptr<SceneObject> face = Element(card, "ChooseHeroSlotFace", Stretched());
-  Fill(*face, GuiPalette::Card, false, 18.0f);
+  Fill(*face, GuiPalette::Card, false, Place::FaceCorner);
 
-  slot.HeroIcon = MakePortrait(card, "ChooseHeroSlotPortrait", glm::vec2(0.0f, 0.5f),
-                               glm::vec2(68.0f, 0.0f), 104.0f);
+  slot.HeroIcon = MakePortrait(card, "ChooseHeroSlotPortrait", GuiLayout::Left,
+                               Place::PortraitPosition, Place::PortraitSize);
   std::shared_ptr<SceneObject> ability =
-      Element(card, "ChooseHeroSlotAbilityIcon",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(112.0f, -40.0f), glm::vec2(40.0f)));
+      Element(card, "ChooseHeroSlotAbilityIcon", Place::Ability.Layout());
   Image& abilityDisc = Fill(*ability, GuiPalette::Secondary, false, 0.0f);
   abilityDisc.Shape = ImageShape::Circle;
-  MakeLabel(*ability, "ChooseHeroSlotAbilityGlyph", "\u2726", 24.0f);
+  MakeLabel(*ability, "ChooseHeroSlotAbilityGlyph", "\u2726", Place::AbilityFont);
   slot.AbilityIcon = ability.get();
 
-  slot.HeroName = &LeftLabel(card, "ChooseHeroSlotName", 28.0f, glm::vec2(268.0f, 24.0f),
-                             glm::vec2(248.0f, 40.0f), true);
-  slot.HeroLevel = &LeftLabel(card, "ChooseHeroSlotLevel", 22.0f, glm::vec2(272.0f, -22.0f),
-                              glm::vec2(256.0f, 32.0f), false);
+  slot.HeroName = &LeftLabel(card, "ChooseHeroSlotName", Place::NameFont, Place::Name, true);
+  slot.HeroLevel = &LeftLabel(card, "ChooseHeroSlotLevel", Place::LevelFont, Place::Level, false);
   slot.HeroLevel->Color = GuiPalette::MutedText;
-  // The price row starts where the name does, 140 units from the card's left edge.
-  slot.HeroCostText =
-      &MakePriceRow(card, "ChooseHeroSlotCost", GuiPalette::Soft,
-                    glm::vec2(-Width * 0.5f + 140.0f + 80.0f, -22.0f), 160.0f, 24.0f);
+  // The price row starts where the name does.
+  slot.HeroCostText = &MakePriceRow(
+      card, "ChooseHeroSlotCost", GuiPalette::Soft,
+      glm::vec2(-Width * 0.5f + Place::PriceLeft + Place::PriceWidth * 0.5f, Place::PriceY),
+      Place::PriceWidth, Place::PriceFont);
 
-  std::shared_ptr<SceneObject> status = Element(
-      card, "ChooseHeroSlotStatus",
-      Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-108.0f, -22.0f), glm::vec2(128.0f, 36.0f)));
-  Fill(*status, GuiPalette::Positive, false, 18.0f);
-  MakeLabel(*status, "ChooseHeroSlotStatusText", Strings::GetDefault("equipped"), 20.0f,
-            Stretched(), true);
+  std::shared_ptr<SceneObject> status =
+      Element(card, "ChooseHeroSlotStatus", Place::Status.Layout());
+  Fill(*status, GuiPalette::Positive, false, Place::StatusCorner);
+  MakeLabel(*status, "ChooseHeroSlotStatusText", Strings::GetDefault("equipped"),
+            Place::StatusFont, Stretched(), true);
   slot.HeroStatus = status.get();
-  Label& chevron =
-      MakeLabel(card, "ChooseHeroSlotChevron", "\u203A", 44.0f,
-                Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-24.0f, 0.0f), glm::vec2(32.0f, 56.0f)));
+  Label& chevron = MakeLabel(card, "ChooseHeroSlotChevron", "\u203A", Place::ChevronFont,
+                             Place::Chevron.Layout());
   chevron.Color = GuiPalette::MutedText;
 
   card.SetActive(false);

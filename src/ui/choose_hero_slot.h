@@ -9,6 +9,7 @@
 #include "platform/ecs/world.h"
 #include "platform/scene/scene_behaviour.h"
 #include "town/town_components.h"
+#include "ui/gui_layout.h"
 #include "ui/tower_portrait.h"
 
 namespace bulwark {
@@ -22,8 +23,8 @@ class TowerBlueprint;
 
 class ChooseHeroSlot : public ClonableBehaviour<ChooseHeroSlot> {
  public:
-  static constexpr float Width = 440.0f;
-  static constexpr float Height = 136.0f;
+  static constexpr float Width = GuiLayout::ChooseHero::CardSize.x;
+  static constexpr float Height = GuiLayout::ChooseHero::CardSize.y;
 
   Portrait HeroIcon;
   Label* HeroName = nullptr;

@@ -24,10 +24,11 @@ namespace bulwark {
 
 namespace {
 
-constexpr float ListWidth = 460.0f;
-constexpr float ListHeight = 560.0f;
-constexpr float CardSpacing = ChooseHeroSlot::Height + 16.0f;
-constexpr float ListPadding = 10.0f;
+namespace Place = GuiLayout::ChooseHero;
+constexpr float ListWidth = Place::ListSize.x;
+constexpr float ListHeight = Place::ListSize.y;
+constexpr float CardSpacing = ChooseHeroSlot::Height + Place::CardGap;
+constexpr float ListPadding = Place::ListPadding;
 
 int64_t UnlockPrice(World& world, Entity settingsEntity) {
   const auto* settings = world.TryGet<TowerSettings>(settingsEntity);
@@ -43,13 +44,13 @@ void ChooseHeroWindow::Build(const GuiKit& kit, SceneObject& frame) {
   _title = FrameTitle(frame);
   std::shared_ptr<SceneObject> viewport =
       Element(frame, "ChooseHeroWindowList",
-              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -84.0f - ListHeight * 0.5f),
-                       glm::vec2(ListWidth, ListHeight)));
+              Anchored(GuiLayout::Top, glm::vec2(0.0f, -Place::ListTop - ListHeight * 0.5f),
+                       Place::ListSize));
   _scrollRect = &viewport->AddBehaviour<ScrollView>();
   RectLayout contentLayout;
-  contentLayout.AnchorMin = contentLayout.AnchorMax = glm::vec2(0.5f, 1.0f);
-  contentLayout.Pivot = glm::vec2(0.5f, 1.0f);
-  contentLayout.Size = glm::vec2(ListWidth, ListHeight);
+  contentLayout.AnchorMin = contentLayout.AnchorMax = GuiLayout::Top;
+  contentLayout.Pivot = GuiLayout::Top;
+  contentLayout.Size = Place::ListSize;
   std::shared_ptr<SceneObject> content =
       Element(*viewport, "ChooseHeroWindowListContent", contentLayout);
   _scrollRect->Content = content;

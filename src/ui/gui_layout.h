@@ -303,5 +303,146 @@ inline constexpr float BuyPriceWidth = 130.0f;
 inline constexpr float BuyPriceFont = 22.0f;
 }  // namespace Hero
 
+// The settings: one row per setting stacked from the window's top (its name on the left, its
+// switch or value on the right), a hint and the icon set's credit at the bottom.
+namespace Settings {
+inline constexpr float FrameHeight = 900.0f;
+inline constexpr float FirstRowY = -136.0f;
+inline constexpr float RowStep = 90.0f;
+inline constexpr GuiPlace Row{Top, {0.0f, 0.0f}, {420.0f, 80.0f}};
+inline constexpr float RowCorner = 22.0f;
+inline constexpr GuiPlace RowLabel{Left, {124.0f, 0.0f}, {216.0f, 44.0f}};
+inline constexpr float RowFont = 26.0f;
+inline constexpr GuiPlace Switch{Right, {-92.0f, 0.0f}, {160.0f, 60.0f}};
+inline constexpr float SwitchCorner = 20.0f;
+inline constexpr float SwitchFont = 24.0f;
+// Under the last row.
+inline constexpr float RestartHintBelowRow = 62.0f;
+inline constexpr glm::vec2 RestartHintSize{420.0f, 30.0f};
+inline constexpr float RestartHintFont = 18.0f;
+inline constexpr GuiPlace Hint{Bottom, {0.0f, 40.0f}, {420.0f, 30.0f}};
+inline constexpr float HintFont = 20.0f;
+inline constexpr GuiPlace Credit{Bottom, {0.0f, 92.0f}, {440.0f, 52.0f}};
+inline constexpr float CreditFont = 17.0f;
+}  // namespace Settings
+
+// The shop: the four counters its rewards fly to along the top, one card per offer (coin, what
+// it pays, the watch button), a hint at the bottom, over a drifting dotted backdrop.
+namespace Shop {
+inline constexpr float DotSize = 12.0f;
+inline constexpr float DotMargin = 10.0f;
+inline constexpr glm::vec4 DotColor{1.0f, 1.0f, 1.0f, 0.09f};
+inline constexpr GuiPlace Counter{Top, {0.0f, -112.0f}, {106.0f, 48.0f}};
+inline constexpr float SoftCounterX = -171.0f;
+inline constexpr float HardCounterX = -57.0f;
+inline constexpr float BoltsCounterX = 57.0f;
+inline constexpr float TalentsCounterX = 171.0f;
+inline constexpr float CounterCorner = 24.0f;
+inline constexpr GuiPlace CounterCoin{Left, {24.0f, 0.0f}, {32.0f, 32.0f}};
+inline constexpr float CounterGlyphFont = 18.0f;
+inline constexpr GuiPlace CounterAmount{Centre, {18.0f, 0.0f}, {64.0f, 40.0f}};
+inline constexpr float CounterFont = 22.0f;
+inline constexpr GuiPlace Offer{Centre, {0.0f, 0.0f}, {440.0f, 124.0f}};
+inline constexpr float SoftOfferY = 100.0f;
+inline constexpr float BoltsOfferY = -40.0f;
+inline constexpr float TalentsOfferY = -180.0f;
+inline constexpr float OfferCorner = 22.0f;
+inline constexpr GuiPlace OfferCoin{Left, {62.0f, 0.0f}, {76.0f, 76.0f}};
+inline constexpr glm::vec4 OfferCoinBackdrop{0.05f, 0.06f, 0.10f, 0.55f};
+inline constexpr GuiPlace OfferCoinFace{Centre, {0.0f, 0.0f}, {62.0f, 62.0f}};
+inline constexpr float OfferGlyphFont = 34.0f;
+inline constexpr GuiPlace OfferAmount{Left, {196.0f, 16.0f}, {150.0f, 40.0f}};
+inline constexpr float OfferAmountFont = 30.0f;
+inline constexpr GuiPlace OfferText{Left, {196.0f, -22.0f}, {150.0f, 30.0f}};
+inline constexpr float OfferTextFont = 20.0f;
+inline constexpr GuiPlace OfferWatch{Right, {-80.0f, 0.0f}, {136.0f, 64.0f}};
+inline constexpr GuiPlace Hint{Bottom, {0.0f, 46.0f}, {420.0f, 30.0f}};
+inline constexpr float HintFont = 20.0f;
+}  // namespace Shop
+
+// The talents: the points left, a grid of tiles (one per talent), the chosen talent's card and
+// the learn button.
+namespace Talents {
+inline constexpr int GridColumns = 5;
+inline constexpr float TileSize = 76.0f;
+inline constexpr float TileSpacing = 88.0f;
+// The grid hangs this far under the frame's top.
+inline constexpr float GridTop = 128.0f;
+inline constexpr float SelectionMargin = 12.0f;
+inline constexpr float SelectionCorner = 20.0f;
+inline constexpr glm::vec4 PointColor{0.76f, 0.56f, 1.0f, 1.0f};
+inline constexpr GuiPlace Points{Top, {0.0f, -94.0f}, {420.0f, 34.0f}};
+inline constexpr float PointsFont = 24.0f;
+inline constexpr glm::vec2 InfoPosition{0.0f, -434.0f};
+inline constexpr glm::vec2 InfoSize{440.0f, 196.0f};
+inline constexpr GuiPlace InfoTitle{Top, {0.0f, -34.0f}, {400.0f, 40.0f}};
+inline constexpr float InfoTitleFont = 28.0f;
+inline constexpr GuiPlace InfoText{Top, {0.0f, -94.0f}, {400.0f, 70.0f}};
+inline constexpr float InfoTextFont = 22.0f;
+inline constexpr GuiPlace Boost{Bottom, {0.0f, 32.0f}, {400.0f, 44.0f}};
+inline constexpr float BoostFont = 32.0f;
+inline constexpr GuiPlace Learn{Bottom, {0.0f, 64.0f}, {240.0f, 88.0f}};
+inline constexpr GuiPlace LearnCaption{Centre, {0.0f, 16.0f}, {220.0f, 36.0f}};
+inline constexpr float LearnFont = 26.0f;
+inline constexpr glm::vec2 LearnPricePosition{0.0f, -18.0f};
+inline constexpr float LearnPriceWidth = 60.0f;
+inline constexpr float LearnPriceFont = 22.0f;
+}  // namespace Talents
+
+// In a battle, under the top bar: which wave it is, how far it has come, and the boss at the end.
+namespace WaveBar {
+inline constexpr GuiPlace Panel{Top, {0.0f, -120.0f}, {300.0f, 60.0f}};
+// Room beside it for the pause and speed buttons on a larger GUI.
+inline constexpr float FitWidth = 440.0f;
+inline constexpr float Corner = 18.0f;
+inline constexpr GuiPlace Text{Top, {-14.0f, -18.0f}, {240.0f, 30.0f}};
+inline constexpr float Font = 24.0f;
+inline constexpr GuiPlace Track{Bottom, {-16.0f, 16.0f}, {244.0f, 14.0f}};
+inline constexpr float TrackCorner = 8.0f;
+inline constexpr GuiPlace Boss{Right, {-24.0f, 0.0f}, {38.0f, 38.0f}};
+inline constexpr float BossFont = 24.0f;
+}  // namespace WaveBar
+
+// The pause panel: three buttons stacked under its title.
+namespace Pause {
+inline constexpr float FrameHeight = 420.0f;
+inline constexpr GuiPlace Button{Top, {0.0f, 0.0f}, {320.0f, 72.0f}};
+inline constexpr float ResumeY = -140.0f;
+inline constexpr float SettingsY = -232.0f;
+inline constexpr float EndBattleY = -324.0f;
+}  // namespace Pause
+
+// The heroes to choose from: a scrolling list of cards under the title, each card a portrait,
+// the hero's name, level and price or "Equipped", and a chevron.
+namespace ChooseHero {
+inline constexpr glm::vec2 ListSize{460.0f, 560.0f};
+// The list hangs this far under the frame's top.
+inline constexpr float ListTop = 84.0f;
+inline constexpr float CardGap = 16.0f;
+inline constexpr float ListPadding = 10.0f;
+inline constexpr glm::vec2 CardSize{440.0f, 136.0f};
+inline constexpr float SelectFrameMargin = 8.0f;
+inline constexpr float SelectFrameCorner = 22.0f;
+inline constexpr float FaceCorner = 18.0f;
+inline constexpr glm::vec2 PortraitPosition{68.0f, 0.0f};
+inline constexpr float PortraitSize = 104.0f;
+inline constexpr GuiPlace Ability{Left, {112.0f, -40.0f}, {40.0f, 40.0f}};
+inline constexpr float AbilityFont = 24.0f;
+inline constexpr GuiPlace Name{Left, {268.0f, 24.0f}, {248.0f, 40.0f}};
+inline constexpr float NameFont = 28.0f;
+inline constexpr GuiPlace Level{Left, {272.0f, -22.0f}, {256.0f, 32.0f}};
+inline constexpr float LevelFont = 22.0f;
+// The price row starts where the name does, this far from the card's left edge.
+inline constexpr float PriceLeft = 140.0f;
+inline constexpr float PriceWidth = 160.0f;
+inline constexpr float PriceY = -22.0f;
+inline constexpr float PriceFont = 24.0f;
+inline constexpr GuiPlace Status{Right, {-108.0f, -22.0f}, {128.0f, 36.0f}};
+inline constexpr float StatusCorner = 18.0f;
+inline constexpr float StatusFont = 20.0f;
+inline constexpr GuiPlace Chevron{Right, {-24.0f, 0.0f}, {32.0f, 56.0f}};
+inline constexpr float ChevronFont = 44.0f;
+}  // namespace ChooseHero
+
 }  // namespace GuiLayout
 }  // namespace bulwark

@@ -12,19 +12,19 @@
 namespace bulwark {
 
 void PausePanel::Build(const GuiKit& kit, SceneObject& frame) {
-  if (frame.Layout) frame.Layout->Size.y = 420.0f;
+  namespace Place = GuiLayout::Pause;
+  if (frame.Layout) frame.Layout->Size.y = Place::FrameHeight;
   if (SceneObject* title = frame.FindChild("PausePanelTitle")) {
     if (Label* label = title->GetBehaviour<Label>()) label->Value = Strings::GetDefault("pause");
   }
   auto button = [&](const std::string& name, const std::string& caption, float y, glm::vec4 color) {
-    return &kit.Button(frame, name, caption, glm::vec2(0.5f, 1.0f), glm::vec2(0, y),
-                       glm::vec2(320, 72), color);
+    return &kit.Button(frame, name, caption, Place::Button.Moved(glm::vec2(0.0f, y)), color);
   };
   ResumeButton =
-      button("PauseResumeButton", Strings::GetDefault("resume"), -140.0f, GuiPalette::Action);
-  SettingsButton = button("PauseSettingsButton", Strings::GetDefault("settings"), -232.0f,
+      button("PauseResumeButton", Strings::GetDefault("resume"), Place::ResumeY, GuiPalette::Action);
+  SettingsButton = button("PauseSettingsButton", Strings::GetDefault("settings"), Place::SettingsY,
                           GuiPalette::Secondary);
-  EndBattleButton = button("PauseEndBattleButton", Strings::GetDefault("end_battle"), -324.0f,
+  EndBattleButton = button("PauseEndBattleButton", Strings::GetDefault("end_battle"), Place::EndBattleY,
                            GuiPalette::Danger);
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
   ResumeButton->OnClick.AddListener([this, self] {

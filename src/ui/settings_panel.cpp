@@ -18,13 +18,11 @@ namespace bulwark {
 
 namespace {
 
-// Rows stacked from the top of the window, each this tall with this much between their tops.
-constexpr float RowHeight = 80.0f;
-constexpr float RowStep = 90.0f;
-constexpr float FirstRowY = -136.0f;
+namespace Place = GuiLayout::Settings;
 
+// Rows stacked from the top of the window.
 float RowY(int row) {
-  return FirstRowY - RowStep * static_cast<float>(row);
+  return Place::FirstRowY - Place::RowStep * static_cast<float>(row);
 }
 
 struct Switch {
@@ -37,21 +35,18 @@ struct Switch {
 Switch MakeRow(const GuiKit& kit, SceneObject& frame, const std::string& name,
                const std::string& caption, float y) {
   std::shared_ptr<SceneObject> card =
-      Element(frame, name + "Row",
-              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, y), glm::vec2(420.0f, RowHeight)));
-  Fill(*card, GuiPalette::Card, false, 22.0f);
-  Label& label = MakeLabel(
-      *card, name + "Label", caption, 26.0f,
-      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(124.0f, 0.0f), glm::vec2(216.0f, 44.0f)), true);
+      Element(frame, name + "Row", Place::Row.Moved(glm::vec2(0.0f, y)).Layout());
+  Fill(*card, GuiPalette::Card, false, Place::RowCorner);
+  Label& label =
+      MakeLabel(*card, name + "Label", caption, Place::RowFont, Place::RowLabel.Layout(), true);
   label.Alignment = TextAlignment::MiddleLeft;
   Switch result;
-  result.Button = &kit.Button(*card, name + "Button", "", glm::vec2(1.0f, 0.5f),
-                              glm::vec2(-92.0f, 0.0f), glm::vec2(160.0f, 60.0f), glm::vec4(0.0f));
+  result.Button = &kit.Button(*card, name + "Button", "", Place::Switch, glm::vec4(0.0f));
   SceneObject& button = *result.Button->Object();
   auto marker = [&](const std::string& suffix, const std::string& text, glm::vec4 color) {
     std::shared_ptr<SceneObject> state = Element(button, name + suffix, Stretched());
-    Fill(*state, color, false, 20.0f);
-    MakeLabel(*state, name + suffix + "Caption", text, 24.0f, Stretched(), true);
+    Fill(*state, color, false, Place::SwitchCorner);
+    MakeLabel(*state, name + suffix + "Caption", text, Place::SwitchFont, Stretched(), true);
     return state.get();
   };
   result.On = marker("On", Strings::GetDefault("settings_on"), GuiPalette::Positive);
@@ -69,7 +64,7 @@ void Mark(SceneObject* on, SceneObject* off, bool state) {
 void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   // Four rows and the credit need less than the standard frame; the title and close button
   // follow its top.
-  if (frame.Layout) frame.Layout->Size.y = 900.0f;
+  if (frame.Layout) frame.Layout->Size.y = Place::FrameHeight;
   if (SceneObject* title = frame.FindChild("SettingsPanelTitle")) {
     if (Label* label = title->GetBehaviour<Label>(); label != nullptr && label->Value.empty())
       label->Value = Strings::GetDefault("settings");
@@ -97,18 +92,19 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
   LanguageButton = valueRow("Language", Strings::GetDefault("settings_language"), 5, LanguageValue);
   ScaleButton = valueRow("UiScale", Strings::GetDefault("settings_ui_scale"), 6, ScaleValue);
   _restartHint = &MakeLabel(
-      frame, "SettingsRestartHint", Strings::GetDefault("settings_restart_hint"), 18.0f,
-      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, RowY(6) - 62.0f), glm::vec2(420.0f, 30.0f)));
+      frame, "SettingsRestartHint", Strings::GetDefault("settings_restart_hint"),
+      Place::RestartHintFont,
+      Anchored(GuiLayout::Top, glm::vec2(0.0f, RowY(6) - Place::RestartHintBelowRow),
+               Place::RestartHintSize));
   _restartHint->Color = GuiPalette::MutedText;
   _restartHint->Object()->SetActive(false);
-  Label& hint =
-      MakeLabel(frame, "SettingsHint", Strings::GetDefault("settings_hint"), 20.0f,
-                Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 40.0f), glm::vec2(420.0f, 30.0f)));
+  Label& hint = MakeLabel(frame, "SettingsHint", Strings::GetDefault("settings_hint"),
+                          Place::HintFont, Place::Hint.Layout());
   hint.Color = GuiPalette::MutedText;
   // The icon set's licence asks for its authors to be named where the icons are shown.
-  Label& credit = MakeLabel(
-      frame, "SettingsIconCredit", Strings::GetDefault("settings_icon_credit"), 17.0f,
-      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 92.0f), glm::vec2(440.0f, 52.0f)));
+  Label& credit = MakeLabel(frame, "SettingsIconCredit",
+                            Strings::GetDefault("settings_icon_credit"), Place::CreditFont,
+                            Place::Credit.Layout());
   credit.WordWrap = true;
   credit.Color = GuiPalette::MutedText;
   MusicButton = music.Button;

@@ -26,28 +26,24 @@ namespace bulwark {
 
 namespace {
 
-constexpr float kDotSize = 12.0f;
-constexpr float kDotMargin = 10.0f;
+namespace Place = GuiLayout::Shop;
 
 // A counter pill of the shop's bar; its coin is where that resource's flights land.
 SceneObject* MakeCounter(SceneObject& parent, const std::string& resourceId,
-                         const std::string& targetName, float x, float y, TweenManager* tweens) {
-  std::shared_ptr<SceneObject> pill =
-      Element(parent, "Shop" + resourceId + "Counter",
-              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(x, y), glm::vec2(106.0f, 48.0f)));
-  Fill(*pill, GuiPalette::Card, false, 24.0f);
-  std::shared_ptr<SceneObject> target = Element(
-      *pill, targetName, Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(24.0f, 0.0f), glm::vec2(32.0f)));
+                         const std::string& targetName, float x, TweenManager* tweens) {
+  std::shared_ptr<SceneObject> pill = Element(parent, "Shop" + resourceId + "Counter",
+                                              Place::Counter.Moved(glm::vec2(x, 0.0f)).Layout());
+  Fill(*pill, GuiPalette::Card, false, Place::CounterCorner);
+  std::shared_ptr<SceneObject> target = Element(*pill, targetName, Place::CounterCoin.Layout());
   GlyphIcon coin =
       MakeGlyphIcon(*target, targetName + "Coin", IconIds::ResourceIcon(resourceId), Stretched(),
-                    ResourceColor(resourceId), ResourceGlyph(resourceId), 18.0f);
+                    ResourceColor(resourceId), ResourceGlyph(resourceId), Place::CounterGlyphFont);
   ResourceGuiView& view = pill->AddBehaviour<ResourceGuiView>();
   view.ResourceId = resourceId;
   view.Icon = coin.Icon.Picture;
   view.Tweens = tweens;
-  view.Amount =
-      &MakeLabel(*pill, "Shop" + resourceId + "Amount", "0", 22.0f,
-                 Anchored(glm::vec2(0.5f), glm::vec2(18.0f, 0.0f), glm::vec2(64.0f, 40.0f)), true);
+  view.Amount = &MakeLabel(*pill, "Shop" + resourceId + "Amount", "0", Place::CounterFont,
+                           Place::CounterAmount.Layout(), true);
   return target.get();
 }
 
@@ -56,27 +52,21 @@ GameButton& MakeOffer(const GuiKit& kit, SceneObject& parent, const std::string&
                       const std::string& resourceId, const std::string& description, float y,
                       Label*& amount) {
   std::shared_ptr<SceneObject> card =
-      Element(parent, name + "Card",
-              Anchored(glm::vec2(0.5f), glm::vec2(0.0f, y), glm::vec2(440.0f, 124.0f)));
-  Fill(*card, GuiPalette::Card, false, 22.0f);
-  std::shared_ptr<SceneObject> coin =
-      Element(*card, name + "Icon",
-              Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(62.0f, 0.0f), glm::vec2(76.0f)));
-  Fill(*coin, glm::vec4(0.05f, 0.06f, 0.10f, 0.55f), false, 0.0f).Shape = ImageShape::Circle;
+      Element(parent, name + "Card", Place::Offer.Moved(glm::vec2(0.0f, y)).Layout());
+  Fill(*card, GuiPalette::Card, false, Place::OfferCorner);
+  std::shared_ptr<SceneObject> coin = Element(*card, name + "Icon", Place::OfferCoin.Layout());
+  Fill(*coin, Place::OfferCoinBackdrop, false, 0.0f).Shape = ImageShape::Circle;
   MakeGlyphIcon(*coin, name + "IconFace", IconIds::ResourceIcon(resourceId),
-                Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(62.0f)),
-                ResourceColor(resourceId), ResourceGlyph(resourceId), 34.0f);
-  amount = &MakeLabel(
-      *card, name + "RewardAmount", "+1", 30.0f,
-      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(196.0f, 16.0f), glm::vec2(150.0f, 40.0f)), true);
+                Place::OfferCoinFace.Layout(), ResourceColor(resourceId),
+                ResourceGlyph(resourceId), Place::OfferGlyphFont);
+  amount = &MakeLabel(*card, name + "RewardAmount", "+1", Place::OfferAmountFont,
+                      Place::OfferAmount.Layout(), true);
   amount->Alignment = TextAlignment::MiddleLeft;
-  Label& text = MakeLabel(
-      *card, name + "Description", description, 20.0f,
-      Anchored(glm::vec2(0.0f, 0.5f), glm::vec2(196.0f, -22.0f), glm::vec2(150.0f, 30.0f)));
+  Label& text = MakeLabel(*card, name + "Description", description, Place::OfferTextFont,
+                          Place::OfferText.Layout());
   text.Alignment = TextAlignment::MiddleLeft;
   text.Color = GuiPalette::MutedText;
-  return kit.Button(*card, name + "Button", Strings::GetDefault("shop_watch"),
-                    glm::vec2(1.0f, 0.5f), glm::vec2(-80.0f, 0.0f), glm::vec2(136.0f, 64.0f),
+  return kit.Button(*card, name + "Button", Strings::GetDefault("shop_watch"), Place::OfferWatch,
                     GuiPalette::Action);
 }
 
@@ -86,7 +76,7 @@ ShopPanel::ShopPanel() = default;
 ShopPanel::~ShopPanel() = default;
 
 void ShopPanel::Build(const GuiKit& kit, SceneObject& frame) {
-  _frameSize = frame.Layout ? frame.Layout->Size : glm::vec2(480.0f, 660.0f);
+  _frameSize = frame.Layout ? frame.Layout->Size : GuiLayout::WindowShell::Frame.Size;
   if (SceneObject* title =
           frame.FindChild(frame.Name().substr(0, frame.Name().size() - 5) + "Title")) {
     if (Label* label = title->GetBehaviour<Label>(); label != nullptr && label->Value.empty())
@@ -105,34 +95,39 @@ void ShopPanel::Build(const GuiKit& kit, SceneObject& frame) {
     for (int j = -8; j <= 8; ++j) {
       const glm::vec2 p = static_cast<float>(i) * a + static_cast<float>(j) * b;
       if (std::fabs(p.x) > half.x + a.x * 4.0f || std::fabs(p.y) > half.y + a.y * 4.0f) continue;
-      std::shared_ptr<SceneObject> dot = Element(*background, "ShopBackgroundDot",
-                                                 Anchored(glm::vec2(0.5f), p, glm::vec2(kDotSize)));
-      Image& image = Fill(*dot, glm::vec4(1.0f, 1.0f, 1.0f, 0.09f), false, 0.0f);
+      std::shared_ptr<SceneObject> dot =
+          Element(*background, "ShopBackgroundDot",
+                  Anchored(GuiLayout::Centre, p, glm::vec2(Place::DotSize)));
+      Image& image = Fill(*dot, Place::DotColor, false, 0.0f);
       image.Shape = ImageShape::Circle;
       _dots.emplace_back(dot.get(), p);
     }
   }
   CullBackdrop();
 
-  const float top = -112.0f;
-  SoftTarget = MakeCounter(frame, ResourceIds::Soft, "SoftTarget", -171.0f, top, Services.Tweens);
-  HardTarget = MakeCounter(frame, ResourceIds::Hard, "HardTarget", -57.0f, top, Services.Tweens);
-  BoltsTarget = MakeCounter(frame, ResourceIds::Bolts, "BoltsTarget", 57.0f, top, Services.Tweens);
-  TalentsTarget =
-      MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget", 171.0f, top, Services.Tweens);
+  SoftTarget = MakeCounter(frame, ResourceIds::Soft, "SoftTarget", Place::SoftCounterX,
+                           Services.Tweens);
+  HardTarget = MakeCounter(frame, ResourceIds::Hard, "HardTarget", Place::HardCounterX,
+                           Services.Tweens);
+  BoltsTarget = MakeCounter(frame, ResourceIds::Bolts, "BoltsTarget", Place::BoltsCounterX,
+                            Services.Tweens);
+  TalentsTarget = MakeCounter(frame, ResourceIds::TalentPoint, "TalentsTarget",
+                              Place::TalentsCounterX, Services.Tweens);
 
   Label* boltsAmount = nullptr;
   Label* talentsAmount = nullptr;
   CupsAdsButton = &MakeOffer(kit, frame, "CupsAds", ResourceIds::Soft,
-                             Strings::GetDefault("shop_offer_soft"), 100.0f, AdsCupsRewardAmount);
+                             Strings::GetDefault("shop_offer_soft"), Place::SoftOfferY,
+                             AdsCupsRewardAmount);
   BoltsAdsButton = &MakeOffer(kit, frame, "BoltsAds", ResourceIds::Bolts,
-                              Strings::GetDefault("shop_offer_bolts"), -40.0f, boltsAmount);
+                              Strings::GetDefault("shop_offer_bolts"), Place::BoltsOfferY,
+                              boltsAmount);
   TalentsAdsButton = &MakeOffer(kit, frame, "TalentsAds", ResourceIds::TalentPoint,
-                                Strings::GetDefault("shop_offer_talent"), -180.0f, talentsAmount);
+                                Strings::GetDefault("shop_offer_talent"), Place::TalentsOfferY,
+                                talentsAmount);
   AdsCupsRewardAmount->Value = "+0";
-  Label& hint =
-      MakeLabel(frame, "ShopHint", Strings::GetDefault("shop_hint"), 20.0f,
-                Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 46.0f), glm::vec2(420.0f, 30.0f)));
+  Label& hint = MakeLabel(frame, "ShopHint", Strings::GetDefault("shop_hint"), Place::HintFont,
+                          Place::Hint.Layout());
   hint.Color = GuiPalette::MutedText;
 
   std::weak_ptr<SceneBehaviour> self = weak_from_this();
@@ -176,7 +171,7 @@ void ShopPanel::CullBackdrop() {
   if (Background == nullptr) return;
   const glm::vec2 offset =
       Background->Layout ? Background->Layout->AnchoredPosition : glm::vec2(0.0f);
-  const glm::vec2 limit = _frameSize * 0.5f - glm::vec2(kDotMargin + kDotSize * 0.5f);
+  const glm::vec2 limit = _frameSize * 0.5f - glm::vec2(Place::DotMargin + Place::DotSize * 0.5f);
   for (const auto& [dot, position] : _dots) {
     const glm::vec2 p = position + offset;
     dot->SetActive(std::fabs(p.x) <= limit.x && std::fabs(p.y) <= limit.y);

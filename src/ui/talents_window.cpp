@@ -24,32 +24,33 @@ namespace bulwark {
 
 namespace {
 
-constexpr int GridColumns = 5;
-constexpr float TileSize = 76.0f;
-constexpr float TileSpacing = 88.0f;
-constexpr glm::vec4 TalentPointColor{0.76f, 0.56f, 1.0f, 1.0f};
+namespace Place = GuiLayout::Talents;
+constexpr int GridColumns = Place::GridColumns;
+constexpr float TileSize = Place::TileSize;
+constexpr float TileSpacing = Place::TileSpacing;
+constexpr glm::vec4 TalentPointColor = Place::PointColor;
 
 }  // namespace
 
 void TalentsWindow::Build(const GuiKit& kit, SceneObject& frame) {
   _scheduler = kit.Services().Scheduler;
   if (Label* title = FrameTitle(frame)) title->Value = Strings::GetDefault("talents/title");
-  PointsAvailable = &MakeLabel(
-      frame, "TalentsWindowPoints", "", 24.0f,
-      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -94.0f), glm::vec2(420.0f, 34.0f)), true);
+  PointsAvailable = &MakeLabel(frame, "TalentsWindowPoints", "", Place::PointsFont,
+                               Place::Points.Layout(), true);
   PointsAvailable->Color = TalentPointColor;
 
   const int rows = (static_cast<int>(AllTalentTypes.size()) + GridColumns - 1) / GridColumns;
   std::shared_ptr<SceneObject> grid =
       Element(frame, "TalentsWindowGrid",
-              Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -128.0f - TileSpacing * rows * 0.5f),
+              Anchored(GuiLayout::Top, glm::vec2(0.0f, -Place::GridTop - TileSpacing * rows * 0.5f),
                        glm::vec2(TileSpacing * GridColumns, TileSpacing * rows)));
   Grid = grid.get();
   // First under the grid, so it is drawn behind the tiles it frames.
   std::shared_ptr<SceneObject> selection =
       Element(*grid, "TalentsWindowSelection",
-              Anchored(glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(TileSize + 12.0f)));
-  Fill(*selection, GuiPalette::Action, false, 20.0f);
+              Anchored(GuiLayout::Centre, glm::vec2(0.0f),
+                       glm::vec2(TileSize + Place::SelectionMargin)));
+  Fill(*selection, GuiPalette::Action, false, Place::SelectionCorner);
   SelectionFrame = selection.get();
   selection->SetActive(false);
   for (size_t i = 0; i < AllTalentTypes.size(); ++i) {
@@ -63,27 +64,24 @@ void TalentsWindow::Build(const GuiKit& kit, SceneObject& frame) {
     button->OnClick.AddListener([this, button] { OnTalentClicked(*button); });
   }
 
-  SceneObject& info =
-      MakeCard(frame, "TalentsWindowInfo", glm::vec2(0.0f, -434.0f), glm::vec2(440.0f, 196.0f));
-  TalentTitle = &MakeLabel(
-      info, "TalentsWindowTalentTitle", "", 28.0f,
-      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -34.0f), glm::vec2(400.0f, 40.0f)), true);
-  TalentDescription = &MakeLabel(
-      info, "TalentsWindowTalentDescription", "", 22.0f,
-      Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -94.0f), glm::vec2(400.0f, 70.0f)));
-  BoostAmount = &MakeLabel(
-      info, "TalentsWindowBoost", "", 32.0f,
-      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 32.0f), glm::vec2(400.0f, 44.0f)), true);
+  SceneObject& info = MakeCard(frame, "TalentsWindowInfo", Place::InfoPosition, Place::InfoSize);
+  TalentTitle = &MakeLabel(info, "TalentsWindowTalentTitle", "", Place::InfoTitleFont,
+                           Place::InfoTitle.Layout(), true);
+  TalentDescription = &MakeLabel(info, "TalentsWindowTalentDescription", "", Place::InfoTextFont,
+                                 Place::InfoText.Layout());
+  BoostAmount =
+      &MakeLabel(info, "TalentsWindowBoost", "", Place::BoostFont, Place::Boost.Layout(), true);
   BoostAmount->Color = TownWindowColors::Green;
 
-  LevelUpButton = &kit.Button(frame, "TalentsWindowLevelUpButton", "", glm::vec2(0.5f, 0.0f),
-                              glm::vec2(0.0f, 64.0f), glm::vec2(240.0f, 88.0f), GuiPalette::Action);
+  LevelUpButton =
+      &kit.Button(frame, "TalentsWindowLevelUpButton", "", Place::Learn, GuiPalette::Action);
   SceneObject& learn = *LevelUpButton->Object();
-  LevelUpText =
-      &MakeLabel(learn, "TalentsWindowLevelUpCaption", Strings::GetDefault("talents/learn"), 26.0f,
-                 Anchored(glm::vec2(0.5f), glm::vec2(0.0f, 16.0f), glm::vec2(220.0f, 36.0f)), true);
+  LevelUpText = &MakeLabel(learn, "TalentsWindowLevelUpCaption",
+                           Strings::GetDefault("talents/learn"), Place::LearnFont,
+                           Place::LearnCaption.Layout(), true);
   Label& cost = MakePriceRow(learn, "TalentsWindowLevelUpPrice", TalentPointColor,
-                             glm::vec2(0.0f, -18.0f), 60.0f, 22.0f);
+                             Place::LearnPricePosition, Place::LearnPriceWidth,
+                             Place::LearnPriceFont);
   // A learn costs one talent point, whatever the talent.
   constexpr int32_t PointsPerLearn = 1;
   cost.Value = std::to_string(PointsPerLearn);

@@ -15,28 +15,23 @@
 namespace bulwark {
 
 WavePanel& WavePanel::Build(SceneObject& root, TweenManager* tweens) {
-  std::shared_ptr<SceneObject> wave = Element(
-      root, "WavePanel", Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -120), glm::vec2(300, 60)));
-  // Room beside it for the pause and speed buttons on a larger GUI.
-  wave->Layout->FitSize = glm::vec2(440.0f, 0.0f);
+  namespace Place = GuiLayout::WaveBar;
+  std::shared_ptr<SceneObject> wave = Element(root, "WavePanel", Place::Panel.Layout());
+  wave->Layout->FitSize = glm::vec2(Place::FitWidth, 0.0f);
   wave->AddBehaviour<OpacityGroup>().BlocksRaycasts = false;
-  Fill(*wave, GuiPalette::Panel, false, 18.0f);
+  Fill(*wave, GuiPalette::Panel, false, Place::Corner);
   WavePanel& panel = wave->AddBehaviour<WavePanel>();
   panel.Tweens = tweens;
-  panel.WaveText =
-      &MakeLabel(*wave, "WaveText", "", 24.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(-14, -18), glm::vec2(240, 30)), true);
+  panel.WaveText = &MakeLabel(*wave, "WaveText", "", Place::Font, Place::Text.Layout(), true);
   // The track, then the fill over it; the boss waits at the far end.
-  std::shared_ptr<SceneObject> track = Element(
-      *wave, "WaveTrack", Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(-16, 16), glm::vec2(244, 14)));
-  Fill(*track, glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), false, 8.0f);
+  std::shared_ptr<SceneObject> track = Element(*wave, "WaveTrack", Place::Track.Layout());
+  Fill(*track, GuiPalette::Track, false, Place::TrackCorner);
   std::shared_ptr<SceneObject> bar = Element(*track, "WaveProgress", Stretched());
   panel.ProgressBar = &Fill(*bar, GuiPalette::Action, false, 0.0f);
-  std::shared_ptr<SceneObject> boss = Element(
-      *wave, "BossMarker", Anchored(glm::vec2(1.0f, 0.5f), glm::vec2(-24, 0), glm::vec2(38, 38)));
+  std::shared_ptr<SceneObject> boss = Element(*wave, "BossMarker", Place::Boss.Layout());
   Image& badge = Fill(*boss, GuiPalette::Danger, false, 0.0f);
   badge.Shape = ImageShape::Circle;
-  MakeLabel(*boss, "BossMarkerIcon", "\u2620", 24.0f, Stretched(), true);
+  MakeLabel(*boss, "BossMarkerIcon", "\u2620", Place::BossFont, Stretched(), true);
   panel.BossMarker = boss.get();
   wave->SetActive(false);
   return panel;
