@@ -437,13 +437,17 @@ T& Gui::MakeWindow(const std::string& title) {
   window.Services = WindowServices{_services.Tweens, _services.Sound, _services.TapGate};
   namespace Shell = GuiLayout::WindowShell;
   std::shared_ptr<SceneObject> frame = Element(*object, name + "Frame", Shell::Frame.Layout());
-  frame->Layout->FitSize = frame->Layout->Size + glm::vec2(2.0f * Shell::FitMargin);
   Fill(*frame, GuiPalette::Window, true, Shell::FrameCorner);
   MakeLabel(*frame, name + "Title", title, Shell::TitleFont, Shell::Title.Layout(), true);
   GameButton& close =
       _kit.Button(*frame, name + "CloseButton", "X", Shell::Close, GuiPalette::Danger);
   window.SetCloseButtons({&close});
   window.Build(_kit, *frame);
+  // A larger GUI grows the frame up to the screen's edges, less a margin: reckoned from the size
+  // the window gave its frame (the settings are taller, the pause panel shorter), unless it
+  // chose its own room.
+  if (frame->Layout && frame->Layout->FitSize == glm::vec2(0.0f))
+    frame->Layout->FitSize = frame->Layout->Size + glm::vec2(2.0f * Shell::FitMargin);
   window.Initialize();
   _windowManager.Register(window);
   _windows[KindIndex(window.Kind())] = &window;
