@@ -45,13 +45,18 @@ PurchaseResult AdvertisingManager::ShowRewarded(std::function<void()> onWatched,
   // Stored before the show: a service that completes at once must report this placement.
   _placement = advPlacement;
   _showing = true;
+  _showRefusal.reset();
   _client.Show(_placementId, this);
+  // A service may refuse at once; that show is not under way and must not be answered as one.
+  if (_showRefusal) return PurchaseResult::Refused(*std::exchange(_showRefusal, std::nullopt));
   return PurchaseResult::Free();
 }
 
 void AdvertisingManager::OnShowFailure(const std::string& placementId, AdShowError error,
                                        const std::string& message) {
   _showing = false;
+  _showRefusal = error == AdShowError::AlreadyShowing ? PurchaseRefusal::Pending
+                                                      : PurchaseRefusal::Unavailable;
   Log::Engine().error("Advertising show of '{}' failed: {} {}", placementId, ToString(error),
                       message);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,8 @@ class AdvertisingManager : public SingletonBehaviour<AdvertisingManager>,
   // Shows the rewarded video; `onWatched` runs once the service reports the show over, watched
   // or skipped. Done (with no price) once the show is asked for. Does nothing at all, and says
   // why, while the service is not initialised (unavailable) or a video is showing (pending: that
-  // video keeps the reward it was started for).
+  // video keeps the reward it was started for). A show the service refuses at once is refused
+  // with its reason (another video showing: pending; anything else: unavailable).
   PurchaseResult ShowRewarded(std::function<void()> onWatched, AdvPlacement advPlacement);
 
   void OnInitializationComplete() override {}
@@ -59,6 +61,8 @@ class AdvertisingManager : public SingletonBehaviour<AdvertisingManager>,
   const std::string _placementId = RewardedPlacementId;
   std::string _gameId;
   bool _showing = false;
+  // Set by a failure reported while the show is being asked for.
+  std::optional<PurchaseRefusal> _showRefusal;
 
   IAdvertisingClient& _client;
   IAnalytics& _analytics;

@@ -73,6 +73,34 @@ TEST_F(AdvertisingTest, AFailedShowPaysNothingAndTheNextShowReplacesItsReward) {
   EXPECT_EQ(second, 1);
 }
 
+struct RefusedShowCase {
+  AdShowError Error;
+  PurchaseRefusal Answer;
+};
+
+class AdvertisingRefusedAtOnce : public AdvertisingTest,
+                                 public ::testing::WithParamInterface<RefusedShowCase> {};
+
+TEST_P(AdvertisingRefusedAtOnce, IsAnsweredAsRefusedAndTheNextShowGoesAhead) {
+  int rewards = 0;
+  _client.RefuseAtOnce = GetParam().Error;
+  EXPECT_EQ(Manager().ShowRewarded([&] { ++rewards; }, AdvPlacement::ShopCups),
+            PurchaseResult::Refused(GetParam().Answer));
+  EXPECT_FALSE(Manager().IsShowing());
+  EXPECT_EQ(rewards, 0);
+  _client.RefuseAtOnce.reset();
+  EXPECT_EQ(Manager().ShowRewarded([&] { ++rewards; }, AdvPlacement::ShopCups),
+            PurchaseResult::Free());
+  _client.Complete();
+  EXPECT_EQ(rewards, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, AdvertisingRefusedAtOnce,
+    ::testing::Values(RefusedShowCase{AdShowError::NotReady, PurchaseRefusal::Unavailable},
+                      RefusedShowCase{AdShowError::NotInitialized, PurchaseRefusal::Unavailable},
+                      RefusedShowCase{AdShowError::AlreadyShowing, PurchaseRefusal::Pending}));
+
 TEST_F(AdvertisingTest, AnOfferTappedWhileAVideoPlaysLeavesThatVideosRewardAlone) {
   int first = 0;
   int second = 0;

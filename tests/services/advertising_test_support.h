@@ -38,6 +38,7 @@ class ManualAdvertisingClient : public IAdvertisingClient {
   void Show(const std::string& placementId, IAdvertisingShowListener* listener) override {
     Shows.push_back(placementId);
     Listener = listener;
+    if (RefuseAtOnce) listener->OnShowFailure(placementId, *RefuseAtOnce, "refused at once");
   }
   void Complete(AdShowCompletionState state = AdShowCompletionState::Completed) {
     ASSERT_NE(Listener, nullptr);
@@ -49,6 +50,8 @@ class ManualAdvertisingClient : public IAdvertisingClient {
   }
 
   bool InitializeAtOnce = true;
+  // A show the service turns down while it is being asked for.
+  std::optional<AdShowError> RefuseAtOnce;
   bool Initialized = false;
   bool TestMode = true;
   std::vector<std::string> GameIds;
