@@ -52,7 +52,9 @@ float FirstAngle(glm::vec3 at) {
 
 }  // namespace
 
-BattleEffects::BattleEffects(SceneObject* container) : _container(container) {}
+BattleEffects::BattleEffects(SceneObject* container) {
+  if (container != nullptr) _container = container->weak_from_this();
+}
 
 BattleEffects::~BattleEffects() {
   for (auto* list : {&_shown, &_spare}) {
@@ -65,7 +67,8 @@ BattleEffects::~BattleEffects() {
 }
 
 SceneObject* BattleEffects::Container() {
-  if (_container != nullptr && !_container->IsDestroyed()) return _container;
+  if (auto container = _container.lock(); container != nullptr && !container->IsDestroyed())
+    return container.get();
   if (_ownRoot == nullptr) {
     _ownRoot = SceneObject::Create("BattleEffects");
     _ownRoot->SetTransient(true);

@@ -75,7 +75,8 @@ class BattleEffects {
   void Pose(Effect& effect) const;
   SceneObject* Container();
 
-  SceneObject* _container;
+  // Held weakly: the scene may let go of it before the battle's effects are gone.
+  std::weak_ptr<SceneObject> _container;
   std::shared_ptr<SceneObject> _ownRoot;
   std::vector<Effect> _shown;
   std::vector<Effect> _spare;

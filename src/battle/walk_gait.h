@@ -21,9 +21,11 @@ struct Time;
 // The poses of one view: its shapes' offsets as the template made them, and the pose shown.
 class WalkGait : public ClonableBehaviour<WalkGait> {
  public:
-  // Poses in one stride of two steps. Few and fixed, so a crowd shows a handful of looks (the
-  // renderer keeps a picture of each) rather than a new one every frame.
-  static constexpr int Poses = 8;
+  // Poses in one stride of two steps: upright, up and leaning one way, upright, up and leaning
+  // the other. Few and fixed, so a crowd shows a handful of looks (the renderer keeps a picture
+  // of each) rather than a new one every frame: eight poses cost the 500-mob marching draw
+  // twice what four do, for a shamble that reads the same.
+  static constexpr int Poses = 4;
   // Of the body's height: how high a step lifts it, how far its top leans aside.
   static constexpr float Bob = 0.07f;
   static constexpr float Lean = 0.09f;

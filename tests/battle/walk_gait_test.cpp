@@ -130,7 +130,7 @@ TEST_F(WalkGaitTest, ACrowdShowsOnlyAFewPosesOfEachBody) {
     }
   }
   EXPECT_LE(looks.size(), static_cast<size_t>(WalkGait::Poses));
-  EXPECT_GE(looks.size(), 4u);
+  EXPECT_GE(looks.size(), 3u) << "upright, and leaning each way";
 }
 
 TEST_F(WalkGaitTest, ASlowedWalkerStaysBlueAndAFallenOneStandsStraight) {
