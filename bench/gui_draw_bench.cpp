@@ -3,6 +3,7 @@
 // The budget is a 60 Hz frame (16.7 ms) shared with the step; drawing must stay far inside it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "frame/game.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/world_renderer.h"
+#include "platform/time/frame_loop.h"
 
 namespace bulwark {
 namespace {
@@ -160,26 +162,41 @@ BENCHMARK(BM_DrawBattleWorldMarching)->Arg(500)->Unit(benchmark::kMillisecond)->
 
 BENCHMARK(BM_DrawBattleFrame)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The whole frame, GUI and all, while the crowd walks and fights between frames (the steps are
-// not timed): the health bars and markers follow it, and what is cached from frame to frame
-// must serve a moving picture.
+// The whole frame, GUI and all, while the crowd walks and fights between frames: the health bars
+// and markers follow it, and what is cached from frame to frame must serve a moving picture. Only
+// the frame's drawing is timed (from the end of the work before it to the end of its draw phase,
+// and the present), not the step: each step's own frame is the one drawn, as in play.
 void BM_DrawBattleFrameMarching(benchmark::State& state) {
   DrawBench bench(static_cast<int>(state.range(0)));
   if (!bench.Ready()) {
     state.SkipWithError("the battle could not be set up");
     return;
   }
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point drawStart;
+  Clock::time_point drawEnd;
+  FrameLoop& loop = bench.Session().Loop();
+  // Last of the phase before the draw, and after the window's own draw.
+  const LoopHookId before = loop.Add(FramePhase::CameraWidgets, [&] { drawStart = Clock::now(); });
+  const LoopHookId after = loop.Add(FramePhase::Draw, [&] { drawEnd = Clock::now(); });
   for (auto _ : state) {
-    state.PauseTiming();
     bench.Session().Step(1);
-    state.ResumeTiming();
-    bench.Window().DrawFrame();
+    const Clock::time_point presentStart = Clock::now();
     bench.Sdl().Present();
+    const Clock::time_point presentEnd = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(drawEnd - drawStart).count() +
+                           std::chrono::duration<double>(presentEnd - presentStart).count());
   }
+  loop.Remove(before);
+  loop.Remove(after);
   state.counters["mobs"] = static_cast<double>(bench.Mobs());
 }
 
-BENCHMARK(BM_DrawBattleFrameMarching)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawBattleFrameMarching)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace bulwark
