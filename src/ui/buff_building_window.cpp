@@ -23,27 +23,28 @@ namespace bulwark {
 void BuffBuildingWindow::Build(const GuiKit& kit, SceneObject& frame) {
   HeaderText = FrameTitle(frame);
 
+  namespace Place = GuiLayout::Building;
   SceneObject& info =
-      MakeCard(frame, "BuffBuildingInfoCard", glm::vec2(0, -176), glm::vec2(420, 180));
+      MakeCard(frame, "BuffBuildingInfoCard", Place::BuffInfoPosition, Place::BuffInfoSize);
   CurrentLevelText =
-      &MakeLabel(info, "BuffBuildingLevel", "", 30.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -36), glm::vec2(380, 40)), true);
-  Description = &MakeLabel(info, "BuffBuildingDescription", "", 24.0f,
-                           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -112), glm::vec2(380, 84)));
+      &MakeLabel(info, "BuffBuildingLevel", "", Place::LevelFont, Place::Level.Layout(), true);
+  Description = &MakeLabel(info, "BuffBuildingDescription", "", Place::BuffDescriptionFont,
+                           Place::BuffDescription.Layout());
   Description->Color = GuiPalette::MutedText;
 
   SceneObject& price =
-      MakeCard(frame, "BuffBuildingPriceCard", glm::vec2(0, -356), glm::vec2(420, 130));
+      MakeCard(frame, "BuffBuildingPriceCard", Place::BuffPricePosition, Place::BuffPriceSize);
   Label& priceTitle =
-      MakeLabel(price, "BuffBuildingPriceTitle", Strings::GetDefault("buff_building_price"), 22.0f,
-                Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -28), glm::vec2(380, 30)));
+      MakeLabel(price, "BuffBuildingPriceTitle", Strings::GetDefault("buff_building_price"),
+                Place::PriceTitleFont, Place::PriceTitle.Layout());
   priceTitle.Color = GuiPalette::MutedText;
-  UpgradeCost =
-      &MakePriceRow(price, "BuffBuildingHardCost", GuiPalette::Hard, glm::vec2(0, -20), 130, 30);
+  UpgradeCost = &MakePriceRow(price, "BuffBuildingHardCost", GuiPalette::Hard,
+                              glm::vec2(0.0f, Place::PriceY), Place::BuffPriceWidth,
+                              Place::PriceFont);
 
   UpgradeButton =
       &kit.Button(frame, UpgradeButtonName, Strings::GetDefault("buff_building_upgrade"),
-                  glm::vec2(0.5f, 0.0f), glm::vec2(0, 96), glm::vec2(320, 92), GuiPalette::Action);
+                  Place::Upgrade, GuiPalette::Action);
   if (Label* caption = GuiKit::CaptionOf(*UpgradeButton)) caption->Bold = true;
 }
 

@@ -444,5 +444,60 @@ inline constexpr GuiPlace Chevron{Right, {-24.0f, 0.0f}, {32.0f, 56.0f}};
 inline constexpr float ChevronFont = 44.0f;
 }  // namespace ChooseHero
 
+// The town's buildings: an info card (level, what it gives) and a price card over the upgrade
+// button. The pub shows its income too, and its coins and bolts side by side.
+namespace Building {
+inline constexpr GuiPlace Level{Top, {0.0f, -36.0f}, {380.0f, 40.0f}};
+inline constexpr float LevelFont = 30.0f;
+inline constexpr GuiPlace PriceTitle{Top, {0.0f, -28.0f}, {380.0f, 30.0f}};
+inline constexpr float PriceTitleFont = 22.0f;
+inline constexpr float PriceFont = 30.0f;
+inline constexpr float PriceY = -20.0f;
+inline constexpr GuiPlace Upgrade{Bottom, {0.0f, 96.0f}, {320.0f, 92.0f}};
+// The pub.
+inline constexpr glm::vec2 PubInfoPosition{0.0f, -186.0f};
+inline constexpr glm::vec2 PubInfoSize{420.0f, 200.0f};
+inline constexpr GuiPlace PubIncome{Top, {0.0f, -78.0f}, {380.0f, 34.0f}};
+inline constexpr float PubIncomeFont = 26.0f;
+inline constexpr GuiPlace PubDescription{Bottom, {0.0f, 50.0f}, {380.0f, 76.0f}};
+// Before the pub is built its text is alone on the card and takes its middle.
+inline constexpr GuiPlace PubSiteDescription{Centre, {0.0f, 0.0f}, {380.0f, 150.0f}};
+inline constexpr float PubDescriptionFont = 22.0f;
+inline constexpr glm::vec2 PubPricePosition{0.0f, -382.0f};
+inline constexpr glm::vec2 PubPriceSize{420.0f, 136.0f};
+inline constexpr float PubSoftX = -88.0f;
+inline constexpr float PubSoftWidth = 170.0f;
+inline constexpr float PubBoltsX = 104.0f;
+inline constexpr float PubBoltsWidth = 150.0f;
+// The restorable buildings.
+inline constexpr glm::vec2 BuffInfoPosition{0.0f, -176.0f};
+inline constexpr glm::vec2 BuffInfoSize{420.0f, 180.0f};
+inline constexpr GuiPlace BuffDescription{Top, {0.0f, -112.0f}, {380.0f, 84.0f}};
+inline constexpr float BuffDescriptionFont = 24.0f;
+inline constexpr glm::vec2 BuffPricePosition{0.0f, -356.0f};
+inline constexpr glm::vec2 BuffPriceSize{420.0f, 130.0f};
+inline constexpr float BuffPriceWidth = 130.0f;
+}  // namespace Building
+
+// A hero's promotions: a tree of stage cards in columns, arrows between the columns.
+namespace Promotions {
+inline constexpr GuiPlace Subtitle{Top, {0.0f, -84.0f}, {380.0f, 30.0f}};
+inline constexpr float SubtitleFont = 22.0f;
+inline constexpr GuiPlace Tree{Top, {0.0f, -374.0f}, {460.0f, 540.0f}};
+inline constexpr glm::vec2 SlotSize{120.0f, 164.0f};
+inline constexpr float SlotSpacing = 184.0f;
+inline constexpr float ColumnX[3] = {-150.0f, 0.0f, 150.0f};
+inline constexpr glm::vec2 ArrowSize{30.0f, 30.0f};
+inline constexpr float ArrowFont = 22.0f;
+inline constexpr glm::vec2 PortraitPosition{0.0f, -46.0f};
+inline constexpr float PortraitSize = 68.0f;
+inline constexpr GuiPlace Level{Bottom, {0.0f, 58.0f}, {112.0f, 30.0f}};
+inline constexpr float LevelFont = 22.0f;
+// A row of coloured marks, one per spell of the stage.
+inline constexpr float SpellMark = 22.0f;
+inline constexpr float SpellGap = 6.0f;
+inline constexpr GuiPlace Spells{Bottom, {0.0f, 24.0f}, {112.0f, SpellMark}};
+}  // namespace Promotions
+
 }  // namespace GuiLayout
 }  // namespace bulwark

@@ -19,10 +19,11 @@ namespace bulwark {
 
 namespace {
 
-constexpr glm::vec2 SlotSize{120.0f, 164.0f};
-constexpr float SlotSpacing = 184.0f;
-constexpr float ColumnX[3] = {-150.0f, 0.0f, 150.0f};
-constexpr float SpellMark = 22.0f;
+namespace Place = GuiLayout::Promotions;
+constexpr glm::vec2 SlotSize = Place::SlotSize;
+constexpr float SlotSpacing = Place::SlotSpacing;
+constexpr const float (&ColumnX)[3] = Place::ColumnX;
+constexpr float SpellMark = Place::SpellMark;
 
 // The vertical centre of entry `index` of a column of `count`, the column centred on 0.
 float RowY(size_t index, size_t count) {
@@ -58,12 +59,10 @@ void PromotionTreeWindow::Build(const GuiKit& kit, SceneObject& frame) {
   _kit = &kit;
   _title = FrameTitle(frame);
   Label& subtitle =
-      MakeLabel(frame, "PromotionTreeSubtitle", Strings::GetDefault("promotion_tree_title"), 22.0f,
-                Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -84), glm::vec2(380, 30)));
+      MakeLabel(frame, "PromotionTreeSubtitle", Strings::GetDefault("promotion_tree_title"),
+                Place::SubtitleFont, Place::Subtitle.Layout());
   subtitle.Color = GuiPalette::MutedText;
-  _mainContainer = Element(frame, "PromotionTreeContainer",
-                           Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -374), glm::vec2(460, 540)))
-                       .get();
+  _mainContainer = Element(frame, "PromotionTreeContainer", Place::Tree.Layout()).get();
 }
 
 void PromotionTreeWindow::Bind(Game& game) {
@@ -140,8 +139,9 @@ void PromotionTreeWindow::AddColumn(const std::vector<const HeroPromotionBalance
 void PromotionTreeWindow::AddArrows(size_t count, float x) {
   for (size_t i = 0; i < count; ++i) {
     Label& arrow =
-        MakeLabel(*_mainContainer, "PromotionArrow" + std::to_string(i), "\u25B6", 22.0f,
-                  Anchored(glm::vec2(0.5f), glm::vec2(x, RowY(i, count)), glm::vec2(30, 30)));
+        MakeLabel(*_mainContainer, "PromotionArrow" + std::to_string(i), "\u25B6",
+                  Place::ArrowFont,
+                  Anchored(GuiLayout::Centre, glm::vec2(x, RowY(i, count)), Place::ArrowSize));
     arrow.Color = GuiPalette::MutedText;
   }
 }
@@ -149,8 +149,8 @@ void PromotionTreeWindow::AddArrows(size_t count, float x) {
 PromotionHeroSlot& PromotionTreeWindow::AddSlot(const HeroPromotionBalance& stage, int32_t depth,
                                                 int32_t variant, glm::vec2 position) {
   const std::string name = SlotName(depth, variant);
-  GameButton& button = _kit->Button(*_mainContainer, name, "", glm::vec2(0.5f), position, SlotSize,
-                                    GuiPalette::Card);
+  GameButton& button = _kit->Button(*_mainContainer, name, "", GuiLayout::Centre, position,
+                                    SlotSize, GuiPalette::Card);
   SceneObject& object = *button.Object();
   PromotionHeroSlot& slot = object.AddBehaviour<PromotionHeroSlot>();
   slot.SelfButton = &button;
@@ -173,31 +173,29 @@ PromotionHeroSlot& PromotionTreeWindow::AddSlot(const HeroPromotionBalance& stag
     }
   }
 
-  MakePortrait(object, name + "Icon", glm::vec2(0.5f, 1.0f), glm::vec2(0, -46), 68.0f)
+  MakePortrait(object, name + "Icon", GuiLayout::Top, Place::PortraitPosition, Place::PortraitSize)
       .Show(stage.Icon,
             _heroBalance != nullptr ? Strings::GetDefault(_heroBalance->GetName()) : std::string());
   slot.HeroLevelRequirements = &MakeLabel(
       object, name + "Level",
-      Strings::GetDefault("level_short") + " " + std::to_string(stage.LevelRequired), 22.0f,
-      Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 58), glm::vec2(112, 30)), true);
+      Strings::GetDefault("level_short") + " " + std::to_string(stage.LevelRequired),
+      Place::LevelFont, Place::Level.Layout(), true);
 
   std::vector<std::string> spells;
   if (!stage.Ability.empty()) spells.push_back(stage.Ability);
   for (const auto& buff : stage.Buffs) {
     if (buff != nullptr) spells.push_back(buff->Icon.empty() ? buff->Id : buff->Icon);
   }
-  std::shared_ptr<SceneObject> marks =
-      Element(object, name + "Spells",
-              Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 24), glm::vec2(112, SpellMark)));
+  std::shared_ptr<SceneObject> marks = Element(object, name + "Spells", Place::Spells.Layout());
   slot.SpellsContainer = marks.get();
   slot.SpellCount = static_cast<int32_t>(spells.size());
-  const float step = SpellMark + 6.0f;
+  const float step = SpellMark + Place::SpellGap;
   for (size_t i = 0; i < spells.size(); ++i) {
     const float x =
         (static_cast<float>(i) - (static_cast<float>(spells.size()) - 1.0f) * 0.5f) * step;
     std::shared_ptr<SceneObject> mark =
         Element(*marks, name + "Spell" + std::to_string(i),
-                Anchored(glm::vec2(0.5f), glm::vec2(x, 0), glm::vec2(SpellMark)));
+                Anchored(GuiLayout::Centre, glm::vec2(x, 0.0f), glm::vec2(SpellMark)));
     Image& icon = Fill(*mark, PortraitColor(spells[i]), false, 0.0f);
     icon.Shape = ImageShape::Circle;
   }

@@ -35,33 +35,34 @@ int64_t IncomePerMinute(int64_t income, float period) {
 void PubWindow::Build(const GuiKit& kit, SceneObject& frame) {
   if (Label* title = FrameTitle(frame)) title->Value = Strings::GetDefault("pub_window_title");
 
-  SceneObject& info = MakeCard(frame, "PubWindowInfoCard", glm::vec2(0, -186), glm::vec2(420, 200));
+  namespace Place = GuiLayout::Building;
+  SceneObject& info =
+      MakeCard(frame, "PubWindowInfoCard", Place::PubInfoPosition, Place::PubInfoSize);
   CurrentLevelText =
-      &MakeLabel(info, "PubWindowLevel", "", 30.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -36), glm::vec2(380, 40)), true);
-  IncomeValue =
-      &MakeLabel(info, "PubWindowIncome", "", 26.0f,
-                 Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -78), glm::vec2(380, 34)), true);
+      &MakeLabel(info, "PubWindowLevel", "", Place::LevelFont, Place::Level.Layout(), true);
+  IncomeValue = &MakeLabel(info, "PubWindowIncome", "", Place::PubIncomeFont,
+                           Place::PubIncome.Layout(), true);
   IncomeValue->Color = GuiPalette::Soft;
-  Description = &MakeLabel(info, "PubWindowDescription", "", 22.0f,
-                           Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 50), glm::vec2(380, 76)));
+  Description = &MakeLabel(info, "PubWindowDescription", "", Place::PubDescriptionFont,
+                           Place::PubDescription.Layout());
   Description->Color = GuiPalette::MutedText;
 
   // Both prices of the next level side by side: coins and bolts.
   SceneObject& price =
-      MakeCard(frame, "PubWindowPriceCard", glm::vec2(0, -382), glm::vec2(420, 136));
+      MakeCard(frame, "PubWindowPriceCard", Place::PubPricePosition, Place::PubPriceSize);
   Label& priceTitle =
-      MakeLabel(price, "PubWindowPriceTitle", Strings::GetDefault("pub_window_price"), 22.0f,
-                Anchored(glm::vec2(0.5f, 1.0f), glm::vec2(0, -28), glm::vec2(380, 30)));
+      MakeLabel(price, "PubWindowPriceTitle", Strings::GetDefault("pub_window_price"),
+                Place::PriceTitleFont, Place::PriceTitle.Layout());
   priceTitle.Color = GuiPalette::MutedText;
-  UpgradeCost =
-      &MakePriceRow(price, "PubWindowSoftCost", GuiPalette::Soft, glm::vec2(-88, -20), 170, 30);
-  BoltsRequired =
-      &MakePriceRow(price, "PubWindowBolts", GuiPalette::Bolts, glm::vec2(104, -20), 150, 30, true);
+  UpgradeCost = &MakePriceRow(price, "PubWindowSoftCost", GuiPalette::Soft,
+                              glm::vec2(Place::PubSoftX, Place::PriceY), Place::PubSoftWidth,
+                              Place::PriceFont);
+  BoltsRequired = &MakePriceRow(price, "PubWindowBolts", GuiPalette::Bolts,
+                                glm::vec2(Place::PubBoltsX, Place::PriceY), Place::PubBoltsWidth,
+                                Place::PriceFont, true);
 
-  UpgradeButton =
-      &kit.Button(frame, UpgradeButtonName, Strings::GetDefault("pub_window_upgrade"),
-                  glm::vec2(0.5f, 0.0f), glm::vec2(0, 96), glm::vec2(320, 92), GuiPalette::Action);
+  UpgradeButton = &kit.Button(frame, UpgradeButtonName, Strings::GetDefault("pub_window_upgrade"),
+                              Place::Upgrade, GuiPalette::Action);
   UpgradeCaption = GuiKit::CaptionOf(*UpgradeButton);
   if (UpgradeCaption != nullptr) UpgradeCaption->Bold = true;
 }
@@ -92,8 +93,8 @@ void PubWindow::UpdateContent() {
   // Alone on the card, the site's text takes its middle.
   if (Description != nullptr) {
     Description->Object()->Layout =
-        buildStage ? Anchored(glm::vec2(0.5f), glm::vec2(0, 0), glm::vec2(380, 150))
-                   : Anchored(glm::vec2(0.5f, 0.0f), glm::vec2(0, 50), glm::vec2(380, 76));
+        buildStage ? GuiLayout::Building::PubSiteDescription.Layout()
+                   : GuiLayout::Building::PubDescription.Layout();
   }
 
   // Before a game with a pub is bound, the card shows a fresh pub without prices.
