@@ -116,8 +116,11 @@ void Simulator::CastReadySpells() {
   if (game.ResourceSystem == nullptr) return;
   const int64_t mana = game.ResourceSystem->GetResource(ResourceIds::Mana).Amount;
   std::vector<PrefabView*> ready;
-  for (Entity hero : world.GetFilter(Include<SpellCommandComponent, PrefabViewComponent>{},
-                                     Exclude<AbilityCooldownTimer, HeroClickEvent>{})) {
+  if (_casters == nullptr) {
+    _casters = &world.GetFilter(Include<SpellCommandComponent, PrefabViewComponent>{},
+                                Exclude<AbilityCooldownTimer, HeroClickEvent>{});
+  }
+  for (Entity hero : *_casters) {
     const SpellCommandComponent& command = world.Get<SpellCommandComponent>(hero);
     if (command.Spell == nullptr || mana < command.ManaCost) continue;
     if (PrefabView* view = world.Get<PrefabViewComponent>(hero).ViewObject) ready.push_back(view);
@@ -137,7 +140,8 @@ void Simulator::CastReadySpells() {
 std::optional<int64_t> Simulator::WallHp() {
   Game& game = _session.GetGame();
   World& world = game.GetWorld();
-  for (Entity wall : world.GetFilter(Include<BattleWall, HealthCurrentComponent>{})) {
+  if (_walls == nullptr) _walls = &world.GetFilter(Include<BattleWall, HealthCurrentComponent>{});
+  for (Entity wall : *_walls) {
     return static_cast<int64_t>(world.Get<HealthCurrentComponent>(wall).Value);
   }
   return std::nullopt;

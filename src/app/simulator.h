@@ -104,6 +104,10 @@ class Simulator {
   GameSession& _session;
   SimulatorOptions _options;
   std::unique_ptr<AutoUpgrader> _upgrader;
+  // The game's filters asked every step, found once: a game keeps its world, and a world its
+  // filters, for as long as it lives.
+  Filter* _walls = nullptr;
+  Filter* _casters = nullptr;
 };
 
 // `bulwark simulate`: plays the battles, rows on `out`, progress on `progress`. The exit status.

@@ -39,7 +39,13 @@ void Weapon::OnCloned(const CloneMap& map) {
 
 GunAudioComponent* Weapon::Audio() const {
   SceneObject* object = Object();
-  return object != nullptr ? object->GetBehaviour<GunAudioComponent>() : nullptr;
+  if (object == nullptr) return nullptr;
+  if (_audio.Object != object || _audio.Stamp != object->BehavioursStamp()) {
+    _audio.Object = object;
+    _audio.Stamp = object->BehavioursStamp();
+    _audio.Found = object->GetBehaviour<GunAudioComponent>();
+  }
+  return _audio.Found;
 }
 
 void Weapon::Shot(Scheduler* scheduler) {

@@ -37,7 +37,21 @@ class Weapon : public ClonableBehaviour<Weapon> {
   void OnCloned(const CloneMap& map) override;
 
  private:
+  // The last answer of Audio(), good while the object and its list of behaviours are the same.
+  // A copy starts without one: it sits on another object.
+  struct AudioLookup {
+    const SceneObject* Object = nullptr;
+    uint64_t Stamp = 0;
+    class GunAudioComponent* Found = nullptr;
+    AudioLookup() = default;
+    AudioLookup(const AudioLookup&) {}
+    AudioLookup& operator=(const AudioLookup&) {
+      Object = nullptr;
+      return *this;
+    }
+  };
   int _shots = 0;
+  mutable AudioLookup _audio;
 };
 
 struct WeaponViewComponent {

@@ -70,5 +70,28 @@ TEST_F(WeaponFlashTest, WithoutASchedulerOrAFlashOrAGunSoundAShotStillCounts) {
   EXPECT_EQ(weapon.Audio(), nullptr);
 }
 
+TEST_F(WeaponFlashTest, TheGunSoundIsTheOneOnTheWeaponNowAndACopyHearsItsOwn) {
+  EXPECT_EQ(weapon.Audio(), nullptr);
+  auto audio = std::make_shared<GunAudioComponent>(GunAudioServices{&mixer, &clips},
+                                                   GunAudioComponent::Clips{});
+  gun->AttachBehaviour(audio);
+  EXPECT_EQ(weapon.Audio(), audio.get()) << "a sound added after a silent look is heard";
+
+  std::shared_ptr<SceneObject> copy = gun->Clone();
+  const Weapon* copied = copy->GetBehaviour<Weapon>();
+  ASSERT_NE(copied, nullptr);
+  const GunAudioComponent* copiedAudio = copy->GetBehaviour<GunAudioComponent>();
+  ASSERT_NE(copiedAudio, nullptr);
+  EXPECT_EQ(copied->Audio(), copiedAudio) << "not the original's sound";
+
+  ASSERT_TRUE(gun->RemoveBehaviour(*audio));
+  EXPECT_EQ(weapon.Audio(), nullptr) << "a removed sound is not played";
+  auto again = std::make_shared<GunAudioComponent>(GunAudioServices{&mixer, &clips},
+                                                   GunAudioComponent::Clips{});
+  gun->AttachBehaviour(again);
+  EXPECT_EQ(weapon.Audio(), again.get());
+  EXPECT_EQ(copied->Audio(), copiedAudio) << "the copy keeps its own";
+}
+
 }  // namespace
 }  // namespace bulwark

@@ -298,6 +298,7 @@ SceneBehaviour& SceneObject::AttachBehaviour(std::shared_ptr<SceneBehaviour> beh
   behaviour->_objectPointer = this;
   behaviour->_enabled = false;
   _behaviours.push_back(std::move(behaviour));
+  ++_behavioursStamp;
   if (ShouldBeEnabled(result)) {
     result._enabled = true;
     result.OnEnable();
@@ -312,6 +313,7 @@ bool SceneObject::RemoveBehaviour(SceneBehaviour& behaviour) {
   if (it == _behaviours.end()) return false;
   std::shared_ptr<SceneBehaviour> keep = *it;
   _behaviours.erase(it);
+  ++_behavioursStamp;
   if (keep->_enabled) {
     keep->_enabled = false;
     keep->OnDisable();
@@ -355,6 +357,7 @@ void SceneObject::Destroy() {
       b->_objectPointer = nullptr;
     }
     o->_behaviours.clear();
+    ++o->_behavioursStamp;
     for (auto& child : o->_children)
       child->SetParentLink(nullptr);
     o->_children.clear();

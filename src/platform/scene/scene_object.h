@@ -158,6 +158,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // Detaches with OnDisable (if enabled) and OnDestroy; false if not here.
   bool RemoveBehaviour(SceneBehaviour& behaviour);
   const std::vector<std::shared_ptr<SceneBehaviour>>& Behaviours() const { return _behaviours; }
+  // Changes whenever a behaviour is attached or removed (or all go with the object), so that a
+  // lookup by type can be kept until the list changes.
+  uint64_t BehavioursStamp() const { return _behavioursStamp; }
 
   // T may be a behaviour class or an interface behaviours implement.
   template <class T>
@@ -258,6 +261,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Scene* _scene = nullptr;
   std::vector<std::shared_ptr<SceneObject>> _children;
   std::vector<std::shared_ptr<SceneBehaviour>> _behaviours;
+  uint64_t _behavioursStamp = 0;
 };
 
 // True while the object exists and is not destroyed.
