@@ -84,8 +84,10 @@ void TweenManager::Update(TimeBase base, float delta) {
   // Only those that existed when the update began; the list may grow meanwhile.
   const size_t count = _roots.size();
   for (size_t i = 0; i < count; ++i) {
+    // Looked at in place: only a node that runs is held, as its callbacks may change the list.
+    const Node& peek = *_roots[i];
+    if (peek.Killed || peek.Parent != nullptr || peek.Paused || peek.Base != base) continue;
     std::shared_ptr<Node> node = _roots[i];
-    if (node->Killed || node->Parent != nullptr || node->Paused || node->Base != base) continue;
     node->UpdateRoot(seconds);
   }
   _updating = false;
@@ -118,8 +120,12 @@ int TweenManager::KillAll(const void* target, bool complete) {
   int found = 0;
   const size_t count = _roots.size();
   for (size_t i = 0; i < count; ++i) {
+    // Looked at in place: only a node that is killed or searched is held, as kill callbacks
+    // may change the list.
+    const Node& peek = *_roots[i];
+    if (peek.Killed || peek.Parent != nullptr) continue;
+    if (peek.Target != target && !peek.Nests()) continue;
     std::shared_ptr<Node> node = _roots[i];
-    if (node->Killed || node->Parent != nullptr) continue;
     if (node->Target == target) {
       ++found;
       if (complete) {
@@ -131,7 +137,8 @@ int TweenManager::KillAll(const void* target, bool complete) {
       node->KillNested(target, found);
     }
   }
-  if (!_updating) Compact();
+  // Nothing killed here leaves nothing to sweep (what others killed goes at the next update).
+  if (found > 0 && !_updating) Compact();
   return found;
 }
 

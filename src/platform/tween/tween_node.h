@@ -88,6 +88,8 @@ class Node {
 
   // Kills nested nodes with the target; counts them.
   virtual void KillNested(const void* /*target*/, int& /*count*/) {}
+  // Whether this node may hold others (KillNested and HasNested can find something).
+  virtual bool Nests() const { return false; }
   virtual bool HasNested(const void* /*target*/) const { return false; }
 
  protected:
@@ -145,6 +147,7 @@ class SequenceNode final : public Node {
   void MeasureChanges() override;
   void KillNested(const void* target, int& count) override;
   bool HasNested(const void* target) const override;
+  bool Nests() const override { return true; }
 
  protected:
   void Startup() override;
