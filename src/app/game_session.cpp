@@ -377,6 +377,11 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
     if (session->_advertising->IsEliminated())
       return fail("another game is already running in this process", 1);
   }
+  // The GUI's users of the session's sound and adverts get them here, before the game is bound.
+  session->_gui->SetAdvertising(session->_advertising.get());
+  if (auto* settings =
+          dynamic_cast<SettingsPanel*>(session->_gui->Window(WindowKind::SettingsPanel)))
+    settings->SoundController = session->_sound.get();
   // The hero card names the spells of the heroes' stages.
   if (auto* hero = dynamic_cast<HeroWindow*>(session->_gui->Window(WindowKind::HeroWindow)))
     hero->Abilities = &session->_assembly->Abilities();
@@ -427,7 +432,10 @@ GameSession::~GameSession() {
   _navigation.Unhook();
   _loop.SetFixedStep(nullptr);
   _cheats.reset();
-  if (_gui != nullptr) _gui->Unbind();
+  if (_gui != nullptr) {
+    _gui->Unbind();
+    _gui->SetAdvertising(nullptr);
+  }
   _advertising.reset();
   _advertisingClient.reset();
   _game.reset();

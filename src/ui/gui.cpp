@@ -859,13 +859,18 @@ void Gui::BuildDropProfit() {
   }
 }
 
+void Gui::SetAdvertising(AdvertisingManager* advertising) {
+  _advertising = advertising;
+  if (auto* shop = dynamic_cast<ShopPanel*>(Window(WindowKind::ShopPanel)))
+    shop->Advertising = advertising;
+}
+
 void Gui::BindAdverts(Game& game) {
   // Cosmetic randomness only: the game's own stream stays untouched by a flight.
   DropProfit->Looks = &game.Platform().Random.Looks;
-  AdvertisingManager* advertising = AdvertisingManager::Instance();
-  if (advertising == nullptr || game.ResourceSystem == nullptr) return;
+  if (_advertising == nullptr || game.ResourceSystem == nullptr) return;
   _advertisingOffer =
-      std::make_unique<class AdvertisingMessage>(*advertising, *game.ResourceSystem);
+      std::make_unique<class AdvertisingMessage>(*_advertising, *game.ResourceSystem);
   class DropProfit* drop = DropProfit;
   Canvas* canvas = &_canvas;
   _advertisingOffer->SpawnFlyingCoins = [drop, canvas](const std::string& resourceId,

@@ -28,6 +28,7 @@
 
 namespace bulwark {
 
+class AdvertisingManager;
 class AdvertisingMessage;
 class AdvertisingOfferMessage;
 class AdvertisingPanel;
@@ -156,6 +157,9 @@ class Gui : public IGui {
   // windows), and the template of the restore price bubble shown there.
   SceneObject& MarkersContainer() const { return *_markers; }
   const std::shared_ptr<SceneObject>& RestoreBubbleTemplate() const { return _restoreBubble; }
+  // The advertising manager the post-battle offer and the shop's offers use from the next Bind
+  // on; null (the default) leaves both without adverts. Its owner keeps it alive while bound.
+  void SetAdvertising(AdvertisingManager* advertising);
   // The post-battle offer's logic, made when the game is bound with an advertising manager;
   // null otherwise. Its pending pop-ups are the battle end's.
   class AdvertisingMessage* AdvertisingOfferLogic() const { return _advertisingOffer.get(); }
@@ -228,6 +232,7 @@ class Gui : public IGui {
   LoopHookId _fadeHook = 0;
   LoopHookId _stepHook = 0;
   LoopHookId _widgetHook = 0;
+  AdvertisingManager* _advertising = nullptr;
   std::unique_ptr<class AdvertisingMessage> _advertisingOffer;
   CharacterDialog* _dialog = nullptr;
   TutorialArrow* _arrow = nullptr;

@@ -141,12 +141,10 @@ void SettingsPanel::Build(const GuiKit& kit, SceneObject& frame) {
 
 void SettingsPanel::Bind(Game& game) {
   SetPreferences(&game.Platform().Prefs, &game.Engine);
-  SoundController = bulwark::SoundController::Instance();
 }
 
 void SettingsPanel::Unbind() {
   SetPreferences(nullptr, nullptr);
-  SoundController = nullptr;
 }
 
 void SettingsPanel::SetPreferences(Preferences* prefs, EngineSettings* engine) {

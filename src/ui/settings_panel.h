@@ -27,7 +27,8 @@ class SettingsPanel final : public KindWindow<WindowKind::SettingsPanel> {
   // Amounts past four digits written short ("12.3K"); off by default.
   static constexpr const char* ShortNumbersPreference = "ShortNumbers";
 
-  // Null: the panel stores the music and sound switches itself, as the controller would.
+  // Given by whoever owns both (the session); it outlives the panel's binds. Null: the panel
+  // stores the music and sound switches itself, as the controller would.
   class SoundController* SoundController = nullptr;
   GameButton* SoundButton = nullptr;
   GameButton* MusicButton = nullptr;

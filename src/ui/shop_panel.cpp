@@ -180,9 +180,8 @@ void ShopPanel::CullBackdrop() {
 
 void ShopPanel::Bind(Game& game) {
   Unbind();
-  AdvertisingManager* advertising = AdvertisingManager::Instance();
-  if (advertising == nullptr || game.ResourceSystem == nullptr) return;
-  _offers = std::make_unique<ShopAdOffers>(*advertising, *game.ResourceSystem, game.GetWorld(),
+  if (Advertising == nullptr || game.ResourceSystem == nullptr) return;
+  _offers = std::make_unique<ShopAdOffers>(*Advertising, *game.ResourceSystem, game.GetWorld(),
                                            game.SingletonEntity, _cupsAdsMultiplier);
   _offers->CupsAdsButton = CupsAdsButton != nullptr ? CupsAdsButton->Object() : nullptr;
   _offers->BoltsAdsButton = BoltsAdsButton != nullptr ? BoltsAdsButton->Object() : nullptr;

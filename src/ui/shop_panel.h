@@ -14,6 +14,7 @@
 
 namespace bulwark {
 
+class AdvertisingManager;
 class Canvas;
 class DropProfit;
 class GameButton;
@@ -38,6 +39,8 @@ class ShopPanel final : public KindWindow<WindowKind::ShopPanel, true> {
   // Where positions are measured and how rewards fly; set by the GUI root, either may be null.
   const bulwark::Canvas* Canvas = nullptr;
   bulwark::DropProfit* DropProfit = nullptr;
+  // Given by whoever owns it (the session, through the GUI), before the game is bound.
+  AdvertisingManager* Advertising = nullptr;
 
   void Build(const GuiKit& kit, SceneObject& frame) override;
   // The offers need the running game's resources and the advertising manager; without a manager
