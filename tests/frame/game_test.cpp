@@ -241,6 +241,9 @@ TEST_F(GameTest, DestructionTearsDownBattleMetaIdleThenPostUpdateWhileTheWorldLi
             Concat({BattleCalls("Destroy"), MetaCalls("Destroy"), IdleBeforeModeChange("Destroy"),
                     IdleAfterModeChange("Destroy"), PostCalls("Destroy")}));
   EXPECT_TRUE(singletonAliveAtLastHook);
+  // The hook writes to this test's own variable: the next game, torn down after this body has
+  // returned, must not call it.
+  Hooks.OnDestroy.erase("post4");
   // The registration went with it: the next game is no duplicate.
   StartGame();
   EXPECT_FALSE(TheGame->IsEliminated());
