@@ -93,7 +93,20 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   Rebind();
 }
 
+void Animator::WriteFlag(int p, uint8_t value) {
+  if (_flags[p] == value) return;
+  _flags[p] = value;
+  ++_parametersStamp;
+}
+
+void Animator::WriteFloat(int p, float value) {
+  if (_floats[p] == value) return;
+  _floats[p] = value;
+  ++_parametersStamp;
+}
+
 void Animator::ResetParameters() {
+  ++_parametersStamp;
   _floats.clear();
   _flags.clear();
   if (_controller == nullptr) return;
@@ -130,14 +143,14 @@ int Find(const std::shared_ptr<const AnimatorController>& c, std::string_view na
 bool Animator::SetTrigger(std::string_view name) {
   const int p = Find(_controller, name, AnimatorParameterType::Trigger);
   if (p < 0) return false;
-  _flags[p] = 1;
+  WriteFlag(p, 1);
   return true;
 }
 
 bool Animator::ResetTrigger(std::string_view name) {
   const int p = Find(_controller, name, AnimatorParameterType::Trigger);
   if (p < 0) return false;
-  _flags[p] = 0;
+  WriteFlag(p, 0);
   return true;
 }
 
@@ -149,7 +162,7 @@ bool Animator::GetTrigger(std::string_view name) const {
 bool Animator::SetBool(std::string_view name, bool value) {
   const int p = Find(_controller, name, AnimatorParameterType::Bool);
   if (p < 0) return false;
-  _flags[p] = value ? 1 : 0;
+  WriteFlag(p, value ? 1 : 0);
   return true;
 }
 
@@ -161,7 +174,7 @@ bool Animator::GetBool(std::string_view name) const {
 bool Animator::SetFloat(std::string_view name, float value) {
   const int p = Find(_controller, name, AnimatorParameterType::Float);
   if (p < 0 || !std::isfinite(value)) return false;
-  _floats[p] = value;
+  WriteFloat(p, value);
   return true;
 }
 
@@ -183,19 +196,19 @@ bool Animator::ParameterFits(AnimatorParameterId id, AnimatorParameterType type)
 
 bool Animator::SetTrigger(AnimatorParameterId id) {
   if (!ParameterFits(id, AnimatorParameterType::Trigger)) return false;
-  _flags[id.Index] = 1;
+  WriteFlag(id.Index, 1);
   return true;
 }
 
 bool Animator::SetBool(AnimatorParameterId id, bool value) {
   if (!ParameterFits(id, AnimatorParameterType::Bool)) return false;
-  _flags[id.Index] = value ? 1 : 0;
+  WriteFlag(id.Index, value ? 1 : 0);
   return true;
 }
 
 bool Animator::SetFloat(AnimatorParameterId id, float value) {
   if (!ParameterFits(id, AnimatorParameterType::Float) || !std::isfinite(value)) return false;
-  _floats[id.Index] = value;
+  WriteFloat(id.Index, value);
   return true;
 }
 
@@ -376,18 +389,23 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
 }
 
 int Animator::TakeTransition() {
+  // Conditions read only the parameters, and the choice only them and the state, unless a
+  // transition waits for an exit time.
+  if (_quietState == _state && _quietStamp == _parametersStamp) return -1;
   const AnimatorController& c = *_controller;
   const AnimatorController::State& s = c.States()[_state];
+  bool timed = false;
   auto eligible = [&](size_t index) {
     const AnimatorController::Transition& t = c.Transitions()[index];
     if (t.From < 0 && t.To == _state && !t.CanTransitionToSelf) return false;
+    if (t.ExitTime) timed = true;
     if (t.ExitTime && _time < *t.ExitTime * s.Length) return false;
     return ConditionsHold(t);
   };
   auto take = [&](size_t index) {
     for (const AnimatorController::Condition& cond : c.Transitions()[index].Conditions) {
       if (c.Parameters()[cond.Parameter].Type == AnimatorParameterType::Trigger)
-        _flags[cond.Parameter] = 0;
+        WriteFlag(cond.Parameter, 0);
     }
     return static_cast<int>(index);
   };
@@ -396,6 +414,10 @@ int Animator::TakeTransition() {
   }
   for (size_t index : s.Transitions) {
     if (eligible(index)) return take(index);
+  }
+  if (!timed) {
+    _quietState = _state;
+    _quietStamp = _parametersStamp;
   }
   return -1;
 }

@@ -178,8 +178,18 @@ class Animator : public ClonableBehaviour<Animator> {
   bool _enabledSelf = true;
   bool _registered = false;
 
+  // Every parameter write goes through these, so that a change moves the stamp.
+  void WriteFlag(int p, uint8_t value);
+  void WriteFloat(int p, float value);
+
   std::vector<float> _floats;
   std::vector<uint8_t> _flags;  // bools and triggers
+  // Moves whenever a parameter changes value (or all are reset).
+  uint64_t _parametersStamp = 1;
+  // The state in which no transition could be taken with the parameters of `_quietStamp`, and
+  // none of whose transitions waits for an exit time: nothing to look at until one changes.
+  int _quietState = -1;
+  uint64_t _quietStamp = 0;
   int _state = -1;
   double _time = 0.0;
   // The next event to fire: its loop and its index in the state's events.

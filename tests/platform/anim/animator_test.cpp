@@ -196,6 +196,56 @@ TEST_F(AnimatorTest, ParametersFoundOnceDriveTheMachineAsTheirNamesDo) {
   EXPECT_EQ(a.CurrentStateName(), "Death");
 }
 
+struct QuietChangeCase {
+  const char* Name;
+  void (*Change)(Animator&);
+  const char* Reached;
+};
+
+class AnimatorQuietTest : public AnimatorTest,
+                          public ::testing::WithParamInterface<QuietChangeCase> {};
+
+// A state looked at and found with nothing to take hears every later change of a parameter, by
+// name or by id, at the next update.
+TEST_P(AnimatorQuietTest, ALaterChangeIsHeard) {
+  Animator& a = Make();
+  for (int i = 0; i < 3; ++i)
+    system.Update(0.1f);
+  ASSERT_EQ(a.CurrentStateName(), "Idle");
+  GetParam().Change(a);
+  system.Update(0.0f);
+  EXPECT_EQ(a.CurrentStateName(), GetParam().Reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryParameterKind, AnimatorQuietTest,
+    ::testing::Values(
+        QuietChangeCase{"TriggerByName", [](Animator& a) { a.SetTrigger("isAttacking"); },
+                        "Attack"},
+        QuietChangeCase{"TriggerById",
+                        [](Animator& a) {
+                          a.SetTrigger(
+                              a.FindParameter("TakeDamage", AnimatorParameterType::Trigger));
+                        },
+                        "Hurt"},
+        QuietChangeCase{"BoolByName", [](Animator& a) { a.SetBool("isDying", true); }, "Death"},
+        QuietChangeCase{"BoolById",
+                        [](Animator& a) {
+                          a.SetBool(a.FindParameter("isDying", AnimatorParameterType::Bool), true);
+                        },
+                        "Death"},
+        QuietChangeCase{"FloatByName", [](Animator& a) { a.SetFloat("movementSpeed", 0.5f); },
+                        "Walk"},
+        QuietChangeCase{"FloatById",
+                        [](Animator& a) {
+                          a.SetFloat(a.FindParameter("movementSpeed", AnimatorParameterType::Float),
+                                     0.5f);
+                        },
+                        "Walk"},
+        QuietChangeCase{"SameValueAgain", [](Animator& a) { a.SetFloat("movementSpeed", 0.0f); },
+                        "Idle"}),
+    [](const ::testing::TestParamInfo<QuietChangeCase>& info) { return info.param.Name; });
+
 struct MistypedIdCase {
   const char* Name;
   const char* Parameter;
