@@ -1,8 +1,6 @@
 // Building a running game from the command line's options.
 #include "app/game_session.h"
 
-#include "battle/gun_reload_sounds.h"
-
 #include "debug/cheat_tools.h"
 #include "ui/languages.h"
 #include "ui/strings.h"
