@@ -107,7 +107,10 @@ BENCHMARK(BM_CreateWithTwoComponents)
     ->Args({1'000'000, 1})
     ->Unit(benchmark::kMillisecond);
 
-void BM_RemoveOneComponent(benchmark::State& state) {
+// Times `change` over every entity of a populated world, with or without (range 1) a filter
+// watching both types; making and freeing the world are not timed.
+template <class Change>
+void TimeChangeOfEveryEntity(benchmark::State& state, Change change) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<World>();
@@ -116,12 +119,16 @@ void BM_RemoveOneComponent(benchmark::State& state) {
     std::vector<Entity> entities = world->AllEntities();
     state.ResumeTiming();
     for (Entity e : entities)
-      world->Del<Velocity>(e);
+      change(*world, e);
     state.PauseTiming();
     world.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RemoveOneComponent(benchmark::State& state) {
+  TimeChangeOfEveryEntity(state, [](World& world, Entity e) { world.Del<Velocity>(e); });
 }
 BENCHMARK(BM_RemoveOneComponent)
     ->Args({1'000'000, 0})
@@ -129,20 +136,7 @@ BENCHMARK(BM_RemoveOneComponent)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DestroyWithTwoComponents(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto world = std::make_unique<World>();
-    Populate(*world, state.range(0), false);
-    if (state.range(1) != 0) world->GetFilter(Include<Position, Velocity>{});
-    std::vector<Entity> entities = world->AllEntities();
-    state.ResumeTiming();
-    for (Entity e : entities)
-      world->Destroy(e);
-    state.PauseTiming();
-    world.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  TimeChangeOfEveryEntity(state, [](World& world, Entity e) { world.Destroy(e); });
 }
 BENCHMARK(BM_DestroyWithTwoComponents)
     ->Args({1'000'000, 0})

@@ -13,6 +13,7 @@
 #include "app/layout_dump.h"
 #include "console_test_support.h"
 #include "frame/game.h"
+#include "screen_dumps.h"
 #include "tutorial/tutorial_system.h"
 #include "ui/gui.h"
 #include "ui/languages.h"
@@ -33,11 +34,7 @@ bool IsLarge(const nlohmann::ordered_json& entry) {
   return size >= 24.0f || (entry.value("bold", false) && size >= 18.66f);
 }
 
-struct Screen {
-  std::string Name;
-  // Leads a fresh, played game to the screen.
-  std::function<void(GameSession&)> Open;
-};
+using screen_dumps::Screen;
 
 class LayoutContrastTest : public ::testing::TestWithParam<Language> {
  protected:
@@ -48,7 +45,7 @@ class LayoutContrastTest : public ::testing::TestWithParam<Language> {
     ASSERT_NE(_window, nullptr) << windowError.Message;
   }
 
-  using ScreenDumps = std::vector<std::pair<std::string, nlohmann::ordered_json>>;
+  using ScreenDumps = screen_dumps::Dumps;
 
   // The dump of each screen, made in a game started in `language`; made once per language for
   // both tests.
@@ -60,7 +57,6 @@ class LayoutContrastTest : public ::testing::TestWithParam<Language> {
   }
 
   ScreenDumps MakeDumps(Language language) {
-    ScreenDumps dumps;
     const std::vector<Screen> screens = {
         {"PrepareBattle", [](GameSession&) {}},
         {"Battle",
@@ -74,32 +70,7 @@ class LayoutContrastTest : public ::testing::TestWithParam<Language> {
         {"ShopPanel", [](GameSession& s) { s.Tap("ShopButton"); }},
         {"TalentsWindow", [](GameSession& s) { s.Tap("TalentsButton"); }},
     };
-    for (const Screen& screen : screens) {
-      test_support::TempFolder folder;
-      SessionError error;
-      auto session = console_test::StartSession(folder.Path(), 3, &error);
-      if (session == nullptr) {
-        ADD_FAILURE() << error.Message;
-        return dumps;
-      }
-      session->Prefs().SetInt(std::string(LanguagePref), static_cast<int>(language));
-      // Started again, so the language is read at start as a player's would be.
-      session.reset();
-      session = console_test::StartSession(folder.Path(), 3, &error);
-      if (session == nullptr) {
-        ADD_FAILURE() << error.Message;
-        return dumps;
-      }
-      session->GetGui().PrivacyPanel().Hide();
-      session->GetGame().TutorialSystem->ForceSkipAll();
-      {
-        Desktop desktop(*session, *_window);
-        screen.Open(*session);
-        desktop.RunFrames(40);
-        dumps.emplace_back(screen.Name, DescribeLayout(*session, glm::vec2(540, 960)));
-      }
-    }
-    return dumps;
+    return screen_dumps::DumpScreens(*_window, screens, language, std::nullopt, 40);
   }
 
   std::unique_ptr<SdlWindow> _window;

@@ -17,6 +17,7 @@
 #include "app/layout_dump.h"
 #include "console_test_support.h"
 #include "frame/game.h"
+#include "screen_dumps.h"
 #include "tutorial/tutorial_system.h"
 #include "ui/gui.h"
 #include "ui/languages.h"
@@ -51,10 +52,10 @@ struct Box {
 };
 
 std::string Describe(const Json& e) {
-  std::string text = e.value("layer", std::string()) + "/" + e["name"].get<std::string>() + " at " +
-                     std::to_string(e["x"].get<float>()) + "," + std::to_string(e["y"].get<float>()) +
-                     " " + std::to_string(e["w"].get<float>()) + "x" +
-                     std::to_string(e["h"].get<float>());
+  std::string text =
+      e.value("layer", std::string()) + "/" + e["name"].get<std::string>() + " at " +
+      std::to_string(e["x"].get<float>()) + "," + std::to_string(e["y"].get<float>()) + " " +
+      std::to_string(e["w"].get<float>()) + "x" + std::to_string(e["h"].get<float>());
   if (e.contains("text")) text += " \"" + e["text"].get<std::string>() + "\"";
   return text;
 }
@@ -64,7 +65,9 @@ bool IsLarge(const Json& entry) {
   return size >= 24.0f || (entry.value("bold", false) && size >= 18.66f);
 }
 
-bool Shown(const Json& e) { return e["w"].get<float>() > 0.0f && e["h"].get<float>() > 0.0f; }
+bool Shown(const Json& e) {
+  return e["w"].get<float>() > 0.0f && e["h"].get<float>() > 0.0f;
+}
 
 // Elements that reach past the screen by design: the shop's dotted backdrop drifts under its
 // window's frame; the bars and names over the world follow what they mark.
@@ -74,28 +77,7 @@ bool MayLeaveTheScreen(const Json& e) {
          layer == "MarkersContainer";
 }
 
-// A game past the privacy notice and the tutorial, started in `language` at `percent` %, both
-// kept in the preferences and read at start as a player's would be.
-std::unique_ptr<GameSession> StartPlayed(const test_support::TempFolder& folder, Language language,
-                                         int percent) {
-  SessionError error;
-  auto session = console_test::StartSession(folder.Path(), 3, &error);
-  if (session == nullptr) {
-    ADD_FAILURE() << error.Message;
-    return nullptr;
-  }
-  session->Prefs().SetInt(std::string(LanguagePref), static_cast<int>(language));
-  session->Prefs().SetInt(SettingsPanel::UiScalePreference, percent);
-  session.reset();
-  session = console_test::StartSession(folder.Path(), 3, &error);
-  if (session == nullptr) {
-    ADD_FAILURE() << error.Message;
-    return nullptr;
-  }
-  session->GetGui().PrivacyPanel().Hide();
-  session->GetGame().TutorialSystem->ForceSkipAll();
-  return session;
-}
+using screen_dumps::StartPlayed;
 
 using Param = std::tuple<Language, int>;
 
@@ -108,15 +90,10 @@ class LayoutScaleTest : public ::testing::TestWithParam<Param> {
     ASSERT_NE(_window, nullptr) << windowError.Message;
   }
 
-  struct Screen {
-    std::string Name;
-    std::function<void(GameSession&)> Open;
-  };
-
   // The dump of each screen a player meets, in a game started at the language and scale.
   std::vector<std::pair<std::string, Json>> Dumps() {
     const auto [language, percent] = GetParam();
-    const std::vector<Screen> screens = {
+    const std::vector<screen_dumps::Screen> screens = {
         {"PrepareBattle", [](GameSession&) {}},
         {"Battle",
          [](GameSession& s) {
@@ -139,19 +116,7 @@ class LayoutScaleTest : public ::testing::TestWithParam<Param> {
            s.GetGui().OpenWindow(WindowKind::ResultWindow, WindowPriority::Low, Entity{});
          }},
     };
-    std::vector<std::pair<std::string, Json>> dumps;
-    for (const Screen& screen : screens) {
-      test_support::TempFolder folder;
-      auto session = StartPlayed(folder, language, percent);
-      if (session == nullptr) return dumps;
-      {
-        Desktop desktop(*session, *_window);
-        screen.Open(*session);
-        desktop.RunFrames(90);
-        dumps.emplace_back(screen.Name, DescribeLayout(*session, glm::vec2(540, 960)));
-      }
-    }
-    return dumps;
+    return screen_dumps::DumpScreens(*_window, screens, language, percent, 90);
   }
 
   std::unique_ptr<SdlWindow> _window;
@@ -245,14 +210,13 @@ TEST(UiScaleTest, TheWholeLayoutGrowsWithTheScale) {
   EXPECT_GT(large["fontSize"].get<float>(), normal["fontSize"].get<float>() * 1.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScalesAndLanguages, LayoutScaleTest,
-    ::testing::Combine(::testing::Values(Language::English, Language::Russian),
-                       ::testing::Values(90, 100, 115, 130)),
-    [](const ::testing::TestParamInfo<Param>& info) {
-      return std::string(InfoOf(std::get<0>(info.param)).Code) + "_" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(ScalesAndLanguages, LayoutScaleTest,
+                         ::testing::Combine(::testing::Values(Language::English, Language::Russian),
+                                            ::testing::Values(90, 100, 115, 130)),
+                         [](const ::testing::TestParamInfo<Param>& info) {
+                           return std::string(InfoOf(std::get<0>(info.param)).Code) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace bulwark

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <utility>
 #include <cstring>
 #include <span>
 #include <unordered_map>
@@ -282,16 +283,24 @@ void WorldRenderer::AddBox(const SceneObject& object, const Shape& shape, const 
   }
 }
 
-void WorldRenderer::AddQuad(const SceneObject& object, const Shape& shape, const glm::mat4& m,
-                            const View& view) {
-  const glm::vec3 size = glm::abs(shape.Size);
-  // The quad spans the two largest axes; the smallest is its normal.
+namespace {
+
+// The two axes a flat shape (a quad, a ring) spans: the largest two of its size; the smallest is
+// its normal.
+std::pair<int, int> FlatAxes(const glm::vec3& size) {
   int normalAxis = 0;
   for (int i = 1; i < 3; ++i) {
     if (size[i] < size[normalAxis]) normalAxis = i;
   }
-  const int b = (normalAxis + 1) % 3;
-  const int c = (normalAxis + 2) % 3;
+  return {(normalAxis + 1) % 3, (normalAxis + 2) % 3};
+}
+
+}  // namespace
+
+void WorldRenderer::AddQuad(const SceneObject& object, const Shape& shape, const glm::mat4& m,
+                            const View& view) {
+  const glm::vec3 size = glm::abs(shape.Size);
+  const auto [b, c] = FlatAxes(size);
   static constexpr float kCornerSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   std::array<glm::vec3, 4> corners;
   for (int i = 0; i < 4; ++i) {
@@ -315,12 +324,7 @@ void WorldRenderer::AddQuad(const SceneObject& object, const Shape& shape, const
 void WorldRenderer::AddRing(const SceneObject& object, const Shape& shape, const glm::mat4& m,
                             const View& view) {
   const glm::vec3 size = glm::abs(shape.Size);
-  int normalAxis = 0;
-  for (int i = 1; i < 3; ++i) {
-    if (size[i] < size[normalAxis]) normalAxis = i;
-  }
-  const int b = (normalAxis + 1) % 3;
-  const int c = (normalAxis + 2) % 3;
+  const auto [b, c] = FlatAxes(size);
   const glm::vec3 centre = glm::vec3(m * glm::vec4(shape.Offset, 1.0f));
   const glm::mat3 basis(m);
   const glm::vec3 axisB = basis[b] * (size[b] * 0.5f);

@@ -136,13 +136,7 @@ TEST(TypedPass, LocksTheFilterAndHoldsNewcomersBackUntilItEnds) {
   EXPECT_EQ(filter.Count(), 6u);
 }
 
-// How a member that comes later in the pass loses what the filter needs,
-// through the body run for an earlier member.
-struct LossCase {
-  const char* Name;
-  std::function<void(World&, Entity)> Lose;
-  friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
-};
+using testing::LossCase;
 
 class TypedPassLoss : public ::testing::TestWithParam<LossCase> {};
 
@@ -172,19 +166,8 @@ TEST_P(TypedPassLoss, LaterMemberThatLostARequiredComponentIsNeverHandedToTheBod
   EXPECT_FALSE(filter.Contains(victim));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TypedPassLoss,
-    ::testing::Values(LossCase{"DelFirstInclude", [](World& w, Entity e) { w.Del<A>(e); }},
-                      LossCase{"DelSecondInclude", [](World& w, Entity e) { w.Del<B>(e); }},
-                      LossCase{"Destroy", [](World& w, Entity e) { w.Destroy(e); }},
-                      LossCase{"DestroyAndReuseTheIndex",
-                               [](World& w, Entity e) {
-                                 w.Destroy(e);
-                                 Entity reuse = w.NewEntity();
-                                 w.Get<A>(reuse).Value = 9;
-                                 w.Get<B>(reuse).Value = 9;
-                               }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, TypedPassLoss, ::testing::ValuesIn(testing::WaysToLose<A, B>()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TypedPass, CurrentMemberMayLoseItsComponentsAndTheRestAreStillVisited) {
   World world;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ecs_test_support.h"
 #include "platform/ecs/world.h"
 
 namespace bulwark {
@@ -207,13 +208,7 @@ TEST(FilterPass, EntitiesAddedDuringThePassAreNotVisitedInIt) {
   EXPECT_EQ(Visit(filter).size(), 9u);
 }
 
-// How a member that comes later in the pass loses what the filter needs,
-// through the body run for an earlier member.
-struct LossCase {
-  const char* Name;
-  std::function<void(World&, Entity)> Lose;
-  friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.Name; }
-};
+using testing::LossCase;
 
 class FilterPassLoss : public ::testing::TestWithParam<LossCase> {};
 
@@ -269,19 +264,8 @@ TEST_P(FilterPassLoss, CurrentMemberLosingItsComponentDoesNotDisturbThePass) {
     EXPECT_FALSE(filter.Contains(e));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FilterPassLoss,
-    ::testing::Values(LossCase{"DelFirstInclude", [](World& w, Entity e) { w.Del<A>(e); }},
-                      LossCase{"DelSecondInclude", [](World& w, Entity e) { w.Del<B>(e); }},
-                      LossCase{"Destroy", [](World& w, Entity e) { w.Destroy(e); }},
-                      LossCase{"DestroyAndReuseTheIndex",
-                               [](World& w, Entity e) {
-                                 w.Destroy(e);
-                                 Entity reuse = w.NewEntity();
-                                 w.Get<A>(reuse).Value = 9;
-                                 w.Get<B>(reuse).Value = 9;
-                               }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, FilterPassLoss, ::testing::ValuesIn(testing::WaysToLose<A, B>()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FilterPass, DelAllOfAnIncludedTypeEndsThePassForEveryoneLeft) {
   World world;
