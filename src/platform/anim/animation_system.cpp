@@ -40,6 +40,8 @@ void AnimationSystem::Update(float delta) {
   for (size_t i = 0; i < count; ++i) {
     Animator* animator = _animators[i];
     if (animator == nullptr) continue;
+    // Most frames of most animators tell nobody anything: no reference to take.
+    if (animator->AdvanceQuietly(delta)) continue;
     // Keeps the animator alive should a listener destroy its object.
     const std::shared_ptr<SceneBehaviour> keep = animator->weak_from_this().lock();
     animator->Advance(delta);

@@ -96,13 +96,14 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 void Animator::WriteFlag(int p, uint8_t value) {
   if (_flags[p] == value) return;
   _flags[p] = value;
-  ++_parametersStamp;
+  if (_controller->ConditionsRead(p)) ++_parametersStamp;
 }
 
 void Animator::WriteFloat(int p, float value) {
   if (_floats[p] == value) return;
   _floats[p] = value;
-  ++_parametersStamp;
+  // A speed parameter is read afresh at every step of an advance.
+  if (_controller->ConditionsRead(p)) ++_parametersStamp;
 }
 
 void Animator::ResetParameters() {
@@ -389,17 +390,22 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
 }
 
 int Animator::TakeTransition() {
-  // Conditions read only the parameters, and the choice only them and the state, unless a
-  // transition waits for an exit time.
-  if (_quietState == _state && _quietStamp == _parametersStamp) return -1;
+  // Conditions read only the parameters, and the choice only them, the state and, for a
+  // transition that waits for an exit time, whether the clip time has reached it.
+  if (QuietAt(_time)) return -1;
   const AnimatorController& c = *_controller;
   const AnimatorController::State& s = c.States()[_state];
-  bool timed = false;
+  double until = kNever;
   auto eligible = [&](size_t index) {
     const AnimatorController::Transition& t = c.Transitions()[index];
     if (t.From < 0 && t.To == _state && !t.CanTransitionToSelf) return false;
-    if (t.ExitTime) timed = true;
-    if (t.ExitTime && _time < *t.ExitTime * s.Length) return false;
+    if (t.ExitTime) {
+      const double at = *t.ExitTime * s.Length;
+      if (_time < at) {
+        if (ConditionsHold(t)) until = std::min(until, at);
+        return false;
+      }
+    }
     return ConditionsHold(t);
   };
   auto take = [&](size_t index) {
@@ -415,15 +421,29 @@ int Animator::TakeTransition() {
   for (size_t index : s.Transitions) {
     if (eligible(index)) return take(index);
   }
-  if (!timed) {
-    _quietState = _state;
-    _quietStamp = _parametersStamp;
-  }
+  _quietState = _state;
+  _quietStamp = _parametersStamp;
+  _quietUntil = until;
   return -1;
 }
 
+bool Animator::AdvanceQuietly(float delta) {
+  // What Advance would do in its first round, with none of the rounds that tell anyone anything.
+  if (_controller == nullptr || _state < 0) return true;
+  if (_playState >= 0 || !_entered || !QuietAt(_time)) return false;
+  const double remaining = NonNegative(delta);
+  if (!(remaining > 0.0)) return true;
+  const double rate = StateRate();
+  if (!(rate > 0.0)) return true;
+  const double target = _time + remaining * rate;
+  // Reaching an event or the first exit time exactly fires it, so both must lie beyond.
+  if (!(target < NextEventTime()) || !QuietAt(target)) return false;
+  _time = target;
+  return true;
+}
+
 void Animator::Advance(float delta) {
-  if (_controller == nullptr || _state < 0) return;
+  if (AdvanceQuietly(delta)) return;
   // Listeners may drop the last reference to this animator or its controller: the first
   // notification pins both (see Notify), and until then nothing outside runs, so the controller
   // stays the one read here.

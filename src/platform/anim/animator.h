@@ -164,6 +164,13 @@ class Animator : public ClonableBehaviour<Animator> {
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   // The transition to take now, or -1; resets the triggers it used.
   int TakeTransition();
+  // Whether TakeTransition is sure to find nothing at clip time `time` (of the current state).
+  bool QuietAt(double time) const {
+    return _quietState == _state && _quietStamp == _parametersStamp && time < _quietUntil;
+  }
+  // Plays `delta` when it is sure to pass no event, no transition and no entry: then nobody is
+  // told anything and the clip time just moves on. False, with nothing changed, otherwise.
+  bool AdvanceQuietly(float delta);
   // Enters a state at `time` seconds; false when a listener stopped playback.
   bool Enter(int state, double time);
   bool FireDueEvents();
@@ -184,12 +191,14 @@ class Animator : public ClonableBehaviour<Animator> {
 
   std::vector<float> _floats;
   std::vector<uint8_t> _flags;  // bools and triggers
-  // Moves whenever a parameter changes value (or all are reset).
+  // Moves whenever a parameter that a condition reads changes value (or all are reset).
   uint64_t _parametersStamp = 1;
-  // The state in which no transition could be taken with the parameters of `_quietStamp`, and
-  // none of whose transitions waits for an exit time: nothing to look at until one changes.
+  // The state in which no transition could be taken with the parameters of `_quietStamp`: nothing
+  // to look at until one changes, the state does, or its clip time reaches `_quietUntil` (the
+  // first exit time whose transition's conditions hold; never when none does).
   int _quietState = -1;
   uint64_t _quietStamp = 0;
+  double _quietUntil = 0.0;
   int _state = -1;
   double _time = 0.0;
   // The next event to fire: its loop and its index in the state's events.

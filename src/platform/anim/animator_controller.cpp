@@ -46,6 +46,7 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
       return fail(path + ".DefaultFloat: expected a finite number");
     c->_parameters.push_back(p);
   }
+  c->_conditionsRead.assign(c->_parameters.size(), 0);
 
   for (size_t i = 0; i < desc.States.size(); ++i) {
     const AnimationStateDesc& s = desc.States[i];
@@ -123,6 +124,7 @@ AnimatorController::BuildResult AnimatorController::Build(const AnimatorControll
       if (compares && !std::isfinite(cond.Threshold))
         return fail(cpath + ".Threshold: expected a finite number");
       tr.Conditions.push_back({p, cond.Mode, cond.Threshold});
+      c->_conditionsRead[static_cast<size_t>(p)] = 1;
     }
     if (t.ExitTime) {
       if (tr.From < 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,9 @@ class AnimatorController {
   const std::vector<Transition>& Transitions() const { return _transitions; }
   const std::vector<size_t>& AnyStateTransitions() const { return _anyState; }
   int DefaultState() const { return _defaultState; }
+  // Whether some transition's condition reads parameter `p`: a change of any other parameter
+  // cannot change which transition is taken.
+  bool ConditionsRead(int p) const { return _conditionsRead[static_cast<size_t>(p)] != 0; }
 
   // -1 when unknown.
   int FindState(std::string_view name) const;
@@ -135,6 +139,7 @@ class AnimatorController {
   std::vector<State> _states;
   std::vector<Transition> _transitions;
   std::vector<size_t> _anyState;
+  std::vector<uint8_t> _conditionsRead;  // by parameter
   int _defaultState = 0;
 };
 

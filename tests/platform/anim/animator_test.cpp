@@ -246,6 +246,61 @@ INSTANTIATE_TEST_SUITE_P(
                         "Idle"}),
     [](const ::testing::TestParamInfo<QuietChangeCase>& info) { return info.param.Name; });
 
+struct WaitingCase {
+  const char* Name;
+  // Done after three eighths of the attack clip.
+  void (*Change)(Animator&);
+  // Eighths of a second played in all, and where the animator stands then.
+  int Steps;
+  const char* Reached;
+  double Time;
+  std::vector<std::string> Events;
+};
+
+class AnimatorWaitingTest : public AnimatorTest,
+                            public ::testing::WithParamInterface<WaitingCase> {};
+
+// An attack waits for the end of its clip to go back to idle: between its moments (the fire
+// event, the exit time) its clip time moves on alone, and what is set meanwhile is heard at once.
+// Steps of an eighth of a second land exactly on the event and on the exit time.
+TEST_P(AnimatorWaitingTest, PlaysOnAndHearsWhatChanges) {
+  const WaitingCase& c = GetParam();
+  Animator& a = Make();
+  a.SetTrigger("isAttacking");
+  system.Update(0.0f);
+  ASSERT_EQ(a.CurrentStateName(), "Attack");
+  for (int step = 1; step <= c.Steps; ++step) {
+    if (step == 4) c.Change(a);
+    system.Update(0.125f);
+  }
+  EXPECT_EQ(a.CurrentStateName(), c.Reached);
+  EXPECT_DOUBLE_EQ(a.StateTime(), c.Time);
+  EXPECT_EQ(Events(), c.Events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnAttack, AnimatorWaitingTest,
+    ::testing::Values(
+        WaitingCase{"FiresAtItsMoment", [](Animator&) {}, 4, "Attack", 0.5,
+                    {"Attack.OnFire@0.50"}},
+        WaitingCase{"StaysUntilItsEnd", [](Animator&) {}, 7, "Attack", 0.875,
+                    {"Attack.OnFire@0.50"}},
+        WaitingCase{"LeavesAtItsEnd", [](Animator&) {}, 8, "Idle", 0.0, {"Attack.OnFire@0.50"}},
+        // A speed parameter is read by no condition, yet the clip plays faster from then on.
+        WaitingCase{"SpeedsUp", [](Animator& a) { a.SetFloat("AttackSpeed", 2.0f); }, 4, "Attack",
+                    0.625, {"Attack.OnFire@0.50"}},
+        // The end is passed in the middle of the sixth step: the rest of it is played in idle.
+        WaitingCase{"EndsSoonerWhenSpedUp",
+                    [](Animator& a) { a.SetFloat("AttackSpeed", 2.0f); }, 6, "Idle", 0.0625,
+                    {"Attack.OnFire@0.50"}},
+        // A float that only another state's transitions read changes nothing here.
+        WaitingCase{"IgnoresAFloatOfOtherStates",
+                    [](Animator& a) { a.SetFloat("movementSpeed", 3.0f); }, 7, "Attack", 0.875,
+                    {"Attack.OnFire@0.50"}},
+        WaitingCase{"DiesAtOnce", [](Animator& a) { a.SetBool("isDying", true); }, 4, "Death",
+                    0.125, {}}),
+    [](const ::testing::TestParamInfo<WaitingCase>& info) { return info.param.Name; });
+
 struct MistypedIdCase {
   const char* Name;
   const char* Parameter;
