@@ -25,10 +25,13 @@ std::shared_ptr<AudioSource> AudioMixer::CreateSource(AudioGroup group) {
 void AudioMixer::Add(const std::shared_ptr<AudioSource>& source) {
   if (source == nullptr) return;
   std::lock_guard lock(_mutex);
+  // The mixer walks its list only here and when it mixes: the sources gone meanwhile go now.
+  std::erase_if(_sources, [](const auto& s) { return s.expired(); });
   for (const auto& s : _sources) {
     if (s.lock() == source) return;
   }
   _sources.push_back(source);
+  source->Follow(_skipped);
 }
 
 size_t AudioMixer::SourceCount() const {
@@ -77,13 +80,8 @@ std::vector<std::shared_ptr<AudioSource>> AudioMixer::LiveSources(float& musicGa
 
 void AudioMixer::Advance(int frames) {
   if (frames <= 0) return;
-  // Called every frame by a silent device: no gains and no list of its own are needed. Skipping
-  // under the mixer's lock is safe, as a source only ever takes its own.
-  std::lock_guard lock(_mutex);
-  std::erase_if(_sources, [](const auto& s) { return s.expired(); });
-  for (const auto& s : _sources) {
-    if (const std::shared_ptr<AudioSource> source = s.lock()) source->Skip(frames);
-  }
+  // Called every frame by a silent device: the count is all it moves.
+  _skipped->fetch_add(static_cast<uint64_t>(frames), std::memory_order_acq_rel);
 }
 
 void AudioMixer::Mix(float* out, int frames) {

@@ -47,7 +47,8 @@ class AudioMixer {
   // volume and its group's gain, clamped to -1..1. Playback moves on.
   void Mix(float* out, int frames);
   // Playback moves on as Mix would, and nothing is heard or worked out: for a device that
-  // throws the sound away.
+  // throws the sound away. The sources are not walked: each catches up with the frames let pass
+  // when it is next asked, changed or mixed.
   void Advance(int frames);
 
  private:
@@ -56,6 +57,8 @@ class AudioMixer {
 
   mutable std::mutex _mutex;
   std::vector<std::weak_ptr<AudioSource>> _sources;
+  // The frames Advance let pass, which every source added follows.
+  const std::shared_ptr<AudioSource::Clock> _skipped = std::make_shared<AudioSource::Clock>(0);
   float _musicDecibels = 0.0f;
   float _soundDecibels = 0.0f;
 };

@@ -15,6 +15,7 @@ float ClampVolume(float volume) {
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
   std::lock_guard lock(_mutex);
+  CatchUp();
   _main = Voice{std::move(clip), 0, 1.0f};
   _playing = false;
 }
@@ -36,6 +37,7 @@ float AudioSource::Volume() const {
 
 void AudioSource::SetLoop(bool loop) {
   std::lock_guard lock(_mutex);
+  CatchUp();
   _loop = loop;
 }
 
@@ -56,6 +58,7 @@ AudioGroup AudioSource::Group() const {
 
 void AudioSource::Play() {
   std::lock_guard lock(_mutex);
+  CatchUp();
   _main.Position = 0;
   _paused = false;
   _playing = _main.Clip != nullptr && _main.Clip->Frames() > 0;
@@ -63,6 +66,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   std::lock_guard lock(_mutex);
+  CatchUp();
   _playing = false;
   _paused = false;
   _main.Position = 0;
@@ -71,16 +75,19 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() {
   std::lock_guard lock(_mutex);
+  CatchUp();
   if (_playing || !_oneShots.empty()) _paused = true;
 }
 
 void AudioSource::UnPause() {
   std::lock_guard lock(_mutex);
+  CatchUp();
   _paused = false;
 }
 
 bool AudioSource::IsPlaying() const {
   std::lock_guard lock(_mutex);
+  CatchUp();
   return !_paused && (_playing || !_oneShots.empty());
 }
 
@@ -92,12 +99,14 @@ bool AudioSource::IsPaused() const {
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
   if (clip == nullptr || clip->Frames() == 0) return;
   std::lock_guard lock(_mutex);
+  CatchUp();
   if (_oneShots.size() >= MaxOneShots) _oneShots.erase(_oneShots.begin());
   _oneShots.push_back(Voice{std::move(clip), 0, ClampVolume(volumeScale)});
 }
 
 float AudioSource::Time() const {
   std::lock_guard lock(_mutex);
+  CatchUp();
   return static_cast<float>(_main.Position) / static_cast<float>(AudioClip::SampleRate);
 }
 
@@ -117,7 +126,7 @@ bool AudioSource::RenderVoice(Voice& voice, bool loop, float* out, int frames, f
   return loop || voice.Position < length;
 }
 
-bool AudioSource::SkipVoice(Voice& voice, bool loop, int frames) {
+bool AudioSource::SkipVoice(Voice& voice, bool loop, uint64_t frames) {
   const size_t length = voice.Clip->Frames();
   if (length == 0) return false;
   const size_t end = voice.Position + static_cast<size_t>(frames);
@@ -133,7 +142,27 @@ bool AudioSource::SkipVoice(Voice& voice, bool loop, int frames) {
 
 void AudioSource::Skip(int frames) {
   std::lock_guard lock(_mutex);
-  if (_paused || frames <= 0) return;
+  CatchUp();
+  if (frames > 0) SkipLocked(static_cast<uint64_t>(frames));
+}
+
+void AudioSource::Follow(std::shared_ptr<const Clock> clock) {
+  std::lock_guard lock(_mutex);
+  CatchUp();
+  _clock = std::move(clock);
+  _clockSeen = _clock != nullptr ? _clock->load(std::memory_order_acquire) : 0;
+}
+
+void AudioSource::CatchUp() const {
+  if (_clock == nullptr) return;
+  const uint64_t now = _clock->load(std::memory_order_acquire);
+  const uint64_t frames = now - _clockSeen;
+  _clockSeen = now;
+  if (frames > 0) SkipLocked(frames);
+}
+
+void AudioSource::SkipLocked(uint64_t frames) const {
+  if (_paused) return;
   if (_playing && _main.Clip != nullptr) {
     if (!SkipVoice(_main, _loop, frames)) {
       _playing = false;
@@ -145,6 +174,7 @@ void AudioSource::Skip(int frames) {
 
 void AudioSource::Render(float* out, int frames, float gain) {
   std::lock_guard lock(_mutex);
+  CatchUp();
   if (_paused || out == nullptr || frames <= 0) return;
   const float g = std::isfinite(gain) ? gain * _volume : 0.0f;
   if (_playing && _main.Clip != nullptr) {

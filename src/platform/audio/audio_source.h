@@ -2,6 +2,8 @@
 // one-shots, in the music or the sound group.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,6 +57,13 @@ class AudioSource {
   // Moves on as Render would, without hearing a sample.
   void Skip(int frames);
 
+  // Frames a silent device let pass, counted by the mixer for all of its sources at once.
+  using Clock = std::atomic<uint64_t>;
+  // The source moves on by what `clock` counts from now on (the frames it counted before are not
+  // this source's): it catches up when next asked or changed, exactly as if it had been skipped
+  // block by block. A source heeds one clock, the last given.
+  void Follow(std::shared_ptr<const Clock> clock);
+
  private:
   struct Voice {
     std::shared_ptr<const AudioClip> Clip;
@@ -64,16 +73,25 @@ class AudioSource {
   // Adds one voice; false once it has reached its end.
   static bool RenderVoice(Voice& voice, bool loop, float* out, int frames, float gain);
   // Moves one voice on as RenderVoice does; false once it has reached its end.
-  static bool SkipVoice(Voice& voice, bool loop, int frames);
+  static bool SkipVoice(Voice& voice, bool loop, uint64_t frames);
+  // Under the source's lock.
+  void SkipLocked(uint64_t frames) const;
+  // Skips what the clock counted since the source last looked; under the source's lock. Skipping
+  // a stretch at once leaves a voice where skipping it in pieces would (a wrap is a remainder),
+  // and a paused source skips nothing.
+  void CatchUp() const;
 
   mutable std::mutex _mutex;
   AudioGroup _group;
   float _volume = 1.0f;
   bool _loop = false;
   bool _paused = false;
-  bool _playing = false;
-  Voice _main;
-  std::vector<Voice> _oneShots;
+  // What CatchUp moves on, also from a const question.
+  mutable bool _playing = false;
+  mutable Voice _main;
+  mutable std::vector<Voice> _oneShots;
+  std::shared_ptr<const Clock> _clock;
+  mutable uint64_t _clockSeen = 0;
 };
 
 }  // namespace bulwark

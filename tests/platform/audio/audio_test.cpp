@@ -1,5 +1,6 @@
 // Clips, sources, the mixer and the silent device.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -256,6 +257,94 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"LoopManyTimes", true, {30, 2, 7, 13}},
                       SkipCase{"LoopFrameByFrame", true, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
                       SkipCase{"NothingAsked", true, {0}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A silent mixer lets frames pass without walking its sources: one left alone until asked must
+// stand where one asked after every frame does, through changes made in between.
+struct CatchUpStep {
+  int Frames;
+  std::function<void(AudioSource&)> Change;
+};
+
+struct CatchUpCase {
+  const char* Name;
+  bool Loop;
+  std::vector<CatchUpStep> Steps;
+};
+
+class SilentCatchUpTest : public ::testing::TestWithParam<CatchUpCase> {};
+
+TEST_P(SilentCatchUpTest, StandsWhereOneAskedEveryFrameStands) {
+  const std::shared_ptr<const AudioClip> clip = Clip(std::vector<float>(7, 0.25f));
+  const std::shared_ptr<const AudioClip> shot = Clip(std::vector<float>(5, 0.5f));
+  AudioMixer watchedMixer;
+  AudioMixer leftMixer;
+  // Frames that pass before a source is added are not its own.
+  watchedMixer.Advance(3);
+  leftMixer.Advance(5);
+  const std::shared_ptr<AudioSource> watched = watchedMixer.CreateSource();
+  const std::shared_ptr<AudioSource> left = leftMixer.CreateSource();
+  for (AudioSource* source : {watched.get(), left.get()}) {
+    source->SetClip(clip);
+    source->SetLoop(GetParam().Loop);
+    source->Play();
+    source->PlayOneShot(shot);
+  }
+  for (const CatchUpStep& s : GetParam().Steps) {
+    watchedMixer.Advance(s.Frames);
+    leftMixer.Advance(s.Frames);
+    (void)watched->IsPlaying();
+    if (s.Change) {
+      s.Change(*watched);
+      s.Change(*left);
+    }
+  }
+  EXPECT_EQ(left->Time(), watched->Time());
+  EXPECT_EQ(left->IsPlaying(), watched->IsPlaying());
+  EXPECT_EQ(left->IsPaused(), watched->IsPaused());
+  // Both go on from the same place: the next samples heard are the same.
+  leftMixer.Advance(2);
+  watchedMixer.Advance(2);
+  EXPECT_EQ(Mix(leftMixer, 9), Mix(watchedMixer, 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SilentCatchUpTest,
+    ::testing::Values(
+        CatchUpCase{"PlaysOnceThrough", false, {{3, nullptr}, {3, nullptr}, {3, nullptr}}},
+        CatchUpCase{"StopsShortOfTheEnd", false, {{2, nullptr}, {4, nullptr}}},
+        // More frames than an int holds pass unasked.
+        CatchUpCase{"LoopsLongUnasked",
+                    true,
+                    {{1'000'000'000, nullptr}, {1'000'000'000, nullptr}, {1'000'000'001, nullptr}}},
+        CatchUpCase{"PausedWhileFramesPass",
+                    true,
+                    {{2, [](AudioSource& s) { s.Pause(); }},
+                     {10, nullptr},
+                     {1, [](AudioSource& s) { s.UnPause(); }},
+                     {3, nullptr}}},
+        CatchUpCase{"LoopTurnedOffMidway",
+                    true,
+                    {{9, [](AudioSource& s) { s.SetLoop(false); }}, {4, nullptr}, {1, nullptr}}},
+        CatchUpCase{"PlayedAgainAfterItEnded",
+                    false,
+                    {{8, nullptr}, {1, [](AudioSource& s) { s.Play(); }}, {2, nullptr}}},
+        CatchUpCase{"OneShotsCrowdOut",
+                    false,
+                    {{1, [](AudioSource& s) {
+                        for (int i = 0; i < 20; ++i)
+                          s.PlayOneShot(Clip(std::vector<float>(static_cast<size_t>(i + 1), 0.1f)));
+                      }},
+                     {4, [](AudioSource& s) { s.PlayOneShot(Clip({0.3f, 0.3f})); }},
+                     {3, nullptr}}},
+        CatchUpCase{"StoppedAndGivenANewClip",
+                    true,
+                    {{4, [](AudioSource& s) { s.Stop(); }},
+                     {2, [](AudioSource& s) {
+                        s.SetClip(Clip({0.2f, 0.4f, 0.6f}));
+                        s.Play();
+                      }},
+                     {5, nullptr}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AudioClipTest, ClipMadeWhenHeardIsMadeOnceAtItsLength) {
