@@ -674,6 +674,7 @@ WorldRenderer::WorldRenderer(const Options& options) : _options(options) {}
 
 WorldRenderer::~WorldRenderer() {
   if (_groundCache != nullptr) SDL_DestroyTexture(_groundCache);
+  if (_shadedGround != nullptr) SDL_DestroyTexture(_shadedGround);
   ClearSprites();
 }
 
@@ -708,15 +709,13 @@ void WorldRenderer::DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Verte
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
-                                size_t firstItem, size_t endItem, glm::ivec2 size) {
-  // Each shadow is a convex polygon (a fan over its own vertices). Cut into rows of whole pixels
-  // (those whose centre it covers), the rows of all shadows are merged and each covered run of a
-  // row is darkened once: overlapping shadows shade the ground once, and the software renderer
-  // blends straight into the frame, touching only shaded pixels.
-  if (size.x <= 0 || size.y <= 0) return;
+void WorldRenderer::ShadowRows(const std::vector<SDL_Vertex>& vertices, size_t firstItem,
+                               size_t endItem, glm::ivec2 size) {
+  // Each shadow is a convex polygon (a fan over its own vertices), cut into rows of whole pixels
+  // (those whose centre it covers): only shaded pixels are touched.
   std::vector<ShadowSpan>& spans = _shadowSpans;
   spans.clear();
+  if (size.x <= 0 || size.y <= 0) return;
   const float width = static_cast<float>(size.x);
   const float height = static_cast<float>(size.y);
   std::vector<float>& left = _shadowLeft;
@@ -763,6 +762,14 @@ void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Ve
       if (to > from) spans.push_back({rowFrom + static_cast<int>(r), from, to});
     }
   }
+}
+
+void WorldRenderer::MergeShadowRows(glm::ivec2 size) {
+  // The rows of all shadows merged, so that each covered run of a row is darkened once:
+  // overlapping shadows shade the ground once.
+  const std::vector<ShadowSpan>& spans = _shadowSpans;
+  std::vector<SDL_Rect>& rects = _shadowRects;
+  rects.clear();
   if (spans.empty()) return;
   // Bucketed by row (a counting sort), then each row's few runs in order of their start.
   std::vector<uint32_t>& rowStart = _shadowRowStart;
@@ -779,8 +786,6 @@ void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Ve
     for (const ShadowSpan& span : spans)
       sorted[fill[static_cast<size_t>(span.Row)]++] = span;
   }
-  std::vector<SDL_Rect>& rects = _shadowRects;
-  rects.clear();
   for (size_t row = 0; row + 1 < rowStart.size(); ++row) {
     const auto begin = sorted.begin() + rowStart[row];
     const auto end = sorted.begin() + rowStart[row + 1];
@@ -793,11 +798,162 @@ void WorldRenderer::DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Ve
       rects.push_back({run.From, run.Row, run.To - run.From, 1});
     }
   }
-  const glm::vec4 shade = glm::clamp(_options.ShadowColor, 0.0f, 1.0f) * 255.0f + 0.5f;
+}
+
+namespace {
+
+SDL_Color ShadowShade(const glm::vec4& color) {
+  const glm::vec4 shade = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+  return {static_cast<Uint8>(shade.r), static_cast<Uint8>(shade.g), static_cast<Uint8>(shade.b),
+          static_cast<Uint8>(shade.a)};
+}
+
+// The renderer as the shadows' fill leaves it.
+void SetShadowState(SDL_Renderer* renderer, SDL_Color shade) {
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(shade.r), static_cast<Uint8>(shade.g),
-                         static_cast<Uint8>(shade.b), static_cast<Uint8>(shade.a));
+  SDL_SetRenderDrawColor(renderer, shade.r, shade.g, shade.b, shade.a);
+}
+
+}  // namespace
+
+void WorldRenderer::FillShadows(SDL_Renderer* renderer, glm::ivec2 size) {
+  MergeShadowRows(size);
+  const std::vector<SDL_Rect>& rects = _shadowRects;
+  if (rects.empty()) return;
+  SetShadowState(renderer, ShadowShade(_options.ShadowColor));
   SDL_RenderFillRects(renderer, rects.data(), static_cast<int>(rects.size()));
+}
+
+bool WorldRenderer::LearnShade(uint32_t format) {
+  const SDL_Color shade = ShadowShade(_options.ShadowColor);
+  const uint32_t color = static_cast<uint32_t>(shade.r) | static_cast<uint32_t>(shade.g) << 8 |
+                         static_cast<uint32_t>(shade.b) << 16 | static_cast<uint32_t>(shade.a) << 24;
+  if (_shadeKnown && format == _shadeFormat && color == _shadeColor) return _shadeUsable;
+  _shadeKnown = true;
+  _shadeFormat = format;
+  _shadeColor = color;
+  _shadeUsable = false;
+  // Only 32-bit pixels of 8-bit red, green and blue without alpha: each channel is shaded on its
+  // own, so a table of 256 values a channel says what the fill makes of any pixel.
+  SDL_PixelFormat* pf = SDL_AllocFormat(format);
+  if (pf == nullptr) return false;
+  const bool plain = pf->BytesPerPixel == 4 && pf->Amask == 0 && pf->Rloss == 0 &&
+                     pf->Gloss == 0 && pf->Bloss == 0;
+  const uint32_t channels = pf->Rmask | pf->Gmask | pf->Bmask;
+  _shadeShift[0] = pf->Rshift;
+  _shadeShift[1] = pf->Gshift;
+  _shadeShift[2] = pf->Bshift;
+  SDL_FreeFormat(pf);
+  if (!plain) return false;
+  // Every value of every channel, once with the other bits clear and once with them set, shaded
+  // by the software renderer's own blended fill.
+  SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format);
+  if (probe == nullptr) return false;
+  SDL_Renderer* fill = SDL_CreateSoftwareRenderer(probe);
+  bool read = false;
+  if (fill != nullptr && SDL_LockSurface(probe) == 0) {
+    for (int y = 0; y < 2; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(probe->pixels) +
+                                                  y * probe->pitch);
+      for (uint32_t v = 0; v < 256; ++v) {
+        row[v] = (y == 0 ? 0u : ~channels) | v << _shadeShift[0] | v << _shadeShift[1] |
+                 v << _shadeShift[2];
+      }
+    }
+    SDL_UnlockSurface(probe);
+    SetShadowState(fill, shade);
+    const SDL_Rect all{0, 0, 256, 2};
+    read = SDL_RenderFillRect(fill, &all) == 0 && SDL_RenderFlush(fill) == 0 &&
+           SDL_LockSurface(probe) == 0;
+  }
+  bool same = read;
+  if (read) {
+    const uint32_t* first = static_cast<const uint32_t*>(probe->pixels);
+    _shadeRest = first[0] & ~channels;
+    for (int y = 0; y < 2 && same; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(probe->pixels) + y * probe->pitch);
+      for (uint32_t v = 0; v < 256 && same; ++v) {
+        for (int c = 0; c < 3; ++c) {
+          const uint8_t shaded = static_cast<uint8_t>(row[v] >> _shadeShift[c]);
+          if (y == 0) _shadeTable[c][v] = shaded;
+          same = same && shaded == _shadeTable[c][v];
+        }
+        same = same && (row[v] & ~channels) == _shadeRest;
+      }
+    }
+    SDL_UnlockSurface(probe);
+  }
+  if (fill != nullptr) SDL_DestroyRenderer(fill);
+  SDL_FreeSurface(probe);
+  // Bits besides the channels that depend on what was there: not a table's business.
+  _shadeUsable = same;
+  return _shadeUsable;
+}
+
+bool WorldRenderer::DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size) {
+  const size_t width = static_cast<size_t>(size.x);
+  if (size.x <= 0 || size.y <= 0 || _groundPixels.size() != width * static_cast<size_t>(size.y))
+    return false;
+  if (!LearnShade(_groundFormat)) return false;
+  if (_shadedGround == nullptr || renderer != _shadedOwner || size != _shadedSize) {
+    if (_shadedGround != nullptr) SDL_DestroyTexture(_shadedGround);
+    _shadedValid = false;
+    _shadedOwner = renderer;
+    _shadedSize = size;
+    _shadedGround = SDL_CreateTexture(renderer, _groundFormat, SDL_TEXTUREACCESS_STREAMING, size.x,
+                                      size.y);
+    if (_shadedGround == nullptr) return false;
+    SDL_SetTextureBlendMode(_shadedGround, SDL_BLENDMODE_NONE);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(_shadedGround, nullptr, &pixels, &pitch) != 0) {
+    _shadedValid = false;
+    return false;
+  }
+  auto row = [&](int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                       static_cast<ptrdiff_t>(y) * pitch);
+  };
+  const uint32_t* ground = _groundPixels.data();
+  auto groundAt = [&](int x, int y) { return ground + static_cast<size_t>(y) * width + x; };
+  if (!_shadedValid || _shadedHash != _groundHash) {
+    for (int y = 0; y < size.y; ++y)
+      std::memcpy(row(y), groundAt(0, y), width * sizeof(uint32_t));
+    // The whole ground in shadow, once: each frame's shadows are then copies of runs of it.
+    const int rs = _shadeShift[0];
+    const int gs = _shadeShift[1];
+    const int bs = _shadeShift[2];
+    _groundShaded.resize(_groundPixels.size());
+    for (size_t i = 0; i < _groundPixels.size(); ++i) {
+      const uint32_t p = _groundPixels[i];
+      _groundShaded[i] = _shadeRest |
+                         static_cast<uint32_t>(_shadeTable[0][(p >> rs) & 0xffu]) << rs |
+                         static_cast<uint32_t>(_shadeTable[1][(p >> gs) & 0xffu]) << gs |
+                         static_cast<uint32_t>(_shadeTable[2][(p >> bs) & 0xffu]) << bs;
+    }
+  } else {
+    // Only last frame's shadows to take away.
+    for (const ShadowSpan& span : _shadedSpans) {
+      std::memcpy(row(span.Row) + span.From, groundAt(span.From, span.Row),
+                  static_cast<size_t>(span.To - span.From) * sizeof(uint32_t));
+    }
+  }
+  // Runs of overlapping shadows copy the same shaded pixels twice: the ground is shaded once.
+  const uint32_t* shaded = _groundShaded.data();
+  for (const ShadowSpan& span : _shadowSpans) {
+    std::memcpy(row(span.Row) + span.From,
+                shaded + static_cast<size_t>(span.Row) * width + static_cast<size_t>(span.From),
+                static_cast<size_t>(span.To - span.From) * sizeof(uint32_t));
+  }
+  SDL_UnlockTexture(_shadedGround);
+  _shadedValid = true;
+  _shadedHash = _groundHash;
+  _shadedSpans = _shadowSpans;
+  SDL_RenderCopy(renderer, _shadedGround, nullptr, nullptr);
+  if (!_shadowSpans.empty()) SetShadowState(renderer, ShadowShade(_options.ShadowColor));
+  return true;
 }
 
 uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
@@ -995,9 +1151,8 @@ Uint32 OutputFormat(SDL_Renderer* renderer) {
 
 }  // namespace
 
-bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
-                                     const std::vector<SDL_Vertex>& vertices, size_t count,
-                                     glm::ivec2 size) {
+bool WorldRenderer::CacheGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
+                                size_t count, glm::ivec2 size) {
   // The ground rarely changes while the camera stands still, yet its few triangles cover the
   // whole screen: painting it is a copy of the last picture of it while it stays the same. With
   // an opaque background the picture holds the background where the ground leaves it uncovered.
@@ -1024,10 +1179,7 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
   const bool same = hash == _groundHash && renderer == _groundOwner && size == _groundSize;
   const bool steady = same || hash == _groundSeen;
   _groundSeen = hash;
-  if (same && _groundReady) {
-    SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
-    return true;
-  }
+  if (same && _groundReady) return true;
   // Only once it stood still for a frame, and only a ground with no see-through part that covers
   // the whole screen (or one over the opaque background): the copy replaces what is behind it.
   if (!steady || (!opaque && !backed) || count == 0 || (same && !_groundReady)) return false;
@@ -1039,6 +1191,8 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
   _groundSize = size;
   _groundHash = hash;
   _groundReady = false;
+  _groundPixels.clear();
+  _shadedValid = false;
   if (_groundCache == nullptr) {
     _groundCache = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      size.x, size.y);
@@ -1070,6 +1224,11 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
     if (native != nullptr && SDL_SetRenderTarget(renderer, native) == 0) {
       SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
       SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
+      // Kept in memory too, for the shadows to be shaded into a copy of it.
+      _groundPixels.resize(pixels.size());
+      if (SDL_RenderReadPixels(renderer, nullptr, format, _groundPixels.data(), size.x * 4) != 0)
+        _groundPixels.clear();
+      _groundFormat = format;
       SDL_SetRenderTarget(renderer, previous);
       SDL_DestroyTexture(_groundCache);
       _groundCache = native;
@@ -1077,7 +1236,6 @@ bool WorldRenderer::DrawCachedGround(SDL_Renderer* renderer,
       SDL_DestroyTexture(native);
     }
   }
-  SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
   return true;
 }
 
@@ -1092,6 +1250,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
                            static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
     SDL_RenderClear(renderer);
   };
+  _shadedLast = false;
   Build(scene, camera, glm::vec2(w, h));
   if (_sortedIndices.empty()) {
     clear();
@@ -1131,11 +1290,17 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
   const size_t firstSolid = firstOf(DrawLayer::Solid);
   const size_t groundEnd = indexOf(firstShadow);
   // A cached ground covers the whole screen: then nothing of the background would show.
-  if (!DrawCachedGround(renderer, vertices, groundEnd, glm::ivec2(w, h))) {
+  const bool cached = CacheGround(renderer, vertices, groundEnd, glm::ivec2(w, h));
+  if (!cached) {
     clear();
     DrawRuns(renderer, vertices, _sortedIndices.data(), groundEnd);
   }
-  DrawShadows(renderer, vertices, firstShadow, firstMark, glm::ivec2(w, h));
+  ShadowRows(vertices, firstShadow, firstMark, glm::ivec2(w, h));
+  _shadedLast = cached && DrawShadedGround(renderer, glm::ivec2(w, h));
+  if (!_shadedLast) {
+    if (cached) SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
+    FillShadows(renderer, glm::ivec2(w, h));
+  }
   const size_t marksBegin = indexOf(firstMark);
   const size_t marksEnd = indexOf(firstSolid);
   if (marksEnd > marksBegin)

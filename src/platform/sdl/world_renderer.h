@@ -112,6 +112,8 @@ class WorldRenderer {
 
   // Builds for the renderer's whole output and paints it.
   void Draw(SDL_Renderer* renderer, const Scene& scene, const Camera& camera);
+  // Whether the last Draw shaded its shadows straight into a copy of the cached ground.
+  bool ShadowsShadedInPlace() const { return _shadedLast; }
 
  private:
   struct View;
@@ -139,18 +141,28 @@ class WorldRenderer {
   // Paints the solid items from `firstItem` on, small objects as sprites.
   void DrawSolids(SDL_Renderer* renderer, const Camera& camera,
                   const std::vector<SDL_Vertex>& vertices, size_t firstItem, glm::ivec2 size);
-  // Paints the first `count` sorted indices (the ground) from a cached picture when it can;
-  // false when they must be painted as they are.
-  bool DrawCachedGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
-                        size_t count, glm::ivec2 size);
+  // Whether the cached picture holds the first `count` sorted indices (the ground), making it
+  // when it can; false when they must be painted as they are.
+  bool CacheGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices, size_t count,
+                   glm::ivec2 size);
   // `direction`: towards the object's origin from the camera, over its depth; `extent`: its
   // size on the screen in pixels.
   uint64_t SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
                      float extent) const;
   void ClearSprites();
-  // Paints the shadow items [firstItem, endItem) as rows of pixels, each shaded once.
-  void DrawShadows(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices,
-                   size_t firstItem, size_t endItem, glm::ivec2 size);
+  // Cuts the shadow items [firstItem, endItem) into runs of pixels of a row: into _shadowSpans.
+  void ShadowRows(const std::vector<SDL_Vertex>& vertices, size_t firstItem, size_t endItem,
+                  glm::ivec2 size);
+  // The runs merged so that each shaded pixel is in one of them: into _shadowRects.
+  void MergeShadowRows(glm::ivec2 size);
+  // Darkens the shadow runs over what is drawn.
+  void FillShadows(SDL_Renderer* renderer, glm::ivec2 size);
+  // Paints the cached ground with the shadow runs darkened in its own pixels; false when it cannot
+  // (the ground not kept in memory, an output format it cannot shade as the renderer would).
+  bool DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size);
+  // What a blended fill of the shadow colour makes of each channel value in the output's format,
+  // learnt from the renderer's own fill.
+  bool LearnShade(uint32_t format);
 
   Options _options;
   glm::vec3 _light{0.0f, 1.0f, 0.0f};  // towards the light, unit length
@@ -184,6 +196,29 @@ class WorldRenderer {
   uint64_t _groundHash = 0;  // of what the cache shows
   uint64_t _groundSeen = 0;  // of the last ground drawn
   bool _groundReady = false;
+  // The cached ground's pixels in the output's format, when that is one of 8-bit red, green and
+  // blue in 32 bits, and a streaming copy of them with the last frame's shadows darkened in:
+  // shading a few thousand runs of pixels there costs less than as many blended fills, each of
+  // which the software renderer sets up on its own.
+  uint32_t _groundFormat = 0;
+  std::vector<uint32_t> _groundPixels;
+  std::vector<uint32_t> _groundShaded;  // all of it in shadow
+  SDL_Texture* _shadedGround = nullptr;
+  SDL_Renderer* _shadedOwner = nullptr;
+  glm::ivec2 _shadedSize{0};
+  bool _shadedLast = false;
+  bool _shadedValid = false;  // holds the ground of _groundHash with _shadedRects darkened
+  uint64_t _shadedHash = 0;
+  std::vector<ShadowSpan> _shadedSpans;
+  // Each channel's shaded value by its value, for _shadeFormat and _shadeColor; the bits besides
+  // the channels that every shaded pixel gets.
+  uint8_t _shadeTable[3][256] = {};
+  int _shadeShift[3] = {0, 0, 0};
+  uint32_t _shadeRest = 0;
+  uint32_t _shadeFormat = 0;
+  uint32_t _shadeColor = 0;
+  bool _shadeKnown = false;  // _shadeTable is learnt for _shadeFormat and _shadeColor
+  bool _shadeUsable = false;
 
   struct Sprite {
     SDL_Texture* Texture = nullptr;

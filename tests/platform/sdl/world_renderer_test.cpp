@@ -623,5 +623,51 @@ TEST_F(CachedDrawingTest, TheGroundShowsItsChangesAndTheCameras) {
   EXPECT_EQ(Differences(Picture(renderer, 3), Picture(plain)), 0);
 }
 
+// A window's own renderer, the frame in the screen's format (as the game draws): there the cached
+// ground is kept in memory too and the shadows are shaded into a copy of it.
+TEST_F(CachedDrawingTest, ShadowsShadedIntoTheCachedGroundAreThoseTheFillWouldPaint) {
+  SDL_Window* window = SDL_CreateWindow("shadows", 0, 0, canvas.Width(), canvas.Height(),
+                                        SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* frame = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  auto read = [&] {
+    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
+    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   canvas.Width() * 4),
+              0);
+    return pixels;
+  };
+  ground->Shapes[0].Size = {8, 0, 8};  // the sky shows at the top
+  AddCrowd();
+  WorldRenderer::Options options;
+  options.Background = {0.2f, 0.4f, 0.6f, 1.0f};
+  options.Sprites = false;  // every mob as its triangles: only the shadows' way differs
+  {
+    WorldRenderer drawn(options);
+    // The crowd walks (its shadows leave ground to be shown again), the ground changes once.
+    for (int step = 0; step < 8; ++step) {
+      for (const auto& object : scene.Roots()) {
+        if (object->Name() == "Mob") object->Local.Position.x += 0.11f;
+      }
+      if (step == 5) ground->Shapes[0].Color = {0.5f, 0.4f, 0.2f, 1.0f};
+      drawn.Draw(frame, scene, camera);
+      const std::vector<uint32_t> got = read();
+      // A renderer's first frame fills its shadows over the ground as it paints it.
+      WorldRenderer first(options);
+      first.Draw(frame, scene, camera);
+      EXPECT_FALSE(first.ShadowsShadedInPlace());
+      const std::vector<uint32_t> expected = read();
+      EXPECT_EQ(got, expected) << "frame " << step;
+      // Once the ground stood still for a frame, the shadows go into its copy.
+      EXPECT_EQ(drawn.ShadowsShadedInPlace(), step != 0 && step != 5) << "frame " << step;
+      EXPECT_GT(std::count(expected.begin(), expected.end(), expected[0]), 10)
+          << "the sky shows";
+    }
+  }
+  SDL_DestroyRenderer(frame);
+  SDL_DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace bulwark
