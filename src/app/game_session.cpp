@@ -284,6 +284,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_audioHook = session->_loop.Add(FramePhase::Behaviours, [self = session.get()] {
     self->_audioDevice->Update(self->_time.UnscaledDeltaTime);
   });
+  // The sound switches and the first launch's mark are stored in one write of the preferences,
+  // made once the game has started (a fresh start wrote the file twice, waiting for the disk
+  // each time before its first frame).
+  std::optional<Preferences::Batch> startPreferences(std::in_place, *session->_prefs);
   session->_sound = std::make_unique<SoundController>(
       "SoundController", session->_mixer, *session->_prefs, *session->_tweens,
       CreateBuiltInSoundSources(session->_mixer, session->_clips));
@@ -315,6 +319,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options,
   session->_bubbleHook =
       session->_loop.Add(FramePhase::Behaviours, [self] { self->CheckBubbles(); });
   session->_game->Start();
+  startPreferences.reset();
   session->_gunSounds =
       std::make_unique<GunReloadSounds>(game->GetWorld(), game->GameContext);
   MainScreenActions actions = GameMainScreenActions(

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -335,9 +337,40 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   return false;
 }
 
+// The file at path holds exactly content already: a regular file (a link in its place is
+// replaced by a write, so it does not count) of those bytes.
+bool HoldsAlready(const fs::path& path, const std::string& content) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<uint64_t>(st.st_size) == content.size();
+  char buffer[16384];
+  size_t offset = 0;
+  while (same && offset < content.size()) {
+    const size_t want = std::min(sizeof(buffer), content.size() - offset);
+    const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(buffer, content.data() + offset, static_cast<size_t>(n)) != 0) {
+      same = false;
+      break;
+    }
+    offset += static_cast<size_t>(n);
+  }
+  // Grown since the size was read: not the same bytes after all.
+  if (same && ::pread(fd, buffer, 1, static_cast<off_t>(offset)) != 0) same = false;
+  ::close(fd);
+  return same;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const fs::path& path, const std::string& content, std::string* error) {
+  // The same bytes again are not written: the file is left as it is, unsynced. Every write made
+  // here was synced, file and folder, when it was made, so what one left is on disk already;
+  // syncing it again still waits for the disk to flush its cache (milliseconds on a busy disk,
+  // twice, for a start that saves what it loaded before its first frame).
+  if (!path.filename().empty() && HoldsAlready(path, content)) return true;
   fs::path temp;
   if (!WriteTemporary(path, content, temp, error)) return false;
   if (::rename(temp.c_str(), path.c_str()) != 0) {

@@ -76,7 +76,9 @@ class MappedFile {
 
 // Writes the whole content atomically: a temporary file in the same folder,
 // written, flushed and fsync'd, renamed over the target, then the folder
-// fsync'd. Either the old or the new content survives a crash, whole.
+// fsync'd. Either the old or the new content survives a crash, whole. A
+// regular file that holds exactly content already is left as it is (not
+// synced again: the write that put it there synced it).
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& content,
                      std::string* error = nullptr);
 

@@ -209,6 +209,74 @@ TEST(WriteFileAtomic, ReplacesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(tmp.Names(), (std::set<std::string>{"Save.json"}));
 }
 
+// What is in place of the file before a write of "the same bytes", and whether the write must
+// still put a new file there (a rename leaves a new inode; a file left alone keeps its own).
+struct InPlaceCase {
+  const char* Name;
+  const char* Before;  // the file's content; nullptr: a link to a file holding the same bytes
+  bool Replaced;
+};
+
+class WriteFileAtomicInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(WriteFileAtomicInPlace, RewritesOnlyWhatDiffers) {
+  const InPlaceCase& c = GetParam();
+  TempFolder tmp;
+  const fs::path file = tmp / "Save.json";
+  const std::string content = "[{\"Wave\":{\"Value\":7}}]";
+  if (c.Before != nullptr) {
+    WriteText(file, c.Before);
+  } else {
+    WriteText(tmp / "elsewhere.json", content);
+    fs::create_symlink(tmp / "elsewhere.json", file);
+  }
+  struct stat before {};
+  ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(file, content, &error)) << error;
+
+  struct stat after {};
+  ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISREG(after.st_mode));
+  EXPECT_EQ(ReadText(file), content);
+  EXPECT_EQ(after.st_ino != before.st_ino, c.Replaced);
+  std::set<std::string> expected{"Save.json"};
+  if (c.Before == nullptr) expected.insert("elsewhere.json");
+  EXPECT_EQ(tmp.Names(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WriteFileAtomicInPlace,
+    ::testing::Values(InPlaceCase{"SameBytes", "[{\"Wave\":{\"Value\":7}}]", false},
+                      InPlaceCase{"SameSizeOtherBytes", "[{\"Wave\":{\"Value\":8}}]", true},
+                      InPlaceCase{"Shorter", "[{\"Wave\":{\"Value\":7}}", true},
+                      InPlaceCase{"Longer", "[{\"Wave\":{\"Value\":7}}]\n", true},
+                      InPlaceCase{"Empty", "", true},
+                      InPlaceCase{"LinkToTheSameBytes", nullptr, true}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.Name; });
+
+TEST(WriteFileAtomic, SameBytesLargerThanOneReadAreLeftAlone) {
+  TempFolder tmp;
+  const fs::path file = tmp / "Save.json";
+  const std::string content = Pattern(100000);
+  ASSERT_TRUE(WriteFileAtomic(file, content));
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  ASSERT_TRUE(WriteFileAtomic(file, content));
+  struct stat same {};
+  ASSERT_EQ(::stat(file.c_str(), &same), 0);
+  EXPECT_EQ(same.st_ino, before.st_ino);
+
+  std::string changedAtTheEnd = content;
+  changedAtTheEnd.back() ^= 1;
+  ASSERT_TRUE(WriteFileAtomic(file, changedAtTheEnd));
+  struct stat changed {};
+  ASSERT_EQ(::stat(file.c_str(), &changed), 0);
+  EXPECT_NE(changed.st_ino, before.st_ino);
+  EXPECT_EQ(ReadText(file), changedAtTheEnd);
+}
+
 TEST(WriteFileAtomic, BareFileNameGoesToTheCurrentFolder) {
   TempFolder tmp;
   fs::path previous = fs::current_path();
