@@ -167,15 +167,62 @@ void ShopPanel::StartBackdropDrift() {
 }
 
 // The GUI draws without clipping, so dots that drift past the frame's edge are hidden instead.
+// The drift moves every frame, shown or not; a cull looks again only at the dots that may have
+// crossed an edge since the last one.
 void ShopPanel::CullBackdrop() {
   if (Background == nullptr) return;
   const glm::vec2 offset =
       Background->Layout ? Background->Layout->AnchoredPosition : glm::vec2(0.0f);
   const glm::vec2 limit = _frameSize * 0.5f - glm::vec2(Place::DotMargin + Place::DotSize * 0.5f);
-  for (const auto& [dot, position] : _dots) {
+  auto cull = [&](size_t i) {
+    const auto& [dot, position] = _dots[i];
     const glm::vec2 p = position + offset;
     dot->SetActive(std::fabs(p.x) <= limit.x && std::fabs(p.y) <= limit.y);
+  };
+  // Rounding keeps a sum in the order of its terms: along an order the dots inside the edges
+  // on its axis are one stretch.
+  auto inside = [&](const std::vector<size_t>& order, int axis) {
+    const float o = offset[axis];
+    const float l = limit[axis];
+    auto place = [&](size_t i) { return _dots[i].second[axis] + o; };
+    Stretch s;
+    s.Begin = static_cast<size_t>(
+        std::partition_point(order.begin(), order.end(), [&](size_t i) { return place(i) < -l; }) -
+        order.begin());
+    s.End = static_cast<size_t>(
+        std::partition_point(order.begin(), order.end(), [&](size_t i) { return place(i) <= l; }) -
+        order.begin());
+    s.End = std::max(s.End, s.Begin);
+    return s;
+  };
+  if (_dotsAcross.size() != _dots.size()) {
+    _dotsAcross.resize(_dots.size());
+    for (size_t i = 0; i < _dots.size(); ++i) _dotsAcross[i] = i;
+    _dotsUp = _dotsAcross;
+    std::stable_sort(_dotsAcross.begin(), _dotsAcross.end(),
+                     [&](size_t a, size_t b) { return _dots[a].second.x < _dots[b].second.x; });
+    std::stable_sort(_dotsUp.begin(), _dotsUp.end(),
+                     [&](size_t a, size_t b) { return _dots[a].second.y < _dots[b].second.y; });
+    _culled = false;
   }
+  const Stretch across = inside(_dotsAcross, 0);
+  const Stretch up = inside(_dotsUp, 1);
+  if (!_culled) {
+    for (size_t i = 0; i < _dots.size(); ++i) cull(i);
+  } else {
+    // What changed inside on an axis lies between the old and new ends of its stretch.
+    auto recull = [&](const std::vector<size_t>& order, Stretch was, Stretch now) {
+      for (size_t k = std::min(was.Begin, now.Begin); k < std::max(was.Begin, now.Begin); ++k)
+        cull(order[k]);
+      for (size_t k = std::min(was.End, now.End); k < std::max(was.End, now.End); ++k)
+        cull(order[k]);
+    };
+    recull(_dotsAcross, _insideAcross, across);
+    recull(_dotsUp, _insideUp, up);
+  }
+  _insideAcross = across;
+  _insideUp = up;
+  _culled = true;
 }
 
 void ShopPanel::Bind(Game& game) {

@@ -76,6 +76,19 @@ class ShopPanel final : public KindWindow<WindowKind::ShopPanel, true> {
   std::unique_ptr<ShopAdOffers> _offers;
   // The backdrop's dots and where each sits on the drifting backdrop.
   std::vector<std::pair<SceneObject*, glm::vec2>> _dots;
+  // The dots by their place across and up, and the stretch of each order that was inside the
+  // frame's edges at the last cull: a dot outside the edges on one axis is outside on it for a
+  // contiguous stretch of the order, so the next cull need only look at the dots whose stretch
+  // ends moved past.
+  struct Stretch {
+    size_t Begin = 0;
+    size_t End = 0;
+  };
+  std::vector<size_t> _dotsAcross;
+  std::vector<size_t> _dotsUp;
+  Stretch _insideAcross;
+  Stretch _insideUp;
+  bool _culled = false;
 };
 
 }  // namespace bulwark

@@ -2,6 +2,7 @@
 // flights go while it is open.
 #include "ui/shop_panel.h"
 
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "gui_fixture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/label.h"
+#include "ui/gui_layout.h"
 #include "ui/drop_profit.h"
 
 namespace bulwark {
@@ -110,6 +112,41 @@ TEST_F(ShopPanelTest, TheBackdropDriftsAndKeepsItsDotsInsideTheFrame) {
     EXPECT_LE(rect.Max.y, frame.Max.y);
   }
   EXPECT_GT(shown, 4);
+}
+
+// Every frame of a loop and a half, hidden and then shown, each dot is shown exactly when its
+// centre keeps the margin inside the frame's edges: the cull looks only at the dots that may have
+// crossed one, and must miss none.
+TEST_F(ShopPanelTest, EveryFrameADotIsShownExactlyWhileInsideTheMargin) {
+  SceneObject* background = Shop().Background;
+  ASSERT_NE(background, nullptr);
+  const SceneObject* frame = gui.Root().FindInChildren("ShopPanelFrame", true);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->Layout);
+  const glm::vec2 limit = frame->Layout->Size * 0.5f -
+                          glm::vec2(GuiLayout::Shop::DotMargin + GuiLayout::Shop::DotSize * 0.5f);
+  int shownSeen = 0;
+  int hiddenSeen = 0;
+  auto check = [&](int frameNumber) {
+    const glm::vec2 offset = background->Layout->AnchoredPosition;
+    for (const auto& dot : background->Children()) {
+      const glm::vec2 p = dot->Layout->AnchoredPosition + offset;
+      const bool inside = std::fabs(p.x) <= limit.x && std::fabs(p.y) <= limit.y;
+      ASSERT_EQ(dot->ActiveSelf(), inside) << "frame " << frameNumber << " at " << p.x << ", " << p.y;
+      (inside ? shownSeen : hiddenSeen)++;
+    }
+  };
+  for (int i = 0; i < 150; ++i) {
+    loop.RunFrame(1.0f / 60.0f);
+    check(i);
+  }
+  OpenShop();
+  for (int i = 150; i < 300; ++i) {
+    loop.RunFrame(1.0f / 60.0f);
+    check(i);
+  }
+  EXPECT_GT(shownSeen, 0);
+  EXPECT_GT(hiddenSeen, 0);
 }
 
 }  // namespace
