@@ -53,6 +53,7 @@ void WindowBehaviour::OpenFromQueue(WindowManager* manager, WindowPriority prior
   SetCatchesInput(_canvas, true);
   _isClose = false;
   _isOpen = true;
+  if (_fader != nullptr) _fader->Wake(*this);
   object->Local.Scale = glm::vec3(SmallScale);
   TweenScale(1.0f, ShowDuration);
   if (_manager != nullptr) _manager->OnOpenWindow(*this);
@@ -141,6 +142,10 @@ void WindowWithCloseButtons::SetCloseButtons(std::vector<GameButton*> buttons) {
 
 WindowManager::~WindowManager() {
   _disposable.Dispose();
+  for (const Registered& registered : _windows) {
+    const std::shared_ptr<WindowBehaviour> window = registered.Window.lock();
+    if (window != nullptr && window->_fader == this) window->_fader = nullptr;
+  }
 }
 
 void WindowManager::SetMainScreen(SceneObject* mainScreen) {
@@ -148,7 +153,23 @@ void WindowManager::SetMainScreen(SceneObject* mainScreen) {
 }
 
 void WindowManager::Register(WindowBehaviour& window) {
-  _windows.push_back(WeakRef(&window));
+  if (!_fading) {
+    std::erase_if(_windows, [](const Registered& r) { return Live(r.Window) == nullptr; });
+    _awake = static_cast<size_t>(
+        std::count_if(_windows.begin(), _windows.end(), [](const Registered& r) { return r.Awake; }));
+  }
+  const bool awake = !window.IsClosed();
+  _windows.push_back(Registered{WeakRef(&window), awake});
+  if (awake) ++_awake;
+  window._fader = this;
+}
+
+void WindowManager::Wake(WindowBehaviour& window) {
+  for (Registered& registered : _windows) {
+    if (registered.Awake || Live(registered.Window) != &window) continue;
+    registered.Awake = true;
+    ++_awake;
+  }
 }
 
 WindowBehaviour* WindowManager::Live(const Ref& ref) {
@@ -222,10 +243,23 @@ void WindowManager::ProcessQueue() {
 }
 
 void WindowManager::UpdateFades(float deltaTime) {
-  Prune(_windows);
-  std::vector<Ref> windows = _windows;  // a fade may open or close others
-  for (const Ref& ref : windows) {
+  if (_awake == 0) return;
+  // A fade may open or close others: one opened by a fade is faded in its turn, as are the ones
+  // still to come; one registered meanwhile waits for the next frame.
+  _fading = true;
+  const size_t count = _windows.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!_windows[i].Awake) continue;
+    const Ref ref = _windows[i].Window;  // the list may grow meanwhile
     if (WindowBehaviour* window = Live(ref)) window->UpdateFade(deltaTime);
+  }
+  _fading = false;
+  for (Registered& registered : _windows) {
+    if (!registered.Awake) continue;
+    const WindowBehaviour* window = Live(registered.Window);
+    if (window != nullptr && !window->IsClosed()) continue;
+    registered.Awake = false;
+    --_awake;
   }
 }
 

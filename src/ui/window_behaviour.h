@@ -97,6 +97,9 @@ class WindowBehaviour : public SceneBehaviour, public IWindowBehaviour, public I
   void TweenScale(float to, float duration);
 
   WindowManager* _manager = nullptr;
+  // The manager that fades it (the one it is registered with), told when it opens.
+  WindowManager* _fader = nullptr;
+  friend class WindowManager;
   WindowPriority _priority = WindowPriority::Low;
   OpacityGroup* _canvas = nullptr;
   bool _isClose = true;
@@ -130,13 +133,17 @@ class WindowManager {
   void SetMainScreen(SceneObject* mainScreen);
   // Windows whose fade UpdateFades drives.
   void Register(WindowBehaviour& window);
+  // A registered window has left its closed state: it fades again from the next UpdateFades.
+  void Wake(WindowBehaviour& window);
 
   void OpenQueued(WindowBehaviour& window, WindowPriority priority);
   void OnOpenWindow(WindowBehaviour& window);
   void OnCloseWindow(WindowBehaviour& window);
   void ProcessQueue();
 
-  // Every registered window's fade (the frame's window-fade work).
+  // Every registered window's fade (the frame's window-fade work), in the order they were
+  // registered. A closed window's fade does nothing: only those opened or fading out since are
+  // looked at.
   void UpdateFades(float deltaTime);
   // While the game is paused the windows scale and fade in real time, so a window opened then
   // (the pause panel, the settings) appears at a time scale of 0; otherwise in game time.
@@ -186,7 +193,14 @@ class WindowManager {
   bool _unscaled = false;
   std::vector<Ref> _openedWindows;
   std::vector<Ref> _queue;
-  std::vector<Ref> _windows;
+  struct Registered {
+    Ref Window;
+    // Not closed when last looked at.
+    bool Awake = false;
+  };
+  std::vector<Registered> _windows;
+  size_t _awake = 0;
+  bool _fading = false;
   int _showFieldGui = 0;
   DisposableGroup _disposable;
   std::weak_ptr<SceneObject> _mainScreen;

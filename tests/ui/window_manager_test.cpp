@@ -1,6 +1,8 @@
 // The window manager's queue, priorities, fades and main-screen bookkeeping.
 #include "ui/window_behaviour.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/scene/scene.h"
@@ -270,6 +272,73 @@ TEST_F(WindowManagerTest, CloseAllClosesEveryOpenWindow) {
   EXPECT_FALSE(a.IsOpen());
   EXPECT_FALSE(b.IsOpen());
   EXPECT_FALSE(manager.HasOpen());
+}
+
+// A window that opens another as its own fade-out finishes.
+class OpenerWindow : public TestWindow {
+ public:
+  WindowBehaviour* OpensOnFinish = nullptr;
+
+ protected:
+  void OnDisable() override {
+    if (OpensOnFinish != nullptr) OpensOnFinish->OpenFromQueue(nullptr, WindowPriority::OnTop);
+  }
+};
+
+// Closed windows are not looked at; one opened in the middle of the frame's fades is faded in
+// its turn when its turn is still to come, and from the next frame otherwise.
+struct FadeTurnCase {
+  const char* Name;
+  bool OpenedOneRegisteredFirst;
+  float AlphaAfterTheFrame;
+};
+
+class FadeTurnTest : public WindowManagerTest, public ::testing::WithParamInterface<FadeTurnCase> {};
+
+TEST_P(FadeTurnTest, AWindowOpenedByAFadeIsFadedInItsTurn) {
+  TestWindow* opened = nullptr;
+  OpenerWindow* opener = nullptr;
+  if (GetParam().OpenedOneRegisteredFirst) {
+    opened = &MakeWindow("Opened");
+    opener = &MakeWindow<OpenerWindow>("Opener");
+  } else {
+    opener = &MakeWindow<OpenerWindow>("Opener");
+    opened = &MakeWindow("Opened");
+  }
+  opener->OpensOnFinish = opened;
+  manager.OpenQueued(*opener, WindowPriority::Low);
+  Advance(0.5f);
+  opener->Close(false);
+  // The fade-out takes about 0.15 s; the frame that finishes it opens the other window.
+  for (int i = 0; i < 20 && opener->IsFadingOut(); ++i) {
+    ASSERT_FALSE(opened->IsOpen());
+    loop.RunFrame(1.0f / 60.0f);
+  }
+  ASSERT_TRUE(opener->IsClosed());
+  ASSERT_TRUE(opened->IsOpen());
+  EXPECT_FLOAT_EQ(AlphaOf(*opened), GetParam().AlphaAfterTheFrame);
+  // Opened on its own, with no manager to ask, it is faded all the same.
+  Advance(0.5f);
+  EXPECT_FLOAT_EQ(AlphaOf(*opened), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, FadeTurnTest,
+    ::testing::Values(FadeTurnCase{"StillToCome", false, (1.0f / 60.0f) / 0.3f},
+                      FadeTurnCase{"AlreadyPassed", true, 0.0f}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(WindowManagerTest, AClosedWindowFadesAgainEachTimeItOpens) {
+  TestWindow& window = MakeWindow("Window");
+  for (int round = 0; round < 3; ++round) {
+    window.OpenFromQueue(nullptr, WindowPriority::Low);
+    Advance(0.15f);
+    EXPECT_NEAR(AlphaOf(window), 0.5f, 0.02f) << "round " << round;
+    window.Close(false);
+    Advance(0.2f);
+    EXPECT_TRUE(window.IsClosed()) << "round " << round;
+    EXPECT_FALSE(window.Object()->ActiveSelf()) << "round " << round;
+  }
 }
 
 }  // namespace
