@@ -176,6 +176,7 @@ void GameAssembly::CreateSharedSystems(Game& game) {
   animationServices.Loop = &game.Platform().Loop;
   animationServices.Animation = &_shared->Animation;
   animationServices.Sound = game.SceneData.Sound;
+  animationServices.Shown = game.SceneData.Scene;
   _shared->CharacterAnimations = std::make_unique<CharacterAnimationAttacher>(animationServices);
   game.SceneData.Animations = _shared->CharacterAnimations.get();
   Game* owner = &game;
@@ -365,8 +366,8 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   group.Add<BattleEffectsSystem>(world, effects, time);
   group.Add<EntityWithZeroHealthDieSystem>(world);
   group.Add<DisappearBodySystem>(world, platform.Tweens);
-  group.Add<ViewColorSystem>(world);
-  group.Add<WalkGaitSystem>(world, time);
+  group.Add<ViewColorSystem>(world, scene.Scene);
+  group.Add<WalkGaitSystem>(world, time, scene.Scene);
 
   group.OneFrame<UnitSpawnEvent>()
       .OneFrame<CanAttack>()

@@ -6,6 +6,7 @@
 #include "battle/attack_behaviour.h"
 #include "battle/battle_components.h"
 #include "battle/death_behaviour.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "ui/ports/gui_port.h"
 
@@ -263,6 +264,10 @@ void CharacterAnimationBehaviour::Destroy() {
 void CharacterAnimationBehaviour::Update(float frameTime) {
   SyncEntity();
   if (_death.IsDying()) return;
+  if (_services.Shown != nullptr && !_services.Shown->IsDrawn()) {
+    SceneObject* object = Object();
+    if (object != nullptr && _walk.Wait(*object)) return;
+  }
   const Entity entity = GetEntity();
   if (!entity.IsAlive()) return;
   const auto* movement = entity.Owner->TryGet<MovementComponent>(entity);

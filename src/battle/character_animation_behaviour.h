@@ -25,6 +25,7 @@ namespace bulwark {
 
 class AnimationSystem;
 class ISoundController;
+class Scene;
 
 // What the behaviour reaches in the engine. Each may be missing where a test does without it.
 struct CharacterAnimationServices {
@@ -36,6 +37,9 @@ struct CharacterAnimationServices {
   AnimationSystem* Animation = nullptr;
   // The attack sound.
   ISoundController* Sound = nullptr;
+  // The scene the views are drawn in: until it is, the walk does only what moves a body (the
+  // walk clip's speed is for the picture alone). Null: the walk's speed is always kept.
+  const Scene* Shown = nullptr;
 };
 
 // Lives on the object that carries the view's CharacterAnimation (its description and its entity)

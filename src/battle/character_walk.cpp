@@ -28,6 +28,7 @@ void CharacterWalk::FindAgent(SceneObject& object) {
 void CharacterWalk::OnEnable(const SceneObject& object) {
   if (_agent != nullptr && _moveWithAnimation) _agent->SetUpdatePosition(false);
   _lastFramePosition = object.WorldPosition();
+  _waited = false;
 }
 
 void CharacterWalk::Reset(const SceneObject* object, bool moveWithAnimation) {
@@ -38,7 +39,10 @@ void CharacterWalk::Reset(const SceneObject* object, bool moveWithAnimation) {
   }
   _smoothDeltaPosition = glm::vec2(0.0f);
   _velocity = glm::vec2(0.0f);
-  if (object != nullptr) _lastFramePosition = object->WorldPosition();
+  if (object != nullptr) {
+    _lastFramePosition = object->WorldPosition();
+    _waited = false;
+  }
 }
 
 void CharacterWalk::Update(SceneObject& object, float speedMultiplier, float frameTime) {
@@ -62,6 +66,8 @@ void CharacterWalk::Update(SceneObject& object, float speedMultiplier, float fra
     if (glm::length(w) > agent->Radius) agent->SetNextPosition(position + kPullBack * w);
     OnAnimatorMove(object);
   } else {
+    if (_waited) _lastFramePosition = position;
+    _waited = false;
     const float moved = glm::length(position - _lastFramePosition);
     _parameters.SetFloat(P::MovementSpeed, frameTime > 0.0f ? moved / frameTime : 0.0f);
     _lastFramePosition = position;
@@ -72,6 +78,19 @@ void CharacterWalk::Update(SceneObject& object, float speedMultiplier, float fra
     }
   }
   _parameters.SetFloat(P::MovementSpeedMultiplier, speedMultiplier);
+}
+
+bool CharacterWalk::Wait(const SceneObject& object) {
+  if (_moveWithAnimation) return false;
+  if (_agent != nullptr) {
+    // The pull below compares the body with the agent's next position: the body's own position
+    // when the agent stands on it and moves it (or is in no system), so their distance is 0.
+    if (_agent->Object() != &object || object.IsDestroyed()) return false;
+    if (!_agent->UpdatePosition() && _agent->IsRegistered()) return false;
+    if (0.0f > _agent->Radius) return false;
+  }
+  _waited = true;
+  return true;
 }
 
 void CharacterWalk::OnAnimatorMove(SceneObject& object) {

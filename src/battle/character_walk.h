@@ -35,6 +35,11 @@ class CharacterWalk {
 
   // One frame of `frameTime` scaled seconds for a unit whose slow factor is `speedMultiplier`.
   void Update(SceneObject& object, float speedMultiplier, float frameTime);
+  // Skips a frame of the walk when all it would do is set the walk clip's speed: the body walks
+  // by an agent on its own object, which stands where the body does, so nothing is pulled.
+  // False, with nothing done, when the frame must be played. The next frame played counts the
+  // walk's speed from where the body stands then.
+  bool Wait(const SceneObject& object);
   // Where the animation carries the body when it walks by its animation. The clips carry no root
   // motion of their own, so the body follows the agent's walk.
   void OnAnimatorMove(SceneObject& object);
@@ -53,6 +58,8 @@ class CharacterWalk {
   CharacterAnimatorParameters& _parameters;
   NavMeshAgent* _agent = nullptr;
   bool _moveWithAnimation = false;
+  // Frames were skipped since the last position was taken.
+  bool _waited = false;
   glm::vec3 _lastFramePosition{0.0f};
   glm::vec2 _smoothDeltaPosition{0.0f};
   glm::vec2 _velocity{0.0f};

@@ -5,13 +5,17 @@
 
 #include "battle/battle_components.h"
 #include "frame/prefab_view.h"
+#include "platform/scene/scene.h"
 
 namespace bulwark {
 
-ViewColorSystem::ViewColorSystem(World& world)
-    : _world(world), _fighters(world.GetFilter(Include<PrefabViewComponent, BattleTarget>{})) {}
+ViewColorSystem::ViewColorSystem(World& world, const Scene* shown)
+    : _world(world),
+      _shown(shown),
+      _fighters(world.GetFilter(Include<PrefabViewComponent, BattleTarget>{})) {}
 
 void ViewColorSystem::Run() {
+  if (_shown != nullptr && !_shown->IsDrawn()) return;
   for (Entity e : _fighters) {
     PrefabView* view = _world.Get<PrefabViewComponent>(e).ViewObject;
     if (view == nullptr) continue;

@@ -12,6 +12,7 @@
 namespace bulwark {
 
 class PrefabView;
+class Scene;
 
 class ViewColorSystem : public ISystem {
  public:
@@ -22,7 +23,9 @@ class ViewColorSystem : public ISystem {
   static constexpr glm::vec4 FlashColor{1.9f, 1.9f, 1.9f, 1.0f};
   static constexpr int FlashSteps = 6;
 
-  explicit ViewColorSystem(World& world);
+  // Tints only while `shown` has been drawn (null: always): the first pass after it is drawn
+  // gives every fighter its colour.
+  explicit ViewColorSystem(World& world, const Scene* shown = nullptr);
 
   // Every fighter with a view and a target: flashing for FlashSteps after its health changed,
   // else blue while Slowed, white otherwise. The view touches
@@ -41,6 +44,7 @@ class ViewColorSystem : public ISystem {
   };
 
   World& _world;
+  const Scene* _shown;
   Filter& _fighters;
   std::vector<Tint> _tints;
 };

@@ -7,6 +7,7 @@
 #include "battle/battle_components.h"
 #include "frame/prefab_view.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 
@@ -52,9 +53,10 @@ void WalkGait::Show(int pose) {
   }
 }
 
-WalkGaitSystem::WalkGaitSystem(World& world, const Time& time)
+WalkGaitSystem::WalkGaitSystem(World& world, const Time& time, const Scene* shown)
     : _world(world),
       _time(time),
+      _shown(shown),
       _units(world.GetFilter(Include<IsMobComponent, PrefabViewComponent, NavMeshAgentComponent>{},
                              Exclude<IsDeadAnimation>{})),
       _fallen(world.GetFilter(Include<IsMobComponent, PrefabViewComponent, IsDeadAnimation>{})) {}
@@ -72,6 +74,7 @@ float WalkGaitSystem::PhaseOf(Entity e) const {
 }
 
 void WalkGaitSystem::Run() {
+  if (_shown != nullptr && !_shown->IsDrawn()) return;
   for (Entity e : _units) {
     PrefabView* view = _world.Get<PrefabViewComponent>(e).ViewObject;
     SceneObject* object = view != nullptr ? view->Object() : nullptr;

@@ -16,6 +16,7 @@
 namespace bulwark {
 
 class PrefabView;
+class Scene;
 struct Time;
 
 // The poses of one view: its shapes' offsets as the template made them, and the pose shown.
@@ -52,7 +53,9 @@ class WalkGaitSystem : public ISystem {
   // Slower than this (units a second) a unit stands.
   static constexpr float StandingSpeed = 0.05f;
 
-  WalkGaitSystem(World& world, const Time& time);
+  // Walks only while `shown` has been drawn (null: always); until then the shapes stay upright
+  // and the strides do not move on.
+  WalkGaitSystem(World& world, const Time& time, const Scene* shown = nullptr);
 
   void Run() override;
 
@@ -72,6 +75,7 @@ class WalkGaitSystem : public ISystem {
 
   World& _world;
   const Time& _time;
+  const Scene* _shown;
   Filter& _units;
   Filter& _fallen;
   std::vector<Walker> _walkers;

@@ -59,6 +59,7 @@ class AnimatedBattleTest : public ::testing::Test {
     services.Loop = &_loop;
     services.Animation = &_animation;
     services.Sound = &_sound;
+    services.Shown = _shown;
     return services;
   }
 
@@ -110,6 +111,8 @@ class AnimatedBattleTest : public ::testing::Test {
   RecordingSound _sound;
   World _world;
   Scene _scene;
+  // The scene whose drawing the views wait for; null: they never wait.
+  const Scene* _shown = nullptr;
   std::function<void()> _onStep;
   int _steps = 0;
   int _views = 0;

@@ -195,6 +195,28 @@ TEST_F(CharacterAnimationTest, TheWalkAnimationFollowsTheBodysSpeedAndTheSlow) {
   EXPECT_FLOAT_EQ(AnimatorOf(mob).GetFloat(AnimatorParameters::MovementSpeedMultiplier), 0.5f);
 }
 
+// The walk clip's speed is for the picture: until the scene is drawn it is not kept, and once it
+// is, it counts from where the body stands then.
+TEST_F(CharacterAnimationTest, TheWalkAnimationWaitsUntilTheSceneIsDrawn) {
+  _shown = &_scene;
+  const Entity mob = AnimatedUnit();
+  SceneObject& view = ViewOf(mob);
+  CharacterAnimationBehaviour& behaviour = Behaviour(mob);
+  const glm::vec3 walk(0.0f, 0.0f, 0.3f);
+  behaviour.Update(0.1f);
+  view.SetWorldPosition(view.WorldPosition() + walk);
+  behaviour.Update(0.1f);
+  EXPECT_EQ(AnimatorOf(mob).GetFloat(AnimatorParameters::MovementSpeed), 0.0f);
+
+  _scene.MarkDrawn();
+  view.SetWorldPosition(view.WorldPosition() + walk);
+  behaviour.Update(0.1f);
+  EXPECT_EQ(AnimatorOf(mob).GetFloat(AnimatorParameters::MovementSpeed), 0.0f);
+  view.SetWorldPosition(view.WorldPosition() + walk);
+  behaviour.Update(0.1f);
+  EXPECT_NEAR(AnimatorOf(mob).GetFloat(AnimatorParameters::MovementSpeed), 3.0f, 1e-4f);
+}
+
 TEST_F(CharacterAnimationTest, ATurnedOffStateMachineStandsStill) {
   const Entity fighter = AnimatedUnit();
   Behaviour(fighter).IsAnimated(false);

@@ -144,5 +144,81 @@ TEST_F(CharacterWalkTest, AKnockBackHandsTheWalkToTheAgentUntilItIsOver) {
   EXPECT_TRUE(_agent->UpdateRotation);
 }
 
+struct WaitCase {
+  const char* Name;
+  // Makes the walk what the case is about; returns the body it walks (null: the fixture's view).
+  SceneObject* (*Arrange)(CharacterWalk& walk, Scene& scene, SceneObject& view,
+                          NavMeshAgent& agent);
+  bool Waits;
+};
+
+class CharacterWalkWaitTest : public CharacterWalkTest,
+                              public ::testing::WithParamInterface<WaitCase> {};
+
+// A frame may be skipped only when it would move no body: a walk by an agent that stands on the
+// body and moves it, where the body is never pulled back towards the agent.
+TEST_P(CharacterWalkWaitTest, SkipsOnlyWhatMovesNoBody) {
+  _walk.Reset(_view.get(), /*moveWithAnimation=*/false);
+  SceneObject* body = GetParam().Arrange(_walk, _scene, *_view, *_agent);
+  if (body == nullptr) body = _view.get();
+  const glm::vec3 before = body->WorldPosition();
+  EXPECT_EQ(_walk.Wait(*body), GetParam().Waits);
+  EXPECT_EQ(body->WorldPosition(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CharacterWalk, CharacterWalkWaitTest,
+    ::testing::Values(
+        WaitCase{"AWalkByTheAgentOnTheBody",
+                 [](CharacterWalk&, Scene&, SceneObject&, NavMeshAgent&) -> SceneObject* {
+                   return nullptr;
+                 },
+                 true},
+        WaitCase{"AWalkByTheAnimation",
+                 [](CharacterWalk& walk, Scene&, SceneObject& view,
+                    NavMeshAgent&) -> SceneObject* {
+                   walk.Reset(&view, /*moveWithAnimation=*/true);
+                   return nullptr;
+                 },
+                 false},
+        // The agent keeps its own position: the body may have to be pulled to it.
+        WaitCase{"AnAgentThatDoesNotMoveTheBody",
+                 [](CharacterWalk&, Scene&, SceneObject&, NavMeshAgent& agent) -> SceneObject* {
+                   agent.SetUpdatePosition(false);
+                   return nullptr;
+                 },
+                 false},
+        // Even no distance is farther than a negative radius.
+        WaitCase{"AnAgentOfNegativeRadius",
+                 [](CharacterWalk&, Scene&, SceneObject&, NavMeshAgent& agent) -> SceneObject* {
+                   agent.Radius = -1.0f;
+                   return nullptr;
+                 },
+                 false},
+        // A body below the agent's object stands apart from it.
+        WaitCase{"ABodyBelowTheAgent",
+                 [](CharacterWalk& walk, Scene& scene, SceneObject& view,
+                    NavMeshAgent&) -> SceneObject* {
+                   SceneObject& body = *scene.CreateObject("body", &view);
+                   walk.FindAgent(body);
+                   walk.Reset(&body, /*moveWithAnimation=*/false);
+                   return &body;
+                 },
+                 false}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.Name; });
+
+TEST_F(CharacterWalkTest, AfterFramesSkippedTheSpeedCountsFromWhereTheBodyStands) {
+  _walk.Reset(_view.get(), /*moveWithAnimation=*/false);
+  _view->SetWorldPosition(glm::vec3(0.0f, 0.0f, 3.0f));
+  ASSERT_TRUE(_walk.Wait(*_view));
+
+  _walk.Update(*_view, 1.0f, 0.1f);
+  EXPECT_EQ(_animator->GetFloat(AnimatorParameters::MovementSpeed), 0.0f);
+
+  _view->SetWorldPosition(glm::vec3(0.0f, 0.0f, 3.3f));
+  _walk.Update(*_view, 1.0f, 0.1f);
+  EXPECT_NEAR(_animator->GetFloat(AnimatorParameters::MovementSpeed), 3.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace bulwark

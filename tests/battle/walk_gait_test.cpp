@@ -152,6 +152,38 @@ TEST_F(WalkGaitTest, ASlowedWalkerStaysBlueAndAFallenOneStandsStraight) {
   EXPECT_EQ(Offsets(mob), upright);
 }
 
+// Poses and tints are for the eye: in a scene nothing has drawn yet the shapes keep their upright
+// offsets and their colour, and the first steps after it is drawn show both.
+TEST_F(WalkGaitTest, NothingIsPosedOrTintedUntilTheSceneIsDrawn) {
+  ViewColorSystem colors{_world, &_scene};
+  WalkGaitSystem gait{_world, _time, &_scene};
+  const Entity mob = AddWalker({0, 0, 40}, 2.0f);
+  _world.Get<BattleTarget>(mob);
+  _world.Replace(mob, MakeTimer<Slowed>(5.0f));
+  const std::vector<glm::vec3> upright = Offsets(mob);
+  const glm::vec4 colour = ViewOf(mob)->Shapes[0].Tint;
+  auto step = [&] {
+    _navigation.Update(Time::FixedStep);
+    colors.Run();
+    gait.Run();
+  };
+  for (int i = 0; i < 30; ++i) {
+    step();
+    ASSERT_EQ(Offsets(mob), upright) << i;
+    ASSERT_EQ(ViewOf(mob)->Shapes[0].Tint, colour) << i;
+  }
+  EXPECT_EQ(gait.PhaseOf(mob), 0.0f);
+
+  _scene.MarkDrawn();
+  bool posed = false;
+  for (int i = 0; i < 30; ++i) {
+    step();
+    posed = posed || Offsets(mob) != upright;
+    EXPECT_EQ(ViewOf(mob)->Shapes[0].Tint, ViewColorSystem::BlueColor);
+  }
+  EXPECT_TRUE(posed);
+}
+
 TEST_F(WalkGaitTest, APooledViewTakenOverMidStrideStartsFromItsUprightShapes) {
   const Entity first = AddWalker({0, 0, 40}, 2.0f);
   const std::vector<glm::vec3> upright = Offsets(first);

@@ -46,9 +46,18 @@ class Scene {
   // Destroys every root.
   void Clear();
 
+  // Whether anything has drawn the scene yet: a renderer says so each time it draws it. What
+  // only changes how things look (walking poses, tints, a walk clip's speed) waits until then,
+  // so a game that nothing shows (the console, the simulator) does none of it.
+  bool IsDrawn() const { return _drawn; }
+  // Being drawn is not a change of the scene's contents, so a renderer holding it read-only
+  // may say it.
+  void MarkDrawn() const { _drawn = true; }
+
  private:
   friend class SceneObject;
   std::vector<std::shared_ptr<SceneObject>> _roots;
+  mutable bool _drawn = false;
 };
 
 }  // namespace bulwark

@@ -1240,6 +1240,7 @@ bool WorldRenderer::CacheGround(SDL_Renderer* renderer, const std::vector<SDL_Ve
 }
 
 void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camera& camera) {
+  scene.MarkDrawn();
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
