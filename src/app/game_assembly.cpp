@@ -316,7 +316,7 @@ void GameAssembly::FillBattleGroup(Game& game, SystemGroup& group) {
   // The previous battle's group is gone by now, and with it every system that held its targeting.
   _shared->BattleTargets = std::make_unique<BattleTargetSystem>(world);
   BattleTargetSystem& targets = *_shared->BattleTargets;
-  _shared->Effects = std::make_unique<BattleEffects>(scene.BattleEffectsContainer);
+  _shared->Effects = std::make_unique<BattleEffects>(scene.BattleEffectsContainer, scene.Scene);
   BattleEffects& effects = *_shared->Effects;
   IAnalytics* analytics = &platform.Analytics;
 

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
 namespace bulwark {
@@ -52,7 +53,7 @@ float FirstAngle(glm::vec3 at) {
 
 }  // namespace
 
-BattleEffects::BattleEffects(SceneObject* container) {
+BattleEffects::BattleEffects(SceneObject* container, const Scene* shown) : _scene(shown) {
   if (container != nullptr) _container = container->weak_from_this();
 }
 
@@ -128,6 +129,7 @@ BattleEffects::Effect& BattleEffects::Take(Kind kind, glm::vec3 position) {
 
 void BattleEffects::ShowBlast(glm::vec3 centre, float radius) {
   if (!(radius > 0.0f) || !std::isfinite(radius)) return;
+  if (_scene != nullptr && !_scene->IsDrawn()) return;
   Effect& effect = Take(Kind::Blast, glm::vec3(centre.x, 0.0f, centre.z));
   effect.Seconds = BlastSeconds;
   effect.Radius = radius;
@@ -136,6 +138,7 @@ void BattleEffects::ShowBlast(glm::vec3 centre, float radius) {
 
 void BattleEffects::ShowBurst(glm::vec3 position, glm::vec4 color, float size) {
   if (!(size > 0.0f) || !std::isfinite(size)) return;
+  if (_scene != nullptr && !_scene->IsDrawn()) return;
   Effect& effect = Take(Kind::Burst, position);
   effect.Seconds = BurstSeconds;
   effect.Radius = size;
@@ -144,6 +147,7 @@ void BattleEffects::ShowBurst(glm::vec3 position, glm::vec4 color, float size) {
 }
 
 void BattleEffects::ShowDeath(const SceneObject& view) {
+  if (_scene != nullptr && !_scene->IsDrawn()) return;
   ShowBurst(view.WorldPosition(), BodyColor(view), BodySize(view));
 }
 

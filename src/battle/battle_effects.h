@@ -12,6 +12,7 @@
 
 namespace bulwark {
 
+class Scene;
 class SceneObject;
 
 class BattleEffects {
@@ -28,7 +29,8 @@ class BattleEffects {
   // The effects go under `container` (the scene's battle effects), or under a root of their own
   // that no scene draws when there is none. The battle's end may destroy what lies in the
   // container; effects found destroyed are made anew.
-  explicit BattleEffects(SceneObject* container);
+  // Nothing is shown while `shown` has not been drawn (null: always shown).
+  explicit BattleEffects(SceneObject* container, const Scene* shown = nullptr);
   ~BattleEffects();
   BattleEffects(const BattleEffects&) = delete;
   BattleEffects& operator=(const BattleEffects&) = delete;
@@ -77,6 +79,7 @@ class BattleEffects {
 
   // Held weakly: the scene may let go of it before the battle's effects are gone.
   std::weak_ptr<SceneObject> _container;
+  const Scene* _scene = nullptr;
   std::shared_ptr<SceneObject> _ownRoot;
   std::vector<Effect> _shown;
   std::vector<Effect> _spare;

@@ -154,6 +154,24 @@ TEST_F(BattleEffectsTest, WithoutAContainerTheEffectsStillCountTheirTime) {
   EXPECT_TRUE(loose.ShownEffects().empty());
 }
 
+// The marks are for the eye: a scene nothing has drawn yet gets none, one drawn gets them all.
+TEST_F(BattleEffectsTest, NothingShowsUntilTheSceneIsDrawn) {
+  BattleEffects marks(_container, &_scene);
+  BattleEffectsSystem system(_world, marks, _time);
+  const Entity mob = AddBodiedMob({4, 0, 10});
+  Kill(mob);
+  system.Run();
+  marks.ShowBlast({0, 0, 0}, 2.0f);
+  EXPECT_TRUE(marks.ShownEffects().empty());
+  EXPECT_EQ(_container->ChildCount(), 0u);
+
+  _scene.MarkDrawn();
+  marks.ShowBlast({0, 0, 0}, 2.0f);
+  system.Run();
+  ASSERT_EQ(marks.ShownEffects().size(), 2u);
+  EXPECT_EQ(marks.ShownEffects()[1].Type, BattleEffects::Kind::Burst);
+}
+
 TEST(BattleEffectsBodyTest, ABodysColourIsItsLargestShapesAndItsSizeItsColliderScaled) {
   auto view = SceneObject::Create("view");
   Shape small;
