@@ -891,9 +891,123 @@ bool WorldRenderer::LearnShade(uint32_t format) {
   return _shadeUsable;
 }
 
-bool WorldRenderer::DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size) {
+bool WorldRenderer::LearnCopy(uint32_t format) {
+  if (_copyKnown && format == _copyFormat) return _copyUsable;
+  _copyKnown = true;
+  _copyFormat = format;
+  _copyUsable = false;
+  SDL_PixelFormat* pf = SDL_AllocFormat(format);
+  if (pf == nullptr) return false;
+  const bool plain = pf->BytesPerPixel == 4 && pf->Amask == 0 && pf->Rloss == 0 &&
+                     pf->Gloss == 0 && pf->Bloss == 0;
+  const uint32_t channels = pf->Rmask | pf->Gmask | pf->Bmask;
+  const int shift[3] = {pf->Rshift, pf->Gshift, pf->Bshift};
+  SDL_FreeFormat(pf);
+  if (!plain) return false;
+  _copyChannels = channels;
+  // Opaque pixels of a sprite, each channel through all its values, copied as the renderer copies
+  // a sprite onto pixels whose other bits are clear and onto pixels whose other bits are set.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format);
+  auto channel = [](uint32_t v, int c) { return (v * (2u * static_cast<uint32_t>(c) + 1u)) & 0xffu; };
+  bool same = from != nullptr && onto != nullptr && SDL_LockSurface(from) == 0;
+  if (same) {
+    uint32_t* row = static_cast<uint32_t*>(from->pixels);
+    for (uint32_t v = 0; v < 256; ++v)
+      row[v] = 0xff000000u | channel(v, 0) << 16 | channel(v, 1) << 8 | channel(v, 2);
+    SDL_UnlockSurface(from);
+    same = SDL_LockSurface(onto) == 0;
+  }
+  uint32_t rest[2] = {0x5a5a5a5au & channels, ~channels | (0xa5a5a5a5u & channels)};
+  if (same) {
+    for (int y = 0; y < 2; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(onto->pixels) +
+                                                  y * onto->pitch);
+      for (int x = 0; x < 256; ++x)
+        row[x] = rest[y];
+    }
+    SDL_UnlockSurface(onto);
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+    for (int y = 0; y < 2 && same; ++y) {
+      SDL_Rect at{0, y, 256, 1};
+      same = SDL_BlitSurface(from, nullptr, onto, &at) == 0;
+    }
+    same = same && SDL_LockSurface(onto) == 0;
+  }
+  bool keeps = true;
+  bool constant = true;
+  if (same) {
+    const uint32_t* first = static_cast<const uint32_t*>(onto->pixels);
+    _copyRest = first[0] & ~channels;
+    for (int y = 0; y < 2; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(onto->pixels) + y * onto->pitch);
+      for (uint32_t v = 0; v < 256; ++v) {
+        for (int c = 0; c < 3; ++c)
+          same = same && ((row[v] >> shift[c]) & 0xffu) == channel(v, c);
+        keeps = keeps && (row[v] & ~channels) == (rest[y] & ~channels);
+        constant = constant && (row[v] & ~channels) == _copyRest;
+      }
+    }
+    SDL_UnlockSurface(onto);
+  }
+  if (from != nullptr) SDL_FreeSurface(from);
+  if (onto != nullptr) SDL_FreeSurface(onto);
+  _copyKeepsRest = !constant && keeps;
+  _copyUsable = same && (constant || keeps);
+  return _copyUsable;
+}
+
+bool WorldRenderer::ReadSprite(SDL_Renderer* renderer, Sprite& sprite) {
+  if (sprite.Readable >= 0) return sprite.Readable == 1;
+  sprite.Readable = 0;
+  if (!LearnCopy(_groundFormat)) return false;
+  SDL_PixelFormat* pf = SDL_AllocFormat(_groundFormat);
+  if (pf == nullptr) return false;
+  const int shift[3] = {pf->Rshift, pf->Gshift, pf->Bshift};
+  SDL_FreeFormat(pf);
+  const glm::ivec2 size = sprite.Size;
   const size_t width = static_cast<size_t>(size.x);
-  if (size.x <= 0 || size.y <= 0 || _groundPixels.size() != width * static_cast<size_t>(size.y))
+  std::vector<uint32_t>& argb = _spriteRead;
+  argb.resize(width * static_cast<size_t>(size.y));
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, sprite.Texture) != 0) return false;
+  const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                                         size.x * 4) == 0;
+  SDL_SetRenderTarget(renderer, previous);
+  if (!read) return false;
+  sprite.Pixels.assign(argb.size(), 0);
+  sprite.Runs.clear();
+  const uint32_t rest = _copyKeepsRest ? 0u : _copyRest;
+  for (int y = 0; y < size.y; ++y) {
+    int from = -1;
+    for (int x = 0; x <= size.x; ++x) {
+      const uint32_t p = x < size.x ? argb[static_cast<size_t>(y) * width + x] : 0u;
+      const uint32_t alpha = p >> 24;
+      if (alpha != 0 && alpha != 255) {
+        sprite.Pixels.clear();
+        sprite.Runs.clear();
+        return false;
+      }
+      if (alpha == 255) {
+        sprite.Pixels[static_cast<size_t>(y) * width + x] =
+            rest | ((p >> 16) & 0xffu) << shift[0] | ((p >> 8) & 0xffu) << shift[1] |
+            (p & 0xffu) << shift[2];
+        if (from < 0) from = x;
+      } else if (from >= 0) {
+        sprite.Runs.push_back({y, from, x});
+        from = -1;
+      }
+    }
+  }
+  sprite.Readable = 1;
+  return true;
+}
+
+bool WorldRenderer::CanShadeInPlace(SDL_Renderer* renderer, glm::ivec2 size) {
+  const size_t width = static_cast<size_t>(size.x);
+  if (!_options.ShadeInPlace || size.x <= 0 || size.y <= 0 ||
+      _groundPixels.size() != width * static_cast<size_t>(size.y))
     return false;
   if (!LearnShade(_groundFormat)) return false;
   if (_shadedGround == nullptr || renderer != _shadedOwner || size != _shadedSize) {
@@ -906,12 +1020,25 @@ bool WorldRenderer::DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size) {
     if (_shadedGround == nullptr) return false;
     SDL_SetTextureBlendMode(_shadedGround, SDL_BLENDMODE_NONE);
   }
+  return true;
+}
+
+void WorldRenderer::ComposeGround(SDL_Renderer* renderer, glm::ivec2 size) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(_shadedGround, nullptr, &pixels, &pitch) != 0) {
+    // Painted the usual way after all.
     _shadedValid = false;
-    return false;
+    SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
+    FillShadows(renderer, size);
+    for (const Composed& c : _composed) {
+      const SDL_Rect target{c.At.x, c.At.y, c.Picture->Size.x, c.Picture->Size.y};
+      SDL_RenderCopy(renderer, c.Picture->Texture, nullptr, &target);
+    }
+    _composed.clear();
+    return;
   }
+  const size_t width = static_cast<size_t>(size.x);
   auto row = [&](int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                        static_cast<ptrdiff_t>(y) * pitch);
@@ -919,8 +1046,6 @@ bool WorldRenderer::DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size) {
   const uint32_t* ground = _groundPixels.data();
   auto groundAt = [&](int x, int y) { return ground + static_cast<size_t>(y) * width + x; };
   if (!_shadedValid || _shadedHash != _groundHash) {
-    for (int y = 0; y < size.y; ++y)
-      std::memcpy(row(y), groundAt(0, y), width * sizeof(uint32_t));
     // The whole ground in shadow, once: each frame's shadows are then copies of runs of it.
     const int rs = _shadeShift[0];
     const int gs = _shadeShift[1];
@@ -933,27 +1058,62 @@ bool WorldRenderer::DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size) {
                          static_cast<uint32_t>(_shadeTable[1][(p >> gs) & 0xffu]) << gs |
                          static_cast<uint32_t>(_shadeTable[2][(p >> bs) & 0xffu]) << bs;
     }
+  }
+  if (!_shadedValid || _shadedHash != _groundHash || _shadedPixels * 4 > _groundPixels.size()) {
+    // A new ground, or last frame's changes over much of it: all of it anew, row by row.
+    for (int y = 0; y < size.y; ++y)
+      std::memcpy(row(y), groundAt(0, y), width * sizeof(uint32_t));
   } else {
-    // Only last frame's shadows to take away.
+    // Only last frame's shadows and sprites to take away.
     for (const ShadowSpan& span : _shadedSpans) {
       std::memcpy(row(span.Row) + span.From, groundAt(span.From, span.Row),
                   static_cast<size_t>(span.To - span.From) * sizeof(uint32_t));
     }
   }
+  std::vector<ShadowSpan>& changed = _shadedSpans;
+  changed = _shadowSpans;
+  size_t changedPixels = 0;
   // Runs of overlapping shadows copy the same shaded pixels twice: the ground is shaded once.
   const uint32_t* shaded = _groundShaded.data();
   for (const ShadowSpan& span : _shadowSpans) {
+    const size_t count = static_cast<size_t>(span.To - span.From);
     std::memcpy(row(span.Row) + span.From,
                 shaded + static_cast<size_t>(span.Row) * width + static_cast<size_t>(span.From),
-                static_cast<size_t>(span.To - span.From) * sizeof(uint32_t));
+                count * sizeof(uint32_t));
+    changedPixels += count;
   }
+  // Then the sprites, in painting order, cut where the screen ends.
+  const uint32_t channels = _copyChannels;
+  for (const Composed& c : _composed) {
+    const Sprite& sprite = *c.Picture;
+    const size_t spriteWidth = static_cast<size_t>(sprite.Size.x);
+    for (const ShadowSpan& run : sprite.Runs) {
+      const int y = c.At.y + run.Row;
+      if (y < 0 || y >= size.y) continue;
+      const int from = std::max(0, c.At.x + run.From);
+      const int to = std::min(size.x, c.At.x + run.To);
+      if (to <= from) continue;
+      const uint32_t* source = sprite.Pixels.data() + static_cast<size_t>(run.Row) * spriteWidth +
+                               static_cast<size_t>(from - c.At.x);
+      uint32_t* target = row(y) + from;
+      const size_t count = static_cast<size_t>(to - from);
+      if (_copyKeepsRest) {
+        for (size_t x = 0; x < count; ++x)
+          target[x] = (target[x] & ~channels) | source[x];
+      } else {
+        std::memcpy(target, source, count * sizeof(uint32_t));
+      }
+      changed.push_back({y, from, to});
+      changedPixels += count;
+    }
+  }
+  _composed.clear();
   SDL_UnlockTexture(_shadedGround);
   _shadedValid = true;
   _shadedHash = _groundHash;
-  _shadedSpans = _shadowSpans;
+  _shadedPixels = changedPixels;
   SDL_RenderCopy(renderer, _shadedGround, nullptr, nullptr);
   if (!_shadowSpans.empty()) SetShadowState(renderer, ShadowShade(_options.ShadowColor));
-  return true;
 }
 
 uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 direction, float depth,
@@ -988,7 +1148,7 @@ uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 direction
 
 void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
                                const std::vector<SDL_Vertex>& vertices, size_t firstItem,
-                               glm::ivec2 size) {
+                               glm::ivec2 size, bool compose) {
   // Sprites stand for looks seen from this camera with this light: a turned camera or another
   // screen sees them differently.
   if (renderer != _spriteOwner || size != _spriteScreen || camera.Rotation != _spriteTurn ||
@@ -1050,12 +1210,20 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
   const glm::vec2 screen(size);
   std::vector<int>& pending = _pending;
   pending.clear();
+  // While composing, sprites go into the ground's copy; the first thing that cannot paints it.
+  _composed.clear();
+  auto endCompose = [&] {
+    if (!compose) return;
+    compose = false;
+    ComposeGround(renderer, size);
+  };
   std::vector<int>& own = _spriteIndices;
   std::vector<SDL_Vertex>& local = _spriteVertices;
   for (size_t i = firstItem; i < _items.size(); ++i) {
     const WorldDrawItem& item = _items[i];
     const Group* found = groupOf(item);
     if (found == nullptr || !small(*found)) {
+      endCompose();
       pending.insert(pending.end(), _sortedIndices.begin() + item.FirstIndex,
                      _sortedIndices.begin() + item.FirstIndex + item.IndexCount);
       continue;
@@ -1093,6 +1261,7 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
       SDL_Texture* previous = SDL_GetRenderTarget(renderer);
       if (made.Texture == nullptr || SDL_SetRenderTarget(renderer, made.Texture) != 0) {
         if (made.Texture != nullptr) SDL_DestroyTexture(made.Texture);
+        endCompose();
         // Painted as triangles after all, where its nearest item would have been.
         DrawRuns(renderer, vertices, pending.data(), pending.size());
         pending.clear();
@@ -1113,12 +1282,18 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
       sprite = _sprites.emplace(key, made).first;
     }
     sprite->second.LastUsed = _spriteFrame;
+    const glm::ivec2 at = glm::ivec2(glm::round(anchor + sprite->second.Offset));
+    if (compose && ReadSprite(renderer, sprite->second)) {
+      _composed.push_back({&sprite->second, at});
+      continue;
+    }
+    endCompose();
     DrawRuns(renderer, vertices, pending.data(), pending.size());
     pending.clear();
-    const glm::ivec2 at = glm::ivec2(glm::round(anchor + sprite->second.Offset));
     const SDL_Rect target{at.x, at.y, sprite->second.Size.x, sprite->second.Size.y};
     SDL_RenderCopy(renderer, sprite->second.Texture, nullptr, &target);
   }
+  endCompose();
   DrawRuns(renderer, vertices, pending.data(), pending.size());
 
   // Looks not seen for a while (the crowd moved on) are let go, all of them if there are too many.
@@ -1297,16 +1472,22 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
     DrawRuns(renderer, vertices, _sortedIndices.data(), groundEnd);
   }
   ShadowRows(vertices, firstShadow, firstMark, glm::ivec2(w, h));
-  _shadedLast = cached && DrawShadedGround(renderer, glm::ivec2(w, h));
+  _shadedLast = cached && CanShadeInPlace(renderer, glm::ivec2(w, h));
   if (!_shadedLast) {
     if (cached) SDL_RenderCopy(renderer, _groundCache, nullptr, nullptr);
     FillShadows(renderer, glm::ivec2(w, h));
   }
   const size_t marksBegin = indexOf(firstMark);
   const size_t marksEnd = indexOf(firstSolid);
-  if (marksEnd > marksBegin)
+  // Marks lie over the shadows and under every sprite: then the ground's copy holds no sprite.
+  const bool marks = marksEnd > marksBegin;
+  if (_shadedLast && marks) {
+    _composed.clear();
+    ComposeGround(renderer, glm::ivec2(w, h));
+  }
+  if (marks)
     DrawRuns(renderer, vertices, _sortedIndices.data() + marksBegin, marksEnd - marksBegin);
-  DrawSolids(renderer, camera, vertices, firstSolid, glm::ivec2(w, h));
+  DrawSolids(renderer, camera, vertices, firstSolid, glm::ivec2(w, h), _shadedLast && !marks);
 }
 
 }  // namespace bulwark

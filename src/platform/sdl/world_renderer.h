@@ -76,6 +76,10 @@ class WorldRenderer {
     // Painted behind everything the ground leaves uncovered; with alpha 0 the frame is left as
     // it was. Only where it can show: over a screen the ground fills, clearing is wasted work.
     glm::vec4 Background{0.0f};
+    // Where the output's format allows it, the shadows and the farthest sprites (those painted
+    // before anything else that stands) are put into a copy of the cached ground in memory, which
+    // is then painted at once: the same pixels, with far fewer calls into the renderer.
+    bool ShadeInPlace = true;
   };
 
   // Objects at most this many pixels across are painted as sprites.
@@ -138,9 +142,12 @@ class WorldRenderer {
   // Paints triangles by index, opaque runs without blending.
   void DrawRuns(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices, const int* indices,
                 size_t count) const;
-  // Paints the solid items from `firstItem` on, small objects as sprites.
+  // Paints the solid items from `firstItem` on, small objects as sprites. With `compose`, the
+  // ground is still to be painted (ComposeGround), along with the sprites painted before anything
+  // that is not one.
   void DrawSolids(SDL_Renderer* renderer, const Camera& camera,
-                  const std::vector<SDL_Vertex>& vertices, size_t firstItem, glm::ivec2 size);
+                  const std::vector<SDL_Vertex>& vertices, size_t firstItem, glm::ivec2 size,
+                  bool compose);
   // Whether the cached picture holds the first `count` sorted indices (the ground), making it
   // when it can; false when they must be painted as they are.
   bool CacheGround(SDL_Renderer* renderer, const std::vector<SDL_Vertex>& vertices, size_t count,
@@ -157,12 +164,19 @@ class WorldRenderer {
   void MergeShadowRows(glm::ivec2 size);
   // Darkens the shadow runs over what is drawn.
   void FillShadows(SDL_Renderer* renderer, glm::ivec2 size);
-  // Paints the cached ground with the shadow runs darkened in its own pixels; false when it cannot
-  // (the ground not kept in memory, an output format it cannot shade as the renderer would).
-  bool DrawShadedGround(SDL_Renderer* renderer, glm::ivec2 size);
+  // Whether the cached ground can be painted with the shadow runs darkened in its own pixels;
+  // false when it cannot (the ground not kept in memory, an output format it cannot shade as the
+  // renderer would).
+  bool CanShadeInPlace(SDL_Renderer* renderer, glm::ivec2 size);
+  // Paints the cached ground with the shadow runs darkened and the sprites of _composed copied
+  // into its own pixels.
+  void ComposeGround(SDL_Renderer* renderer, glm::ivec2 size);
   // What a blended fill of the shadow colour makes of each channel value in the output's format,
   // learnt from the renderer's own fill.
   bool LearnShade(uint32_t format);
+  // What a copy of an opaque sprite makes of the pixels under it, learnt from the renderer's own
+  // copy.
+  bool LearnCopy(uint32_t format);
 
   Options _options;
   glm::vec3 _light{0.0f, 1.0f, 0.0f};  // towards the light, unit length
@@ -209,7 +223,8 @@ class WorldRenderer {
   bool _shadedLast = false;
   bool _shadedValid = false;  // holds the ground of _groundHash with _shadedRects darkened
   uint64_t _shadedHash = 0;
-  std::vector<ShadowSpan> _shadedSpans;
+  std::vector<ShadowSpan> _shadedSpans;  // changed in it since the ground's own pixels
+  size_t _shadedPixels = 0;
   // Each channel's shaded value by its value, for _shadeFormat and _shadeColor; the bits besides
   // the channels that every shaded pixel gets.
   uint8_t _shadeTable[3][256] = {};
@@ -219,13 +234,34 @@ class WorldRenderer {
   uint32_t _shadeColor = 0;
   bool _shadeKnown = false;  // _shadeTable is learnt for _shadeFormat and _shadeColor
   bool _shadeUsable = false;
+  // An opaque sprite pixel copied over another is its colour in the output's format and either
+  // _copyRest or the other pixel's bits besides the colour.
+  uint32_t _copyRest = 0;
+  bool _copyKeepsRest = false;
+  uint32_t _copyChannels = 0;
+  uint32_t _copyFormat = 0;
+  bool _copyKnown = false;
+  bool _copyUsable = false;
 
   struct Sprite {
     SDL_Texture* Texture = nullptr;
     glm::ivec2 Size{0};
     glm::vec2 Offset{0.0f};  // of its top left corner from the object's origin on the screen
     uint64_t LastUsed = 0;
+    // Once put into the ground's copy: its pixels as a copy paints them, in the output's format,
+    // and its opaque runs of each row (a sprite is opaque or clear in every pixel, or not put).
+    int Readable = -1;  // not yet read, no, yes
+    std::vector<uint32_t> Pixels;
+    std::vector<ShadowSpan> Runs;
   };
+  // Reads the sprite's pixels once; whether it can be put into the ground's copy.
+  bool ReadSprite(SDL_Renderer* renderer, Sprite& sprite);
+  struct Composed {
+    const Sprite* Picture = nullptr;
+    glm::ivec2 At{0};
+  };
+  std::vector<Composed> _composed;
+  std::vector<uint32_t> _spriteRead;
   std::unordered_map<uint64_t, Sprite> _sprites;
   SDL_Renderer* _spriteOwner = nullptr;
   glm::ivec2 _spriteScreen{0};

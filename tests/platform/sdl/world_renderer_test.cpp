@@ -669,5 +669,50 @@ TEST_F(CachedDrawingTest, ShadowsShadedIntoTheCachedGroundAreThoseTheFillWouldPa
   SDL_DestroyWindow(window);
 }
 
+// The farthest sprites are put into the ground's copy too, before whatever else stands: the same
+// frames as painting each with the renderer, while the crowd walks past a tall post (painted as
+// triangles between sprites) and out of the screen, and a ring lies on the ground for a while.
+TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundAreThoseTheRendererWouldPaint) {
+  SDL_Window* window = SDL_CreateWindow("sprites", 0, 0, canvas.Width(), canvas.Height(),
+                                        SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* frame = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  auto read = [&] {
+    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
+    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   canvas.Width() * 4),
+              0);
+    return pixels;
+  };
+  AddCrowd();
+  AddObject(scene, "Post", {0.3f, 1.5f, 2.6f},
+            MakeShape(Shape::Kind::Box, {0.9f, 0.9f, 0.1f, 1}, {0.3f, 3.0f, 0.3f}));
+  Shape band = MakeShape(Shape::Kind::Ring, {1.0f, 0.5f, 0.1f, 0.6f}, {2.0f, 0.0f, 2.0f});
+  band.Inner = 0.7f;
+  SceneObject& ring = AddObject(scene, "Ring", {0, 0.01f, 3.0f}, band);
+  WorldRenderer::Options options;
+  options.Background = {0.2f, 0.4f, 0.6f, 1.0f};
+  WorldRenderer composed(options);
+  options.ShadeInPlace = false;
+  WorldRenderer painted(options);
+  int inPlace = 0;
+  for (int step = 0; step < 12; ++step) {
+    for (const auto& object : scene.Roots()) {
+      if (object->Name() == "Mob") object->Local.Position.x += 0.23f;
+    }
+    ring.SetActive(step >= 4 && step < 7);
+    composed.Draw(frame, scene, camera);
+    inPlace += composed.ShadowsShadedInPlace() ? 1 : 0;
+    const std::vector<uint32_t> got = read();
+    painted.Draw(frame, scene, camera);
+    EXPECT_FALSE(painted.ShadowsShadedInPlace());
+    EXPECT_EQ(got, read()) << "frame " << step;
+  }
+  EXPECT_EQ(inPlace, 11);
+  SDL_DestroyRenderer(frame);
+  SDL_DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace bulwark
