@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include <SDL.h>
@@ -71,6 +72,9 @@ GuiRenderer::~GuiRenderer() {
   for (auto& [key, font] : _openFonts) {
     if (font != nullptr) TTF_CloseFont(font);
   }
+  // The fonts read from these until they closed.
+  SDL_free(_regularData.Bytes);
+  SDL_free(_boldData.Bytes);
   if (_ttfStarted) TTF_Quit();
 }
 
@@ -102,7 +106,20 @@ TTF_Font* GuiRenderer::Font(int pixelSize, bool bold) {
   auto found = _openFonts.find(key);
   if (found != _openFonts.end()) return found->second;
   const std::filesystem::path& file = bold ? _fonts.Bold : _fonts.Regular;
-  TTF_Font* font = TTF_OpenFont(file.string().c_str(), pixelSize);
+  FontData& data = bold ? _boldData : _regularData;
+  if (!data.Read) {
+    data.Read = true;
+    data.Bytes = SDL_LoadFile(file.string().c_str(), &data.Size);
+  }
+  TTF_Font* font = nullptr;
+  if (data.Bytes != nullptr && data.Size <= static_cast<size_t>(std::numeric_limits<int>::max())) {
+    // The stream goes with the font; the bytes stay until the renderer goes.
+    SDL_RWops* source = SDL_RWFromConstMem(data.Bytes, static_cast<int>(data.Size));
+    if (source != nullptr) font = TTF_OpenFontRW(source, 1, pixelSize);
+  } else {
+    // Unreadable into memory: SDL_ttf tries the file itself, and says why it fails.
+    font = TTF_OpenFont(file.string().c_str(), pixelSize);
+  }
   if (font == nullptr && !_fontMissingLogged) {
     Log::Engine().warn("The font {} could not be opened ({}); text is not drawn", file.string(),
                        TTF_GetError());

@@ -97,12 +97,22 @@ class GuiRenderer {
   TTF_Font* Font(int pixelSize, bool bold);
   void DropUnusedTexts();
 
+  // A font file's bytes, read once: every size opens from them. Opened from its file, each size
+  // read the file again through a few thousand seeks and reads, most of them for the first frame.
+  struct FontData {
+    void* Bytes = nullptr;  // SDL_LoadFile's, freed with SDL_free
+    size_t Size = 0;
+    bool Read = false;
+  };
+
   SDL_Renderer* _renderer;
   Options _options;
   bool _ttfStarted = false;
   bool _fontsResolved = false;
   bool _fontMissingLogged = false;
   FontFiles _fonts;
+  FontData _regularData;
+  FontData _boldData;
   std::map<std::pair<int, bool>, TTF_Font*> _openFonts;
   std::map<TextKey, CachedText> _texts;
   // Icons by id and pixel size (an icon id has one colour); a failed one is kept as null.
