@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -261,6 +262,10 @@ void BattleHud::BuildBossBar(SceneObject& root) {
 void BattleHud::UpdateFollowers() {
   // Every follower is a child of the container: its frame is worked out once.
   const GuiFrame parentFrame = _canvas.FrameOf(*_worldObjects);
+  // Moving a follower leaves the camera and the screen as they are: their projection is worked
+  // out once.
+  std::optional<ScreenProjection> projection;
+  if (_camera != nullptr) projection.emplace(*_camera, _canvas.ScreenSize());
   // Moving a follower leaves the container as it is, so it is walked as it stands; the bars whose
   // unit is gone are given back afterwards, as that takes them out of it.
   _lostFollowers.clear();
@@ -268,11 +273,17 @@ void BattleHud::UpdateFollowers() {
     if (!widget->ActiveSelf()) continue;
     CanvasTarget* target = FollowerOf(*widget);
     if (target == nullptr) continue;
-    if (target->IsTargetLost()) {
+    if (!projection) {
+      if (target->IsTargetLost()) _lostFollowers.push_back(widget);
+      continue;
+    }
+    // One look at the target: a lost one has no point.
+    const std::optional<glm::vec3> point = target->WorldPoint();
+    if (!point) {
       _lostFollowers.push_back(widget);
       continue;
     }
-    if (_camera != nullptr) target->UpdatePosition(*_camera, _canvas, parentFrame);
+    target->MoveOver(*point, *projection, _canvas, parentFrame);
   }
   // Taken out for the calls, should one of them come back here.
   std::vector<std::shared_ptr<SceneObject>> lost = std::move(_lostFollowers);

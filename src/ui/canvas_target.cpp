@@ -67,7 +67,14 @@ bool CanvasTarget::UpdatePosition(const Camera& camera, const Canvas& canvas,
   if (element == nullptr) return false;
   const std::optional<glm::vec3> point = WorldPoint();
   if (!point) return false;
-  const glm::vec3 screen = camera.WorldToScreenPoint(*point, canvas.ScreenSize());
+  return MoveOver(*point, ScreenProjection(camera, canvas.ScreenSize()), canvas, parentFrame);
+}
+
+bool CanvasTarget::MoveOver(const glm::vec3& point, const ScreenProjection& projection,
+                            const Canvas& canvas, const GuiFrame& parentFrame) {
+  SceneObject* element = Object();
+  if (element == nullptr) return false;
+  const glm::vec3 screen = projection.ScreenPoint(point);
   if (!(screen.z > 0.0f)) return false;
   element->Local.Scale = glm::vec3(FollowerScale);
   return canvas.SetScreenPosition(*element, glm::vec2(screen), parentFrame);

@@ -13,6 +13,7 @@ namespace bulwark {
 
 class Camera;
 class Canvas;
+class ScreenProjection;
 class SceneObject;
 struct GuiFrame;
 
@@ -41,6 +42,10 @@ class CanvasTarget final : public ClonableBehaviour<CanvasTarget> {
   // The same with the frame of the element's parent given (Canvas::ParentFrameOf), for a caller
   // that moves many elements of one parent.
   bool UpdatePosition(const Camera& camera, const Canvas& canvas, const GuiFrame& parentFrame);
+  // The same over a world point already looked up (WorldPoint) with the camera's projection
+  // worked out once, for a caller that moves many elements each frame.
+  bool MoveOver(const glm::vec3& point, const ScreenProjection& projection, const Canvas& canvas,
+                const GuiFrame& parentFrame);
 
  private:
   void ApplyScale();

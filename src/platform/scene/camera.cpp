@@ -18,14 +18,26 @@ glm::vec2 Camera::HalfExtentsAtUnitDepth() const {
   return glm::vec2(halfHeight * Aspect, halfHeight);
 }
 
-glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-  const glm::vec3 local = glm::inverse(Rotation) * (world - Position);
+namespace {
+
+glm::vec3 ToViewport(const glm::quat& inverseRotation, const glm::vec3& position,
+                     const glm::vec2& half, const glm::vec3& world) {
+  const glm::vec3 local = inverseRotation * (world - position);
   float depth = local.z;
   // A point in the camera's own plane has no image; keep the result finite.
   if (std::fabs(depth) < 1e-6f) depth = depth < 0.0f ? -1e-6f : 1e-6f;
-  const glm::vec2 half = HalfExtentsAtUnitDepth();
   return glm::vec3(0.5f + 0.5f * local.x / (depth * half.x),
                    0.5f + 0.5f * local.y / (depth * half.y), local.z);
+}
+
+glm::vec3 ToScreen(const glm::vec3& viewport, const glm::vec2& size) {
+  return glm::vec3(viewport.x * size.x, viewport.y * size.y, viewport.z);
+}
+
+}  // namespace
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+  return ToViewport(glm::inverse(Rotation), Position, HalfExtentsAtUnitDepth(), world);
 }
 
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
@@ -46,9 +58,21 @@ Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, const glm::vec2& screenSize) const {
-  const glm::vec3 v = WorldToViewportPoint(world);
-  const glm::vec2 size = SafeSize(screenSize);
-  return glm::vec3(v.x * size.x, v.y * size.y, v.z);
+  return ToScreen(WorldToViewportPoint(world), SafeSize(screenSize));
+}
+
+ScreenProjection::ScreenProjection(const Camera& camera, const glm::vec2& screenSize)
+    : _inverseRotation(glm::inverse(camera.Rotation)),
+      _position(camera.Position),
+      _half(camera.HalfExtentsAtUnitDepth()),
+      _screenSize(SafeSize(screenSize)) {}
+
+glm::vec3 ScreenProjection::ViewportPoint(const glm::vec3& world) const {
+  return ToViewport(_inverseRotation, _position, _half, world);
+}
+
+glm::vec3 ScreenProjection::ScreenPoint(const glm::vec3& world) const {
+  return ToScreen(ViewportPoint(world), _screenSize);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen, const glm::vec2& screenSize) const {

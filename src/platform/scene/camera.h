@@ -44,8 +44,26 @@ class Camera {
   glm::mat4 ProjectionMatrix() const;
 
  private:
+  friend class ScreenProjection;
   // Half extents of the view at depth 1.
   glm::vec2 HalfExtentsAtUnitDepth() const;
+};
+
+// A camera's projection onto a screen worked out once, for a caller that projects many points
+// (the HUD's followers each frame): bit for bit what WorldToViewportPoint and WorldToScreenPoint
+// give while the camera stands as it stood when this was made.
+class ScreenProjection {
+ public:
+  ScreenProjection(const Camera& camera, const glm::vec2& screenSize);
+
+  glm::vec3 ViewportPoint(const glm::vec3& world) const;
+  glm::vec3 ScreenPoint(const glm::vec3& world) const;
+
+ private:
+  glm::quat _inverseRotation;
+  glm::vec3 _position;
+  glm::vec2 _half;
+  glm::vec2 _screenSize;
 };
 
 }  // namespace bulwark

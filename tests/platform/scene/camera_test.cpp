@@ -90,6 +90,26 @@ TEST_P(CameraRoundTripTest, ProjectedPointLiesOnTheRayCastBack) {
   const Ray screenRay = camera.ScreenPointToRay(glm::vec2(screenPoint), screen);
   EXPECT_LT(DistanceToRay(screenRay, c.Point), 1e-3f);
   EXPECT_TRUE(Near(camera.ScreenToWorldPoint(screenPoint, screen), c.Point, 1e-3f));
+
+  // Worked out once for many points, the projection gives the very same numbers.
+  const ScreenProjection projection(camera, screen);
+  EXPECT_EQ(projection.ViewportPoint(c.Point), viewport);
+  EXPECT_EQ(projection.ScreenPoint(c.Point), screenPoint);
+}
+
+TEST(CameraTest, AProjectionWorkedOutOnceMatchesTheCameraAtTheEdges) {
+  Camera camera;
+  camera.Rotation = EulerDegrees({10, 20, 30});
+  camera.Position = {1, 2, 3};
+  for (const glm::vec2 screen : {glm::vec2(0, 0), glm::vec2(-5, 7), glm::vec2(540, 960)}) {
+    const ScreenProjection projection(camera, screen);
+    // In the camera's own plane, behind it and far away.
+    for (const glm::vec3 point : {camera.Position, camera.Position - camera.Forward() * 3.0f,
+                                  glm::vec3(1e6f, -1e6f, 1e6f)}) {
+      EXPECT_EQ(projection.ScreenPoint(point), camera.WorldToScreenPoint(point, screen));
+      EXPECT_EQ(projection.ViewportPoint(point), camera.WorldToViewportPoint(point));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
