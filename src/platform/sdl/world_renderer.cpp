@@ -959,8 +959,10 @@ bool WorldRenderer::LearnCopy(uint32_t format) {
 }
 
 bool WorldRenderer::ReadSprite(SDL_Renderer* renderer, Sprite& sprite) {
-  if (sprite.Readable >= 0) return sprite.Readable == 1;
+  // Read in the output's format: a picture of another format reads it again.
+  if (sprite.Readable >= 0 && sprite.PixelsFormat == _groundFormat) return sprite.Readable == 1;
   sprite.Readable = 0;
+  sprite.PixelsFormat = _groundFormat;
   if (!LearnCopy(_groundFormat)) return false;
   SDL_PixelFormat* pf = SDL_AllocFormat(_groundFormat);
   if (pf == nullptr) return false;
@@ -1010,11 +1012,13 @@ bool WorldRenderer::CanShadeInPlace(SDL_Renderer* renderer, glm::ivec2 size) {
       _groundPixels.size() != width * static_cast<size_t>(size.y))
     return false;
   if (!LearnShade(_groundFormat)) return false;
-  if (_shadedGround == nullptr || renderer != _shadedOwner || size != _shadedSize) {
+  if (_shadedGround == nullptr || renderer != _shadedOwner || size != _shadedSize ||
+      _groundFormat != _shadedFormat) {
     if (_shadedGround != nullptr) SDL_DestroyTexture(_shadedGround);
     _shadedValid = false;
     _shadedOwner = renderer;
     _shadedSize = size;
+    _shadedFormat = _groundFormat;
     _shadedGround = SDL_CreateTexture(renderer, _groundFormat, SDL_TEXTUREACCESS_STREAMING, size.x,
                                       size.y);
     if (_shadedGround == nullptr) return false;

@@ -220,6 +220,7 @@ class WorldRenderer {
   SDL_Texture* _shadedGround = nullptr;
   SDL_Renderer* _shadedOwner = nullptr;
   glm::ivec2 _shadedSize{0};
+  uint32_t _shadedFormat = 0;  // of _shadedGround's pixels: the ground's when it was made
   bool _shadedLast = false;
   bool _shadedValid = false;  // holds the ground of _groundHash with _shadedRects darkened
   uint64_t _shadedHash = 0;
@@ -251,6 +252,7 @@ class WorldRenderer {
     // Once put into the ground's copy: its pixels as a copy paints them, in the output's format,
     // and its opaque runs of each row (a sprite is opaque or clear in every pixel, or not put).
     int Readable = -1;  // not yet read, no, yes
+    uint32_t PixelsFormat = 0;  // the output's format they were read in
     std::vector<uint32_t> Pixels;
     std::vector<ShadowSpan> Runs;
   };

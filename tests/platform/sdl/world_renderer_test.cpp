@@ -714,5 +714,54 @@ TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundAreThoseTheRendererWouldP
   SDL_DestroyWindow(window);
 }
 
+// The same renderer draws into pictures of two formats that both keep the ground in memory (their
+// red and blue lie the other way round): the sprites put into the ground's copy are those of the
+// picture drawn into, not of the one drawn into before.
+TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundFollowTheOutputsFormat) {
+  SDL_Window* window = SDL_CreateWindow("formats", 0, 0, canvas.Width(), canvas.Height(),
+                                        SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* frame = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  SDL_Texture* targets[2] = {
+      SDL_CreateTexture(frame, SDL_PIXELFORMAT_BGR888, SDL_TEXTUREACCESS_TARGET, canvas.Width(),
+                        canvas.Height()),
+      SDL_CreateTexture(frame, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, canvas.Width(),
+                        canvas.Height())};
+  ASSERT_NE(targets[0], nullptr) << SDL_GetError();
+  ASSERT_NE(targets[1], nullptr) << SDL_GetError();
+  auto read = [&] {
+    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
+    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   canvas.Width() * 4),
+              0);
+    return pixels;
+  };
+  ground->Shapes[0].Color = {0.3f, 0.6f, 0.1f, 1.0f};  // its red and blue differ
+  AddCrowd();
+  WorldRenderer::Options options;
+  options.Background = {0.2f, 0.4f, 0.6f, 1.0f};
+  WorldRenderer composed(options);
+  options.ShadeInPlace = false;
+  WorldRenderer painted(options);
+  int inPlace = 0;
+  for (SDL_Texture* target : targets) {
+    ASSERT_EQ(SDL_SetRenderTarget(frame, target), 0) << SDL_GetError();
+    for (int step = 0; step < 3; ++step) {
+      composed.Draw(frame, scene, camera);
+      inPlace += composed.ShadowsShadedInPlace() ? 1 : 0;
+      const std::vector<uint32_t> got = read();
+      painted.Draw(frame, scene, camera);
+      EXPECT_EQ(got, read()) << "target " << (target == targets[0] ? 0 : 1) << ", frame " << step;
+    }
+  }
+  // Once the ground stood still for a frame in each picture.
+  EXPECT_EQ(inPlace, 4);
+  SDL_SetRenderTarget(frame, nullptr);
+  for (SDL_Texture* target : targets) SDL_DestroyTexture(target);
+  SDL_DestroyRenderer(frame);
+  SDL_DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace bulwark
