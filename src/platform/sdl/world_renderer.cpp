@@ -73,6 +73,14 @@ glm::vec4 ClampColor(const glm::vec4& c) {
   return glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
 }
 
+// A colour part as the renderer takes it, without branches so that the compiler can do several
+// at once: a part that is not a finite number is 0, the rest is clamped to 0..1.
+inline Uint8 ColorChannel(float c) {
+  c = c < INFINITY ? c : 0.0f;
+  c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
+  return static_cast<Uint8>(c * 255.0f + 0.5f);
+}
+
 glm::vec4 Lit(const glm::vec4& base, float shade) {
   return glm::vec4(glm::vec3(base) * shade, base.a);
 }
@@ -197,6 +205,7 @@ void WorldRenderer::Build(const Scene& scene, const Camera& camera, glm::vec2 sc
   _sortedIndices.clear();
   _items.clear();
   _itemObject.clear();
+  _reused.clear();
   _objectCount = 0;
   const float lightLength = glm::length(_options.LightDirection);
   _light = lightLength > 0.0f ? _options.LightDirection / lightLength : glm::vec3(0, 1, 0);
@@ -226,6 +235,7 @@ void WorldRenderer::Build(const Scene& scene, const Camera& camera, glm::vec2 sc
 void WorldRenderer::AddObject(const SceneObject& object, const View& view) {
   const glm::mat4 m = object.LocalToWorld();
   if (_options.Shadows) AddShadow(object, m, view);
+  if (_reuseSprites && AddReusedSprite(object, m, view)) return;
   for (const Shape& shape : object.Shapes) {
     switch (shape.Type) {
       case Shape::Kind::Box:
@@ -522,23 +532,58 @@ void WorldRenderer::AddPolygon(const SceneObject& object, std::span<const glm::v
   _itemObject.push_back(_objectCount);
 }
 
-void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, const glm::mat4& m,
-                             const View& view) {
+// A round shape's outline on the screen, as far as its place and size go: what painting it needs
+// besides its colours.
+struct WorldRenderer::RoundOutline {
+  glm::vec3 Centre{0.0f};
+  float Depth = 0.0f;
+  ScreenEllipse Ellipses[2];
+  size_t EllipseCount = 0;
+  glm::vec2 Middle{0.0f};
+  float Radius = 0.0f;
+  int Segments = 0;
+
+  // Outline point k, and the centre of the ellipse it lies on.
+  void Point(int k, glm::vec2& outline, glm::vec2& owner) const {
+    const glm::vec2 direction = UnitCircle(k, Segments);
+    outline = Ellipses[0].Support(direction);
+    owner = Ellipses[0].Centre;
+    for (size_t e = 1; e < EllipseCount; ++e) {
+      const glm::vec2 p = Ellipses[e].Support(direction);
+      if (glm::dot(direction, p) > glm::dot(direction, outline)) {
+        outline = p;
+        owner = Ellipses[e].Centre;
+      }
+    }
+  }
+};
+
+namespace {
+
+// A shape only a few pixels across shows no inner ring: a fan from the lit middle to the rim
+// shades it as well with a third of the triangles.
+constexpr float kRingMinRadius = 14.0f;
+
+}  // namespace
+
+bool WorldRenderer::MeasureRound(const Shape& shape, const glm::mat4& m, const View& view,
+                                 RoundOutline& round) const {
   const glm::vec3 size = glm::abs(shape.Size);
   const glm::mat3 basis(m);
   const glm::vec3 centre = glm::vec3(m * glm::vec4(shape.Offset, 1.0f));
   float reach = 0.0f;
   for (int i = 0; i < 3; ++i)
     reach += glm::length(basis[i] * size[i] * 0.5f);
-  if (!(reach > 0.0f)) return;
+  if (!(reach > 0.0f)) return false;
   const float depth = view.Depth(centre);
   // Round shapes are not clipped: one that reaches the near plane is left out.
-  if (depth - reach < view.Cam.Near || depth > view.Cam.Far) return;
+  if (depth - reach < view.Cam.Near || depth > view.Cam.Far) return false;
 
   const RoundPartList parts = RoundParts(shape, m);
 
-  ScreenEllipse ellipses[2];
-  size_t ellipseCount = 0;
+  round.Centre = centre;
+  round.Depth = depth;
+  round.EllipseCount = 0;
   glm::vec2 middle(0.0f);
   for (const Ellipsoid& part : parts) {
     ScreenEllipse e{view.Project(part.Centre), glm::mat2(0.0f)};
@@ -547,40 +592,44 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
           (view.Project(part.Centre + axis) - view.Project(part.Centre - axis)) * 0.5f;
       e.Spread += glm::outerProduct(v, v);
     }
-    if (!Finite(e.Centre) || !Finite(e.Spread[0]) || !Finite(e.Spread[1])) return;
+    if (!Finite(e.Centre) || !Finite(e.Spread[0]) || !Finite(e.Spread[1])) return false;
     middle += e.Centre;
-    ellipses[ellipseCount++] = e;
+    round.Ellipses[round.EllipseCount++] = e;
   }
-  if (ellipseCount == 0) return;
-  middle /= static_cast<float>(ellipseCount);
+  if (round.EllipseCount == 0) return false;
+  middle /= static_cast<float>(round.EllipseCount);
+  round.Middle = middle;
 
   // As many outline points as the shape's size on screen needs, one about every 8 pixels: a
   // crowd of distant mobs would otherwise be thousands of invisible slivers to rasterise.
   float radius = 0.0f;
-  for (const ScreenEllipse& e : std::span(ellipses, ellipseCount))
+  for (const ScreenEllipse& e : std::span(round.Ellipses, round.EllipseCount))
     radius = std::max(radius, std::sqrt(std::max(0.0f, e.Spread[0][0] + e.Spread[1][1])));
   constexpr float kPixelsPerSegment = 8.0f;
   const int wanted = static_cast<int>(std::ceil(2.0f * kPi * radius / kPixelsPerSegment));
-  const int segments = std::clamp(wanted, 8, std::max(8, _options.OutlineSegments));
+  round.Radius = radius;
+  round.Segments = std::clamp(wanted, 8, std::max(8, _options.OutlineSegments));
+  return true;
+}
+
+void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, const glm::mat4& m,
+                             const View& view) {
+  RoundOutline round;
+  if (!MeasureRound(shape, m, view, round)) return;
+  const int segments = round.Segments;
   const glm::vec4 base = ClampColor(shape.Color * shape.Tint);
   const glm::vec3 towardCamera = -view.Forward;
   const float innerLift = std::sqrt(1.0f - kInnerRing * kInnerRing);
   const uint32_t first = static_cast<uint32_t>(_vertices.size());
-  _vertices.push_back({middle, Lit(base, Shade(towardCamera))});
+  _vertices.push_back({round.Middle, Lit(base, Shade(towardCamera))});
   glm::vec2 lo(INFINITY);
   glm::vec2 hi(-INFINITY);
   // Inner ring at first + 1 + 2k, outline at first + 2 + 2k.
   for (int k = 0; k < segments; ++k) {
     const glm::vec2 direction = UnitCircle(k, segments);
-    glm::vec2 outline = ellipses[0].Support(direction);
-    glm::vec2 owner = ellipses[0].Centre;
-    for (size_t e = 1; e < ellipseCount; ++e) {
-      const glm::vec2 p = ellipses[e].Support(direction);
-      if (glm::dot(direction, p) > glm::dot(direction, outline)) {
-        outline = p;
-        owner = ellipses[e].Centre;
-      }
-    }
+    glm::vec2 outline;
+    glm::vec2 owner;
+    round.Point(k, outline, owner);
     lo = glm::min(lo, outline);
     hi = glm::max(hi, outline);
     // Screen y runs down, the camera's up runs up.
@@ -596,15 +645,12 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
 
   WorldDrawItem item;
   item.Object = &object;
-  item.Depth = depth;
-  item.Height = centre.y;
+  item.Depth = round.Depth;
+  item.Height = round.Centre.y;
   item.Sequence = static_cast<uint32_t>(_items.size());
   item.FirstIndex = static_cast<uint32_t>(_indices.size());
   const int base0 = static_cast<int>(first);
-  // A shape only a few pixels across shows no inner ring: a fan from the lit middle to the rim
-  // shades it as well with a third of the triangles.
-  constexpr float kRingMinRadius = 14.0f;
-  const bool ring = radius >= kRingMinRadius;
+  const bool ring = round.Radius >= kRingMinRadius;
   for (int k = 0; k < segments; ++k) {
     const int next = (k + 1) % segments;
     const int inner = base0 + 1 + 2 * k;
@@ -622,6 +668,65 @@ void WorldRenderer::AddRound(const SceneObject& object, const Shape& shape, cons
   item.IndexCount = static_cast<uint32_t>(_indices.size()) - item.FirstIndex;
   _items.push_back(item);
   _itemObject.push_back(_objectCount);
+}
+
+bool WorldRenderer::AddReusedSprite(const SceneObject& object, const glm::mat4& m,
+                                    const View& view) {
+  // Only wholly round, opaque objects whose every shape is painted: then their bounds on the
+  // screen and their nearest depth are all their painting needs once the picture is cached.
+  glm::vec2 lo(INFINITY);
+  glm::vec2 hi(-INFINITY);
+  float nearest = INFINITY;
+  RoundOutline round;
+  for (const Shape& shape : object.Shapes) {
+    if (shape.Type != Shape::Kind::Sphere && shape.Type != Shape::Kind::Capsule) return false;
+    if (ColorChannel(ClampColor(shape.Color * shape.Tint).a) != 255) return false;
+    if (!MeasureRound(shape, m, view, round)) return false;
+    glm::vec2 outlineLo(INFINITY);
+    glm::vec2 outlineHi(-INFINITY);
+    const bool ring = round.Radius >= kRingMinRadius;
+    glm::vec2 shapeLo = round.Middle;
+    glm::vec2 shapeHi = round.Middle;
+    for (int k = 0; k < round.Segments; ++k) {
+      glm::vec2 outline;
+      glm::vec2 owner;
+      round.Point(k, outline, owner);
+      outlineLo = glm::min(outlineLo, outline);
+      outlineHi = glm::max(outlineHi, outline);
+      if (ring) {
+        const glm::vec2 inner = owner + (outline - owner) * kInnerRing;
+        shapeLo = glm::min(shapeLo, inner);
+        shapeHi = glm::max(shapeHi, inner);
+      }
+    }
+    if (!view.OnScreen(outlineLo, outlineHi)) return false;
+    // What its triangles reach: the middle, the inner ring when there is one, the outline.
+    lo = glm::min(lo, glm::min(shapeLo, outlineLo));
+    hi = glm::max(hi, glm::max(shapeHi, outlineHi));
+    nearest = std::min(nearest, round.Depth);
+  }
+  if (!(hi.x - lo.x <= SpritePixels && hi.y - lo.y <= SpritePixels)) return false;
+  const Camera& camera = view.Cam;
+  const glm::vec3 origin = object.WorldPosition();
+  const glm::vec3 s = camera.WorldToScreenPoint(origin, view.Size);
+  const glm::vec3 seen = glm::inverse(camera.Rotation) * (origin - camera.Position);
+  const glm::vec2 direction =
+      std::fabs(seen.z) > 1e-6f ? glm::vec2(seen.x, seen.y) / seen.z : glm::vec2(0.0f);
+  const uint64_t key = SpriteKey(object, direction, s.z, std::max(hi.x - lo.x, hi.y - lo.y));
+  auto sprite = _sprites.find(key);
+  if (sprite == _sprites.end()) return false;
+  // One item without triangles where the nearest of its shapes would be painted.
+  WorldDrawItem item;
+  item.Object = &object;
+  item.Depth = nearest;
+  item.Sequence = static_cast<uint32_t>(_items.size());
+  item.FirstIndex = static_cast<uint32_t>(_indices.size());
+  item.IndexCount = 0;
+  _items.push_back(item);
+  _itemObject.push_back(_objectCount);
+  _reused.resize(static_cast<size_t>(_objectCount) + 1);
+  _reused[_objectCount] = {&sprite->second, glm::vec2(s.x, view.Size.y - s.y), lo, hi};
+  return true;
 }
 
 void WorldRenderer::Finish() {
@@ -1153,16 +1258,6 @@ uint64_t WorldRenderer::SpriteKey(const SceneObject& object, glm::vec2 direction
 void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
                                const std::vector<SDL_Vertex>& vertices, size_t firstItem,
                                glm::ivec2 size, bool compose) {
-  // Sprites stand for looks seen from this camera with this light: a turned camera or another
-  // screen sees them differently.
-  if (renderer != _spriteOwner || size != _spriteScreen || camera.Rotation != _spriteTurn ||
-      camera.FieldOfView != _spriteFieldOfView) {
-    ClearSprites();
-    _spriteOwner = renderer;
-    _spriteScreen = size;
-    _spriteTurn = camera.Rotation;
-    _spriteFieldOfView = camera.FieldOfView;
-  }
   ++_spriteFrame;
   const bool sprites = _options.Sprites && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
 
@@ -1197,6 +1292,11 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
         next[g.Last] = i;
       }
       g.Last = i;
+      if (const Reused* reused = ReusedOf(item)) {
+        g.Lo = reused->Lo;
+        g.Hi = reused->Hi;
+        continue;
+      }
       for (uint32_t k = item.FirstIndex; k < item.FirstIndex + item.IndexCount; ++k) {
         const SDL_Vertex& v = vertices[static_cast<size_t>(_sortedIndices[k])];
         g.Lo = glm::min(g.Lo, glm::vec2(v.position.x, v.position.y));
@@ -1234,6 +1334,22 @@ void WorldRenderer::DrawSolids(SDL_Renderer* renderer, const Camera& camera,
     }
     if (found->Last != i) continue;
     const Group& g = *found;
+    if (const Reused* reused = ReusedOf(item)) {
+      // Its cached picture, found while building.
+      Sprite& picture = *reused->Picture;
+      picture.LastUsed = _spriteFrame;
+      const glm::ivec2 at = glm::ivec2(glm::round(reused->Anchor + picture.Offset));
+      if (compose && ReadSprite(renderer, picture)) {
+        _composed.push_back({&picture, at});
+        continue;
+      }
+      endCompose();
+      DrawRuns(renderer, vertices, pending.data(), pending.size());
+      pending.clear();
+      const SDL_Rect target{at.x, at.y, picture.Size.x, picture.Size.y};
+      SDL_RenderCopy(renderer, picture.Texture, nullptr, &target);
+      continue;
+    }
     const glm::vec3 origin = item.Object->WorldPosition();
     const glm::vec3 s = camera.WorldToScreenPoint(origin, screen);
     const glm::vec2 anchor(s.x, screen.y - s.y);
@@ -1431,20 +1547,29 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const Scene& scene, const Camer
     SDL_RenderClear(renderer);
   };
   _shadedLast = false;
+  // Sprites stand for looks seen from this camera with this light: a turned camera or another
+  // screen sees them differently.
+  const glm::ivec2 size(w, h);
+  if (renderer != _spriteOwner || size != _spriteScreen || camera.Rotation != _spriteTurn ||
+      camera.FieldOfView != _spriteFieldOfView) {
+    ClearSprites();
+    _spriteOwner = renderer;
+    _spriteScreen = size;
+    _spriteTurn = camera.Rotation;
+    _spriteFieldOfView = camera.FieldOfView;
+  }
+  // Objects whose picture is cached are built no further than what finds it.
+  _reuseSprites = _options.Sprites && _options.SkipCachedShapes &&
+                  SDL_RenderTargetSupported(renderer) == SDL_TRUE;
   Build(scene, camera, glm::vec2(w, h));
-  if (_sortedIndices.empty()) {
+  _reuseSprites = false;
+  if (_sortedIndices.empty() && _items.empty()) {
     clear();
     return;
   }
   std::vector<SDL_Vertex>& vertices = _sdlVertices;
   vertices.resize(_vertices.size());
-  // Without branches, so the compiler can do several at once: a colour part that is not a finite
-  // number is 0, the rest is clamped to 0..1.
-  auto channel = [](float c) {
-    c = c < INFINITY ? c : 0.0f;
-    c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
-    return static_cast<Uint8>(c * 255.0f + 0.5f);
-  };
+  auto channel = [](float c) { return ColorChannel(c); };
   for (size_t i = 0; i < _vertices.size(); ++i) {
     const ScreenVertex& from = _vertices[i];
     SDL_Vertex& to = vertices[i];

@@ -80,6 +80,9 @@ class WorldRenderer {
     // before anything else that stands) are put into a copy of the cached ground in memory, which
     // is then painted at once: the same pixels, with far fewer calls into the renderer.
     bool ShadeInPlace = true;
+    // Objects whose cached picture paints them are built no further than what finds the picture
+    // and places it: no triangles of theirs are made.
+    bool SkipCachedShapes = true;
   };
 
   // Objects at most this many pixels across are painted as sprites.
@@ -127,6 +130,13 @@ class WorldRenderer {
   void AddRing(const SceneObject& object, const Shape& shape, const glm::mat4& m, const View& view);
   void AddRound(const SceneObject& object, const Shape& shape, const glm::mat4& m,
                 const View& view);
+  struct RoundOutline;
+  // Where a round shape's outline lies on the screen; false when it is not painted.
+  bool MeasureRound(const Shape& shape, const glm::mat4& m, const View& view,
+                    RoundOutline& round) const;
+  // An object whose cached picture paints it this frame, found by what places it alone: one item
+  // without triangles where its nearest shape would be painted. False when it must be built.
+  bool AddReusedSprite(const SceneObject& object, const glm::mat4& m, const View& view);
   void AddShadow(const SceneObject& object, const glm::mat4& m, const View& view);
   // A flat convex polygon in world space, clipped at the near plane.
   void AddPolygon(const SceneObject& object, std::span<const glm::vec3> corners,
@@ -263,6 +273,21 @@ class WorldRenderer {
     glm::ivec2 At{0};
   };
   std::vector<Composed> _composed;
+  // By the object's place in the scene's order: the picture found for it while building, where its
+  // origin lies on the screen, and what its triangles would reach.
+  struct Reused {
+    Sprite* Picture = nullptr;
+    glm::vec2 Anchor{0.0f};
+    glm::vec2 Lo{0.0f};
+    glm::vec2 Hi{0.0f};
+  };
+  std::vector<Reused> _reused;
+  bool _reuseSprites = false;  // while Draw builds
+  const Reused* ReusedOf(const WorldDrawItem& item) const {
+    const size_t object = _itemObject[item.Sequence];
+    return object < _reused.size() && _reused[object].Picture != nullptr ? &_reused[object]
+                                                                          : nullptr;
+  }
   std::vector<uint32_t> _spriteRead;
   std::unordered_map<uint64_t, Sprite> _sprites;
   SDL_Renderer* _spriteOwner = nullptr;

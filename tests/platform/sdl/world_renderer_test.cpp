@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -760,6 +761,51 @@ TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundFollowTheOutputsFormat) {
   SDL_SetRenderTarget(frame, nullptr);
   for (SDL_Texture* target : targets) SDL_DestroyTexture(target);
   SDL_DestroyRenderer(frame);
+  SDL_DestroyWindow(window);
+}
+
+// Mobs whose cached picture is found while building get no triangles: painted where their nearest
+// shape would be, between what stands before and behind them (a tall post among them), frame for
+// frame the same as building them whole, on a surface and in a window.
+TEST_F(CachedDrawingTest, MobsPaintedFromTheirPictureWithoutTrianglesLookTheSame) {
+  SDL_Window* window = SDL_CreateWindow("reuse", 0, 0, canvas.Width(), canvas.Height(),
+                                        SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* shown = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(shown, nullptr) << SDL_GetError();
+  AddCrowd();
+  AddObject(scene, "Post", {0.3f, 1.5f, 2.6f},
+            MakeShape(Shape::Kind::Box, {0.9f, 0.9f, 0.1f, 1}, {0.3f, 3.0f, 0.3f}));
+  for (SDL_Renderer* frame : {canvas.Renderer(), shown}) {
+    auto read = [&] {
+      std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
+      EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                     canvas.Width() * 4),
+                0);
+      return pixels;
+    };
+    WorldRenderer::Options options;
+    options.Background = {0.2f, 0.4f, 0.6f, 1.0f};
+    WorldRenderer skipping(options);
+    options.SkipCachedShapes = false;
+    WorldRenderer building(options);
+    size_t fewest = SIZE_MAX;
+    size_t all = 0;
+    for (int step = 0; step < 10; ++step) {
+      // Every other step the crowd stands: the next frame finds every picture.
+      for (const auto& object : scene.Roots()) {
+        if (object->Name() == "Mob" && step % 2 == 0) object->Local.Position.x += 0.17f;
+      }
+      skipping.Draw(frame, scene, camera);
+      fewest = std::min(fewest, skipping.Indices().size());
+      const std::vector<uint32_t> got = read();
+      building.Draw(frame, scene, camera);
+      all = building.Indices().size();
+      EXPECT_EQ(got, read()) << "frame " << step;
+    }
+    EXPECT_LT(fewest * 2, all) << "most mobs were painted without their triangles";
+  }
+  SDL_DestroyRenderer(shown);
   SDL_DestroyWindow(window);
 }
 
