@@ -21,7 +21,9 @@ CharacterAnimationBehaviour* CharacterAnimationBehaviour::Attach(
   if (auto* existing = object->GetBehaviour<CharacterAnimationBehaviour>()) return existing;
   if (object->GetBehaviour<Animator>() == nullptr) {
     Animator& animator = object->AddBehaviour<Animator>();
-    animator.SetController(BuildCharacterController(animation.Description));
+    animator.SetController(services.Controllers != nullptr
+                               ? services.Controllers->For(animation.Description)
+                               : BuildCharacterController(animation.Description));
     animator.SetSystem(services.Animation);
   }
   return &object->AddBehaviour<CharacterAnimationBehaviour>(services);

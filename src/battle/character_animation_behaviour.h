@@ -40,6 +40,8 @@ struct CharacterAnimationServices {
   // The scene the views are drawn in: until it is, the walk does only what moves a body (the
   // walk clip's speed is for the picture alone). Null: the walk's speed is always kept.
   const Scene* Shown = nullptr;
+  // Where an animator added by Attach gets its state machine; none = one built for each view.
+  CharacterControllers* Controllers = nullptr;
 };
 
 // Lives on the object that carries the view's CharacterAnimation (its description and its entity)
@@ -137,11 +139,18 @@ class CharacterAnimationBehaviour : public ClonableBehaviour<CharacterAnimationB
 // attached once per view, with the game's services, and started clean for the new unit.
 class CharacterAnimationAttacher final : public ICharacterAnimationAttacher {
  public:
+  // Views of one description share one state machine, the attacher's unless the services name
+  // other ones.
   explicit CharacterAnimationAttacher(const CharacterAnimationServices& services)
-      : _services(services) {}
+      : _services(services) {
+    if (_services.Controllers == nullptr) _services.Controllers = &_controllers;
+  }
+  CharacterAnimationAttacher(const CharacterAnimationAttacher&) = delete;
+  CharacterAnimationAttacher& operator=(const CharacterAnimationAttacher&) = delete;
   void Attach(CharacterAnimation& animation) override;
 
  private:
+  CharacterControllers _controllers;
   CharacterAnimationServices _services;
 };
 

@@ -131,6 +131,15 @@ std::shared_ptr<const AnimatorController> BuildCharacterController(
   return built.Controller;
 }
 
+std::shared_ptr<const AnimatorController> CharacterControllers::For(
+    const AnimationDescription& description) {
+  for (const Built& built : _built) {
+    if (built.Description == description) return built.Controller;
+  }
+  _built.push_back({description, BuildCharacterController(description)});
+  return _built.back().Controller;
+}
+
 // --- The parameters
 
 void CharacterAnimatorParameters::Bind(Animator* animator) {

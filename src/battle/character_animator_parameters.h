@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "frame/character_animation.h"
 #include "platform/anim/animator.h"
@@ -51,6 +52,21 @@ inline constexpr float DeathFallbackSeconds = 3.0f;
 // Null (logged) if it cannot be built.
 std::shared_ptr<const AnimatorController> BuildCharacterController(
     const AnimationDescription& description);
+
+// The state machines of a game's views, one per description: views of one kind share theirs, so
+// a crowd's animators read one state machine instead of each its own copy.
+class CharacterControllers {
+ public:
+  // The state machine BuildCharacterController makes of `description`, built once.
+  std::shared_ptr<const AnimatorController> For(const AnimationDescription& description);
+
+ private:
+  struct Built {
+    AnimationDescription Description;
+    std::shared_ptr<const AnimatorController> Controller;
+  };
+  std::vector<Built> _built;
+};
 
 // One of the parameters above.
 enum class CharacterParameter : int {

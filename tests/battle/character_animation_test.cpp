@@ -261,6 +261,34 @@ TEST_F(CharacterAnimationTest, AViewIsAnimatedOnceByTheAttacherAndNeverByTheLook
   EXPECT_EQ(fired, 1);
 }
 
+// Views of one kind play one state machine: a crowd's animators read one copy. Each still plays
+// on its own (its parameters and state are its own).
+TEST_F(CharacterAnimationTest, ViewsOfOneKindShareTheirStateMachine) {
+  CharacterAnimationAttacher attacher(Services());
+  AnimationDescription other = WalkerClips();
+  other.Attack.Events = {0.3f};
+  std::vector<Animator*> animators;
+  for (const AnimationDescription& clips : {WalkerClips(), WalkerClips(), other}) {
+    SceneObject& view = *_scene.CreateObject("unit");
+    auto& animation = view.AddBehaviour<CharacterAnimation>();
+    animation.Description = clips;
+    animation.Initialize(_world.NewEntity());
+    attacher.Attach(animation);
+    animators.push_back(view.GetBehaviour<Animator>());
+    ASSERT_NE(animators.back(), nullptr);
+    ASSERT_NE(animators.back()->Controller(), nullptr);
+  }
+  EXPECT_EQ(animators[0]->Controller(), animators[1]->Controller());
+  EXPECT_NE(animators[0]->Controller(), animators[2]->Controller());
+  const AnimatorController& odd = *animators[2]->Controller();
+  EXPECT_DOUBLE_EQ(odd.States()[odd.FindState(AnimatorStates::Attack)].Events[0].Time, 0.3f);
+
+  animators[0]->SetTrigger(AnimatorParameters::IsAttacking);
+  _animation.Update(0.1f);
+  EXPECT_EQ(animators[0]->CurrentStateName(), AnimatorStates::Attack);
+  EXPECT_EQ(animators[1]->CurrentStateName(), AnimatorStates::Move);
+}
+
 TEST_F(CharacterAnimationTest, AViewMadeAgainForANewUnitStartsCleanAtOnce) {
   const Entity first = AnimatedUnit();
   CharacterAnimation& animation = *_world.Get<CharacterAnimationComponent>(first).Animation;
