@@ -508,7 +508,7 @@ struct Command {
 
   std::string Usage() const {
     std::string usage(Name);
-    if (!Arguments.empty()) usage += " " + std::string(Arguments);
+    if (!Arguments.empty()) usage.append(" ").append(Arguments);
     return usage;
   }
 };

@@ -185,7 +185,8 @@ std::optional<nlohmann::json> EntryAt(std::string_view text, size_t open) {
 
 // The set's default icon size: its last "width" and "height" (they follow the icons).
 float SetDimension(std::string_view text, std::string_view key) {
-  const std::string quoted = "\"" + std::string(key) + "\"";
+  std::string quoted = "\"";
+  quoted.append(key).append("\"");
   size_t at = text.rfind(quoted);
   if (at == std::string_view::npos) return 16.0f;
   size_t i = at + quoted.size();

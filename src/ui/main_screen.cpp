@@ -144,7 +144,7 @@ void MainScreen::PauseBattle() {
 void MainScreen::ShowSpeed(int speed) {
   if (SpeedButton == nullptr) return;
   if (Label* caption = GuiKit::CaptionOf(*SpeedButton))
-    caption->Value = "x" + std::to_string(speed);
+    caption->Value = std::string("x").append(std::to_string(speed));
 }
 
 void MainScreen::GiveUp() {

@@ -163,7 +163,7 @@ std::string Strings::ShortAmount(int64_t amount) {
   const uint64_t tenth = magnitude % unit / (unit / 10u);
   std::string text = negative ? "-" : "";
   text += std::to_string(whole);
-  if (tenth != 0) text += "." + std::to_string(tenth);
+  if (tenth != 0) text.append(".").append(std::to_string(tenth));
   return text + Suffixes[suffix];
 }
 
