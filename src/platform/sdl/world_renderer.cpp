@@ -751,11 +751,12 @@ void WorldRenderer::Finish() {
 namespace {
 
 uint64_t Mix(uint64_t hash, uint64_t value) {
-  // FNV-1a over the value's bytes, mixed once more so nearby integers spread.
-  for (int i = 0; i < 8; ++i) {
-    hash ^= (value >> (8 * i)) & 0xffu;
-    hash *= 0x100000001b3ull;
-  }
+  // The whole value at once, then spread by a multiply and shifts (a 64-bit finaliser) so that
+  // every bit of it reaches every bit of the hash, nearby integers included: every object's key
+  // of every frame goes through here a few dozen times.
+  hash = (hash ^ value) * 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  hash *= 0xc4ceb9fe1a85ec53ull;
   return hash ^ (hash >> 29);
 }
 
