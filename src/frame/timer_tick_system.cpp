@@ -98,8 +98,10 @@ TimerTickSystem::TimerTickSystem(World& world, const Time& time)
       } {}
 
 void TimerTickSystem::Run() {
-  for (const Step& step : _steps)
-    (this->*step.Rule)(*step.Members);
+  // Most kinds of countdown have no holder at a time: their passes are skipped.
+  for (const Step& step : _steps) {
+    if (!step.Members->Empty()) (this->*step.Rule)(*step.Members);
+  }
 }
 
 }  // namespace bulwark

@@ -42,7 +42,7 @@ bool Entity::IsAlive() const {
 std::vector<uint32_t> IComponentPool::Owners() const {
   std::vector<uint32_t> owners;
   owners.reserve(_count);
-  for (uint32_t index = 0; index < _slotOf.size() && owners.size() < _count; ++index) {
+  for (uint32_t index = _lowest; index < _slotOf.size() && owners.size() < _count; ++index) {
     if (_slotOf[index] != 0) owners.push_back(index);
   }
   return owners;
@@ -165,7 +165,8 @@ void World::DelAll(ComponentTypeId type) {
   // Index order keeps the ends of event entities, and so the reuse of their
   // indices, independent of how the pool's slots happened to be handed out.
   // Removal clears only the entry it reads.
-  for (uint32_t index = 0; index < pool->_slotOf.size() && pool->Count() > 0; ++index) {
+  for (uint32_t index = pool->_lowest; index < pool->_slotOf.size() && pool->Count() > 0;
+       ++index) {
     if (pool->_slotOf[index] != 0) RemoveComponent(*pool, index);
   }
 }
@@ -353,9 +354,7 @@ void Filter::ApplyRefresh(uint32_t index) {
   }
 }
 
-void Filter::Unlock() {
-  BW_ASSERT(_locks > 0, "filter unlocked more often than locked");
-  if (--_locks > 0) return;
+void Filter::ApplyHeldBack() {
   // Members that ended during the pass leave first: their index may name a
   // newcomer now, which then joins like any other.
   _stale.clear();
@@ -384,25 +383,9 @@ bool Filter::StillHasIncludes(size_t pos) const {
   return true;
 }
 
-Filter::Iterator Filter::begin() {
-  return Iterator(*this);
-}
-
-Filter::Iterator::Iterator(Filter& filter) : _filter(&filter) {
-  _filter->Lock();
-  // Members are not added or moved while the filter is locked, so the pass
-  // covers exactly the members it started with.
-  _end = _filter->_members.size();
-  if (!_filter->_pending.empty()) SkipStale();
-}
-
 Filter::Iterator::Iterator(Iterator&& other) noexcept
     : _filter(other._filter), _pos(other._pos), _end(other._end) {
   other._filter = nullptr;
-}
-
-Filter::Iterator::~Iterator() {
-  if (_filter != nullptr) _filter->Unlock();
 }
 
 void Filter::Iterator::SkipStale() {

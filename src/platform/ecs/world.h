@@ -154,6 +154,7 @@ class IComponentPool {
     }
     if (index >= _slotOf.size()) ecs_detail::GrowIndex(_slotOf, index);
     _slotOf[index] = slot + 1;
+    if (_count == 0 || index < _lowest) _lowest = index;
     ++_count;
     return slot;
   }
@@ -180,6 +181,9 @@ class IComponentPool {
   std::vector<uint32_t> _links;
   uint32_t _freeHead = kNoSlot;
   uint32_t _count = 0;
+  // No holder sits below this index (the lowest attached since the pool was
+  // last empty): one-frame removal starts its walk here.
+  uint32_t _lowest = 0;
   ComponentTypeId _typeId;
   bool _resetOnRemove;
 };
@@ -247,7 +251,7 @@ class Filter {
   class Iterator;
   struct Sentinel {};
 
-  Iterator begin();
+  inline Iterator begin();
   Sentinel end() const { return {}; }
 
   // A pass handing the body the components C... (each one of the included
@@ -270,8 +274,10 @@ class Filter {
 
   class Iterator {
    public:
-    Iterator(Filter& filter);
-    ~Iterator();
+    inline explicit Iterator(Filter& filter);
+    ~Iterator() {
+      if (_filter != nullptr) _filter->Unlock();
+    }
     Iterator(const Iterator&) = delete;
     Iterator& operator=(const Iterator&) = delete;
     Iterator(Iterator&& other) noexcept;
@@ -310,7 +316,16 @@ class Filter {
 
   Filter(World& world, std::vector<ComponentTypeId> include, std::vector<ComponentTypeId> exclude);
   void Lock() { ++_locks; }
-  void Unlock();
+  // Passes end far more often than anything is held back during one: with
+  // nothing pending (and so nothing noted by position either) the last
+  // unlock has nothing to apply.
+  void Unlock() {
+    BW_ASSERT(_locks > 0, "filter unlocked more often than locked");
+    if (--_locks > 0 || _pending.empty()) return;
+    ApplyHeldBack();
+  }
+  // The last pass has ended with changes held back: applies them.
+  void ApplyHeldBack();
   bool IsMember(uint32_t index) const {
     return index < _position.size() && _position[index] != 0;
   }
@@ -535,6 +550,18 @@ inline Entity Filter::HandleOf(size_t pos) const {
   const uint32_t generation =
       held != 0 ? static_cast<uint32_t>(held - 1) : _world._entities[index].Generation;
   return Entity{index, generation, WorldRef(_world._id)};
+}
+
+inline Filter::Iterator Filter::begin() {
+  return Iterator(*this);
+}
+
+inline Filter::Iterator::Iterator(Filter& filter) : _filter(&filter) {
+  _filter->Lock();
+  // Members are not added or moved while the filter is locked, so the pass
+  // covers exactly the members it started with.
+  _end = _filter->_members.size();
+  if (!_filter->_pending.empty()) SkipStale();
 }
 
 inline Entity Filter::Iterator::operator*() const {
