@@ -2,6 +2,8 @@
 #include "platform/ui/gui_pointer_router.h"
 
 #include <optional>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/input_field.h"
@@ -12,13 +14,53 @@
 namespace bulwark {
 namespace {
 
-bool LetsPointerThrough(const SceneObject& o) {
+// What a behaviour's class is to the hit test. A cast's answer depends on the class alone, and a
+// cast that fails compares type names all the way up its hierarchy: each class is cast once,
+// and its answer kept by its type (on the thread that hit tests).
+struct HitRoles {
+  bool Group = false;
+  bool Target = false;
+  bool Scroll = false;
+};
+
+const HitRoles& RolesOf(const SceneBehaviour& behaviour) {
+  thread_local std::unordered_map<const std::type_info*, HitRoles> known;
+  const std::type_info* type = &typeid(behaviour);
+  auto found = known.find(type);
+  if (found != known.end()) return found->second;
+  HitRoles roles;
+  roles.Group = dynamic_cast<const OpacityGroup*>(&behaviour) != nullptr;
+  roles.Target = dynamic_cast<const IGuiRaycastTarget*>(&behaviour) != nullptr;
+  roles.Scroll = dynamic_cast<const ScrollView*>(&behaviour) != nullptr;
+  return known.emplace(type, roles).first->second;
+}
+
+// An object's part in the hit test, from one look at its behaviours.
+struct HitLook {
+  // An opacity group on it lets the pointer through (to what lies behind, not below).
+  bool LetsThrough = false;
+  // A behaviour on it takes hits.
+  bool Target = false;
+  // Its first scroll view.
+  const ScrollView* Scroll = nullptr;
+};
+
+HitLook LookAt(const SceneObject& o) {
+  HitLook look;
   for (const auto& b : o.Behaviours()) {
-    if (const auto* group = dynamic_cast<const OpacityGroup*>(b.get())) {
-      if (!group->BlocksRaycasts) return true;
+    const HitRoles& roles = RolesOf(*b);
+    if (roles.Group && !look.LetsThrough &&
+        !dynamic_cast<const OpacityGroup*>(b.get())->BlocksRaycasts) {
+      look.LetsThrough = true;
     }
+    if (roles.Target && !look.Target &&
+        dynamic_cast<const IGuiRaycastTarget*>(b.get())->IsRaycastTarget()) {
+      look.Target = true;
+    }
+    if (roles.Scroll && look.Scroll == nullptr)
+      look.Scroll = dynamic_cast<const ScrollView*>(b.get());
   }
-  return false;
+  return look;
 }
 
 // A control's hit area: its rectangle and the margin around it.
@@ -32,25 +74,18 @@ GuiFrame HitFrame(const SceneObject& o, const GuiFrame& frame) {
   return grown;
 }
 
-bool IsTarget(const SceneObject& o) {
-  for (const auto& b : o.Behaviours()) {
-    if (const auto* target = dynamic_cast<const IGuiRaycastTarget*>(b.get())) {
-      if (target->IsRaycastTarget()) return true;
-    }
-  }
-  return false;
-}
-
 void RaycastBelow(SceneObject& o, const GuiFrame& parent, const std::optional<GuiRect>& clip,
                   glm::vec2 point, SceneObject*& hit) {
-  if (!o.ActiveSelf() || o.IsDestroyed() || LetsPointerThrough(o)) return;
+  if (!o.ActiveSelf() || o.IsDestroyed()) return;
+  const HitLook look = LookAt(o);
+  if (look.LetsThrough) return;
   const GuiFrame frame = ChildFrame(parent, o);
-  if (IsTarget(o) && HitFrame(o, frame).ContainsCanvasPoint(point) &&
+  if (look.Target && HitFrame(o, frame).ContainsCanvasPoint(point) &&
       (!clip || clip->Contains(point))) {
     hit = &o;
   }
   std::optional<GuiRect> childClip = clip;
-  if (const auto* view = o.GetBehaviour<ScrollView>(); view != nullptr && view->ClipContent) {
+  if (const ScrollView* view = look.Scroll; view != nullptr && view->ClipContent) {
     const GuiRect bounds = frame.CanvasBounds();
     childClip = clip ? clip->Intersect(bounds) : bounds;
   }

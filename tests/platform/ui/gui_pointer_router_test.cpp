@@ -206,6 +206,32 @@ TEST_F(GuiPointerRouterTest, NonInteractableGroupBlocksItsButtonsButStillShields
   EXPECT_THAT(clicks, ElementsAre("behind", "ok"));
 }
 
+// A group that also takes hits, while it says so.
+class ShieldGroup : public ClonableBehaviour<ShieldGroup, OpacityGroup>, public IGuiRaycastTarget {
+ public:
+  bool Takes = true;
+  bool IsRaycastTarget() const override { return Takes; }
+};
+
+TEST_F(GuiPointerRouterTest, ABehaviourIsHitTestedAsEverythingItIs) {
+  AddButton("behind", {0, 0}, {540, 960});
+  auto shield = testing::AddBox(gui, "shield", {100, 100}, {300, 300});
+  auto& group = shield->AddBehaviour<ShieldGroup>();
+  EXPECT_EQ(router.RaycastAt({150, 125}), shield.get());
+  group.Takes = false;
+  EXPECT_EQ(router.RaycastAt({150, 125})->Name(), "behind");
+  group.Takes = true;
+  group.BlocksRaycasts = false;
+  EXPECT_EQ(router.RaycastAt({150, 125})->Name(), "behind") << "a group letting through wins";
+  // Another of the same class, and a plain group beside it, each as they are now.
+  auto other = testing::AddBox(gui, "other", {420, 420}, {100, 100});
+  other->AddBehaviour<ShieldGroup>();
+  other->AddBehaviour<OpacityGroup>();
+  EXPECT_EQ(router.RaycastAt({450, 450}), other.get());
+  other->GetBehaviour<ShieldGroup>()->Takes = false;
+  EXPECT_EQ(router.RaycastAt({450, 450})->Name(), "behind");
+}
+
 TEST_F(GuiPointerRouterTest, DisabledButtonTakesThePressButDoesNotClick) {
   AddButton("behind", {0, 0}, {540, 960});
   auto play = AddButton("play", {100, 100}, {100, 50});
