@@ -271,6 +271,19 @@ bool Animator::StillPlaying(uint64_t epoch) const {
   return epoch == _epoch;
 }
 
+bool Animator::HasListenerBehaviours(const SceneObject& object) {
+  if (_listenersOf != &object || _listenersStamp != object.BehavioursStamp()) {
+    const std::vector<std::shared_ptr<SceneBehaviour>>& live = object.Behaviours();
+    _hasListenerBehaviours =
+        std::any_of(live.begin(), live.end(), [](const std::shared_ptr<SceneBehaviour>& b) {
+          return dynamic_cast<IAnimatorListener*>(b.get()) != nullptr;
+        });
+    _listenersOf = &object;
+    _listenersStamp = object.BehavioursStamp();
+  }
+  return _hasListenerBehaviours;
+}
+
 bool Animator::Notify(AnimatorNotification::Kind kind, std::string_view event) {
   // From here on listeners run: the advance holds what they might let go.
   if (_pin != nullptr && !_pin->Pinned) {
@@ -281,13 +294,9 @@ bool Animator::Notify(AnimatorNotification::Kind kind, std::string_view event) {
   const uint64_t epoch = _epoch;
   const AnimatorNotification n{kind, CurrentStateName(), event, NormalizedTime()};
   if (SceneObject* o = Object()) {
-    const auto isListener = [](const std::shared_ptr<SceneBehaviour>& b) {
-      return dynamic_cast<IAnimatorListener*>(b.get()) != nullptr;
-    };
-    const std::vector<std::shared_ptr<SceneBehaviour>>& live = o->Behaviours();
-    if (std::any_of(live.begin(), live.end(), isListener)) {
+    if (HasListenerBehaviours(*o)) {
       // A snapshot: listeners may add or remove behaviours.
-      const std::vector<std::shared_ptr<SceneBehaviour>> behaviours = live;
+      const std::vector<std::shared_ptr<SceneBehaviour>> behaviours = o->Behaviours();
       for (const auto& b : behaviours) {
         auto* listener = dynamic_cast<IAnimatorListener*>(b.get());
         if (listener == nullptr || b->Object() != o) continue;

@@ -178,6 +178,9 @@ class Animator : public ClonableBehaviour<Animator> {
   // Delivers to listeners; false when one of them stopped this playback
   // (disabled, destroyed, rebound or replaced it).
   bool Notify(AnimatorNotification::Kind kind, std::string_view event);
+  // Whether a behaviour of `object` hears the notifications, looked for again only when the
+  // object's behaviours change.
+  bool HasListenerBehaviours(const SceneObject& object);
   bool StillPlaying(uint64_t epoch) const;
 
   AnimationSystem* _system = nullptr;
@@ -212,6 +215,10 @@ class Animator : public ClonableBehaviour<Animator> {
 
   std::vector<Listener> _listeners;
   ListenerId _nextListener = 1;
+  // What HasListenerBehaviours found, and for which object and list of its behaviours.
+  const SceneObject* _listenersOf = nullptr;
+  uint64_t _listenersStamp = 0;
+  bool _hasListenerBehaviours = false;
   // The innermost advance running, pinned at its first notification.
   AdvancePin* _pin = nullptr;
 };

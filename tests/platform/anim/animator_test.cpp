@@ -481,6 +481,32 @@ TEST_F(AnimatorTest, BehavioursOnTheObjectHearItsEvents) {
   EXPECT_EQ(handler.Fired, 2);
 }
 
+// Whether the object has behaviours that listen is kept between notifications: one added or
+// removed later is heard, or no longer heard, from the next one on.
+TEST_F(AnimatorTest, BehavioursAddedOrRemovedLaterAreHeardFromTheNextNotification) {
+  Animator& a = Make(Fighter(/*loopAttack=*/true));
+  a.Play("Attack");
+  system.Update(1.0f);
+  ASSERT_THAT(Events(), ElementsAre("Attack.OnFire@0.50"));
+
+  auto& handler = object->AddBehaviour<FireHandler>();
+  system.Update(1.0f);
+  EXPECT_EQ(handler.Fired, 1);
+
+  auto& second = object->AddBehaviour<FireHandler>();
+  // Held, so their counts can be read once they are off the object.
+  const std::shared_ptr<SceneBehaviour> first = handler.weak_from_this().lock();
+  const std::shared_ptr<SceneBehaviour> kept = second.weak_from_this().lock();
+  object->RemoveBehaviour(handler);
+  system.Update(1.0f);
+  EXPECT_EQ(handler.Fired, 1);
+  EXPECT_EQ(second.Fired, 1);
+  object->RemoveBehaviour(second);
+  system.Update(1.0f);
+  EXPECT_EQ(second.Fired, 1);
+  EXPECT_EQ(Events().size(), 4u);
+}
+
 TEST_F(AnimatorTest, AListenerThatDestroysTheObjectEndsThePlaybackSafely) {
   Animator& a = Make(Fighter(/*loopAttack=*/true));
   auto& handler = object->AddBehaviour<FireHandler>();
