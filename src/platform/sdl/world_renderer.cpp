@@ -1118,6 +1118,16 @@ bool WorldRenderer::CanShadeInPlace(SDL_Renderer* renderer, glm::ivec2 size) {
       _groundPixels.size() != width * static_cast<size_t>(size.y))
     return false;
   if (!LearnShade(_groundFormat)) return false;
+  if (renderer != _softwareAsked) {
+    // Shading in memory pays where the renderer's pixels are in memory too. A device renderer
+    // would upload the whole screen each frame in place of a few batched fills, and blend its
+    // fills its own way, not as the shade learnt from the software one.
+    SDL_RendererInfo info{};
+    _softwareAsked = renderer;
+    _software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
+  if (!_software) return false;
   if (_shadedGround == nullptr || renderer != _shadedOwner || size != _shadedSize ||
       _groundFormat != _shadedFormat) {
     if (_shadedGround != nullptr) SDL_DestroyTexture(_shadedGround);

@@ -76,9 +76,10 @@ class WorldRenderer {
     // Painted behind everything the ground leaves uncovered; with alpha 0 the frame is left as
     // it was. Only where it can show: over a screen the ground fills, clearing is wasted work.
     glm::vec4 Background{0.0f};
-    // Where the output's format allows it, the shadows and the farthest sprites (those painted
-    // before anything else that stands) are put into a copy of the cached ground in memory, which
-    // is then painted at once: the same pixels, with far fewer calls into the renderer.
+    // Where the renderer draws in software and the output's format allows it, the shadows and the
+    // farthest sprites (those painted before anything else that stands) are put into a copy of the
+    // cached ground in memory, which is then painted at once: the same pixels, with far fewer
+    // calls into the renderer.
     bool ShadeInPlace = true;
     // Objects whose cached picture paints them are built no further than what finds the picture
     // and places it: no triangles of theirs are made.
@@ -229,6 +230,8 @@ class WorldRenderer {
   std::vector<uint32_t> _groundShaded;  // all of it in shadow
   SDL_Texture* _shadedGround = nullptr;
   SDL_Renderer* _shadedOwner = nullptr;
+  SDL_Renderer* _softwareAsked = nullptr;  // the renderer _software was asked of
+  bool _software = false;
   glm::ivec2 _shadedSize{0};
   uint32_t _shadedFormat = 0;  // of _shadedGround's pixels: the ground's when it was made
   bool _shadedLast = false;
