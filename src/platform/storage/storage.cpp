@@ -359,6 +359,12 @@ bool HoldsAlready(const fs::path& path, const std::string& content) {
   }
   // Grown since the size was read: not the same bytes after all.
   if (same && ::pread(fd, buffer, 1, static_cast<off_t>(offset)) != 0) same = false;
+  // A file changed lately may be one that something other than this game put there without
+  // syncing it (a backup copied back by hand): it is synced now, as writing it would have. One
+  // left alone longer than the system keeps data unwritten is on disk already.
+  constexpr time_t kUnwrittenSeconds = 60;
+  if (same && std::time(nullptr) - st.st_ctime < kUnwrittenSeconds && ::fdatasync(fd) != 0)
+    same = false;
   ::close(fd);
   return same;
 }
@@ -366,10 +372,11 @@ bool HoldsAlready(const fs::path& path, const std::string& content) {
 }  // namespace
 
 bool WriteFileAtomic(const fs::path& path, const std::string& content, std::string* error) {
-  // The same bytes again are not written: the file is left as it is, unsynced. Every write made
-  // here was synced, file and folder, when it was made, so what one left is on disk already;
-  // syncing it again still waits for the disk to flush its cache (milliseconds on a busy disk,
-  // twice, for a start that saves what it loaded before its first frame).
+  // The same bytes again are not written: the file is left as it is, synced only when it changed
+  // lately. Every write made here was synced, file and folder, when it was made, so what one left
+  // is on disk already; syncing it again still waits for the disk to flush its cache
+  // (milliseconds on a busy disk, twice, for a start that saves what it loaded before its first
+  // frame).
   if (!path.filename().empty() && HoldsAlready(path, content)) return true;
   fs::path temp;
   if (!WriteTemporary(path, content, temp, error)) return false;
