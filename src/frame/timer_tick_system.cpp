@@ -42,21 +42,22 @@ TimerTickSystem::Step TimerTickSystem::Buffed() {
 
 // Deleting while iterating is safe: the filter holds the membership change
 // back until the loop ends, so every member is visited exactly once.
+// The passes hand each member its countdown; a countdown deleted is not touched again.
 template <class T>
 void TimerTickSystem::TickPlain(Filter& members) {
-  for (Entity e : members) {
-    if (ExpireOrTick(CountdownOf(_world.Get<T>(e)), _time.DeltaTime)) _world.Del<T>(e);
-  }
+  members.Each<T>([&](Entity e, T& component) {
+    if (ExpireOrTick(CountdownOf(component), _time.DeltaTime)) _world.Del<T>(e);
+  });
 }
 
 template <class T>
 void TimerTickSystem::TickBuff(Filter& members) {
-  for (Entity e : members) {
-    Buff& buff = _world.Get<T>(e).Buff;
+  members.Each<T>([&](Entity e, T& component) {
+    Buff& buff = component.Buff;
     // A permanent buff was made with a negative length: it looks expired but
     // only its owner ends it.
-    if (buff.Permanent) continue;
-    if (!ExpireOrTick(buff.Timer, _time.DeltaTime)) continue;
+    if (buff.Permanent) return;
+    if (!ExpireOrTick(buff.Timer, _time.DeltaTime)) return;
     _world.Del<T>(e);
     // A buff entity is its buff and the group it is for; once the buff has run out the group
     // alone would keep the entity alive for ever. An entity that carries more (a tower names
@@ -64,18 +65,18 @@ void TimerTickSystem::TickBuff(Filter& members) {
     if (e.IsAlive() && _world.ComponentCount(e) == 1 && _world.Has<BuffTargetComponent>(e)) {
       _world.Del<BuffTargetComponent>(e);
     }
-  }
+  });
 }
 
 void TimerTickSystem::TickDeathTimers(Filter& members) {
-  for (Entity e : members) {
-    if (!ExpireOrTick(_world.Get<DeathTimer>(e).Timer, _time.DeltaTime)) continue;
+  members.Each<DeathTimer>([&](Entity e, DeathTimer& death) {
+    if (!ExpireOrTick(death.Timer, _time.DeltaTime)) return;
     // The request goes on first: when the death timer is the entity's last
     // component, deleting it first would end the entity, and the request could
     // no longer be got through the now stale handle.
     _world.Get<IsDestroyEntityRequest>(e);
     _world.Del<DeathTimer>(e);
-  }
+  });
 }
 
 TimerTickSystem::TimerTickSystem(World& world, const Time& time)
