@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/tween/tween_manager.h"
 #include "platform/tween/tween_node.h"
 
 namespace bulwark {
@@ -95,7 +96,9 @@ void TweenHandle::SetUpdateImpl(TimeBase base) {
 
 void TweenHandle::SetTargetImpl(const void* target) {
   auto node = Lock();
-  if (Settable(node)) node->Target = target;
+  if (!Settable(node)) return;
+  node->Target = target;
+  node->Manager->NoteTarget(node->Root(), target);
 }
 
 void TweenHandle::SetCallbackImpl(Hook hook, TweenCallback callback) {
@@ -144,18 +147,23 @@ std::shared_ptr<SequenceNode> AsSequence(const std::shared_ptr<Node>& node) {
 
 }  // namespace
 
+void Sequence::Take(SequenceNode& seq, double at, const std::shared_ptr<Node>& child) {
+  // The manager finds the child's targets through the top of the sequence from now on.
+  if (seq.Insert(at, child)) seq.Manager->NoteTargets(seq.Root(), *child);
+}
+
 Sequence& Sequence::Append(const TweenHandle& item) {
-  if (auto seq = AsSequence(Lock())) seq->Insert(seq->End(), item.Lock());
+  if (auto seq = AsSequence(Lock())) Take(*seq, seq->End(), item.Lock());
   return *this;
 }
 
 Sequence& Sequence::Join(const TweenHandle& item) {
-  if (auto seq = AsSequence(Lock())) seq->Insert(seq->LastAt(), item.Lock());
+  if (auto seq = AsSequence(Lock())) Take(*seq, seq->LastAt(), item.Lock());
   return *this;
 }
 
 Sequence& Sequence::Insert(float seconds, const TweenHandle& item) {
-  if (auto seq = AsSequence(Lock())) seq->Insert(seconds, item.Lock());
+  if (auto seq = AsSequence(Lock())) Take(*seq, seconds, item.Lock());
   return *this;
 }
 

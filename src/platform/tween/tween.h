@@ -20,6 +20,7 @@ class TweenManager;
 class Sequence;
 namespace tween_detail {
 class Node;
+class SequenceNode;
 }
 
 // What tweens and sequences share. A default handle stands for nothing.
@@ -157,6 +158,8 @@ class Sequence final : public TweenSettings<Sequence> {
  private:
   friend class TweenManager;
   explicit Sequence(std::weak_ptr<tween_detail::Node> node) : TweenSettings(std::move(node)) {}
+  static void Take(tween_detail::SequenceNode& seq, double at,
+                   const std::shared_ptr<tween_detail::Node>& child);
 };
 
 }  // namespace bulwark

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -70,6 +72,8 @@ class TweenManager {
   // Kills every tween and sequence with this target, also those inside
   // sequences (those stop moving; their sequence plays on). With `complete`,
   // top-level ones jump to their end first. Returns how many were found.
+  // Costs as much as the tweens that have (or had) the target, not all of
+  // them; the killed ones are let go at the next update.
   int KillAll(const void* target, bool complete = false);
   // Kills everything (OnKill fires).
   void Clear();
@@ -79,12 +83,31 @@ class TweenManager {
   size_t ActiveCount() const;
 
  private:
+  friend class TweenHandle;  // SetTarget
+  friend class Sequence;     // Append, Join, Insert
+
   template <class T>
   Tween Make(std::function<T()> getter, std::function<void(T)> setter, T end, const T* start,
              float duration);
+  void Add(std::shared_ptr<tween_detail::Node> node);
+  // Every target of `node` and of the nodes below it can now be reached
+  // from the top-level `root`.
+  void NoteTargets(const tween_detail::Node& root, const tween_detail::Node& node);
+  void NoteTarget(const tween_detail::Node& root, const void* target);
+  // Slots in [from, to) of top-level nodes that may hold `target`, in list order.
+  std::vector<size_t> Holders(const void* target, size_t from, size_t to) const;
   void Compact();
+  void Unlist(tween_detail::Node& node);
 
   std::vector<std::shared_ptr<tween_detail::Node>> _roots;
+  // For each target, the top-level nodes that had it on themselves or below
+  // them when it was set; a node leaves the lists when it is swept. Entries
+  // may be stale (killed, another target set since): each user checks every
+  // one, so a list only has to hold at least the nodes that have the target.
+  std::unordered_map<const void*, std::vector<const tween_detail::Node*>> _holders;
+  uint64_t _holderEdits = 0;  // grows with every entry added
+  // While a bulk kill walks the list by slot, sweeping waits.
+  int _walking = 0;
   FrameLoop* _loop = nullptr;
   LoopHookId _scaledHook = 0;
   LoopHookId _unscaledHook = 0;

@@ -254,8 +254,8 @@ bool SequenceNode::CanTake(const Node* child) const {
   return true;
 }
 
-void SequenceNode::Insert(double at, std::shared_ptr<Node> child) {
-  if (!CanTake(child.get())) return;
+bool SequenceNode::Insert(double at, std::shared_ptr<Node> child) {
+  if (!CanTake(child.get())) return false;
   at = std::isfinite(at) ? std::max(0.0, at) : 0.0;
   child->Parent = this;
   child->TimingLocked = true;
@@ -265,6 +265,7 @@ void SequenceNode::Insert(double at, std::shared_ptr<Node> child) {
   item.At = at;
   item.Child = std::move(child);
   _items.push_back(std::move(item));
+  return true;
 }
 
 void SequenceNode::InsertCallback(double at, TweenCallback callback) {
@@ -437,6 +438,13 @@ bool SequenceNode::HasNested(const void* target) const {
     if (item.Child->Target == target || item.Child->HasNested(target)) return true;
   }
   return false;
+}
+
+void SequenceNode::CollectTargets(std::vector<const void*>& out) const {
+  Node::CollectTargets(out);
+  for (const Item& item : _items) {
+    if (item.Child) item.Child->CollectTargets(out);
+  }
 }
 
 }  // namespace tween_detail

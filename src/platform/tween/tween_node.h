@@ -3,6 +3,7 @@
 // Private to the tween folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@ constexpr double kSlack = 1e-6;
 // its children places them silently (Seek).
 class Node {
  public:
-  explicit Node(const TweenManager* manager) : Manager(manager) {}
+  explicit Node(TweenManager* manager) : Manager(manager) {}
   virtual ~Node() = default;
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
@@ -35,8 +36,12 @@ class Node {
   const void* Target = nullptr;
   TweenCallback OnStart, OnUpdate, OnStepComplete, OnComplete, OnKill;
 
-  const TweenManager* Manager;
+  TweenManager* Manager;
   Node* Parent = nullptr;  // the sequence holding this one; it owns us
+  // Where the manager keeps this node in its list (kept up by its sweeps).
+  size_t Slot = 0;
+  // For a top-level node: the targets the manager lists it under.
+  std::vector<const void*> ListedUnder;
 
   // Whole loops an incremental sequence above has already played (counted
   // in plays of this node); values are offset by that many loop changes.
@@ -91,6 +96,10 @@ class Node {
   // Whether this node may hold others (KillNested and HasNested can find something).
   virtual bool Nests() const { return false; }
   virtual bool HasNested(const void* /*target*/) const { return false; }
+  // The targets set on this node and on every node below it (null ones left out).
+  virtual void CollectTargets(std::vector<const void*>& out) const {
+    if (Target != nullptr) out.push_back(Target);
+  }
 
  protected:
   virtual void Startup() = 0;
@@ -136,7 +145,8 @@ class SequenceNode final : public Node {
   using Node::Node;
 
   bool CanTake(const Node* child) const;
-  void Insert(double at, std::shared_ptr<Node> child);
+  // False when the child cannot be taken (nothing changes then).
+  bool Insert(double at, std::shared_ptr<Node> child);
   void InsertCallback(double at, TweenCallback callback);
   double End() const { return _duration; }
   double LastAt() const { return _lastAt; }
@@ -148,6 +158,7 @@ class SequenceNode final : public Node {
   void KillNested(const void* target, int& count) override;
   bool HasNested(const void* target) const override;
   bool Nests() const override { return true; }
+  void CollectTargets(std::vector<const void*>& out) const override;
 
  protected:
   void Startup() override;

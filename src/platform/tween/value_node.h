@@ -54,7 +54,7 @@ class ValueNode final : public LeafNode {
   using Getter = std::function<T()>;
   using Setter = std::function<void(T)>;
 
-  ValueNode(const TweenManager* manager, Getter getter, Setter setter, T end,
+  ValueNode(TweenManager* manager, Getter getter, Setter setter, T end,
             std::optional<T> start, double duration)
       : LeafNode(manager),
         _getter(std::move(getter)),

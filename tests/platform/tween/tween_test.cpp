@@ -346,6 +346,81 @@ TEST(Tween, KillAllFindsEveryTweenOfItsTarget) {
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+// KillAll looks a target up instead of walking every tween: what it finds
+// must follow every way a tween comes to have a target or stops having one.
+TEST(Tween, KillAllFollowsTargetsThroughKillsSweepsRetargetsAndNesting) {
+  TweenManager tweens;
+  EventLog log;
+  int hero = 0;
+  int wall = 0;
+  int flag = 0;
+  float v[8] = {};
+  // Swept before the others: every slot after them moves down.
+  TweenTo(tweens, v[0], 1.0f, 0.1f).SetTarget(&hero).OnKill(log.Note("done early"));
+  TweenTo(tweens, v[1], 1.0f, 1.0f).SetTarget(&wall).OnKill(log.Note("killed early"));
+  // Given the wall first, then the hero.
+  TweenTo(tweens, v[2], 1.0f, 1.0f).SetTarget(&wall).SetTarget(&hero).OnKill(log.Note("moved"));
+  // In a sequence inside a sequence: the hero set before it went in, the
+  // flag after.
+  Tween deep = TweenTo(tweens, v[3], 1.0f, 1.0f).SetTarget(&hero).OnKill(log.Note("deep"));
+  Tween flagged = TweenTo(tweens, v[4], 1.0f, 1.0f).OnKill(log.Note("flagged"));
+  Sequence inner = tweens.NewSequence();
+  inner.Append(deep).Join(flagged);
+  Sequence outer = tweens.NewSequence();
+  outer.Append(inner).OnKill(log.Note("outer"));
+  flagged.SetTarget(&flag);
+  // A later top-level one of the hero.
+  TweenTo(tweens, v[5], 1.0f, 1.0f).SetTarget(&hero).OnKill(log.Note("last"));
+
+  EXPECT_EQ(tweens.KillAll(&wall), 1);  // the one left with the wall; not the moved one
+  Steps(tweens, 12);                     // the first is done and swept along with it
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"killed early", "done early"}));
+  log.Events.clear();
+
+  EXPECT_TRUE(tweens.IsTweening(&flag));
+  EXPECT_EQ(tweens.KillAll(&flag), 1);
+  EXPECT_EQ(tweens.KillAll(&flag), 0);
+  EXPECT_EQ(tweens.KillAll(&wall), 0);
+  EXPECT_TRUE(tweens.IsTweening(&hero));
+  // In list order, the nested one inside its sequence's turn.
+  EXPECT_EQ(tweens.KillAll(&hero), 3);
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"flagged", "moved", "deep", "last"}));
+  EXPECT_FALSE(tweens.IsTweening(&hero));
+  EXPECT_TRUE(outer.IsActive());  // its sequence plays on
+  const float deepAt = v[3];
+  Steps(tweens, 6);
+  EXPECT_EQ(v[3], deepAt);
+
+  // Added after the sweeps: the old targets do not come back with it.
+  TweenTo(tweens, v[6], 1.0f, 1.0f).SetTarget(&wall);
+  EXPECT_FALSE(tweens.IsTweening(&hero));
+  EXPECT_EQ(tweens.KillAll(&hero), 0);
+  EXPECT_EQ(tweens.KillAll(&wall), 1);
+}
+
+TEST(Tween, KillCallbacksMayRetargetAndKillAgainDuringAKillAll) {
+  TweenManager tweens;
+  EventLog log;
+  int hero = 0;
+  int other = 0;
+  float v[5] = {};
+  Tween later;
+  TweenTo(tweens, v[0], 1.0f, 1.0f).SetTarget(&other).OnKill(log.Note("other"));
+  TweenTo(tweens, v[1], 1.0f, 1.0f).SetTarget(&hero).OnKill([&] {
+    log.Events.push_back("first");
+    // Another bulk kill sweeps nothing away under the one still walking.
+    tweens.KillAll(&other);
+    later.SetTarget(&hero);  // still ahead: this kill finds it
+  });
+  TweenTo(tweens, v[2], 1.0f, 1.0f).SetTarget(&hero).OnKill(log.Note("second"));
+  later = TweenTo(tweens, v[3], 1.0f, 1.0f).OnKill(log.Note("later"));
+  Tween behind = TweenTo(tweens, v[4], 1.0f, 1.0f).OnKill(log.Note("behind"));
+  EXPECT_EQ(tweens.KillAll(&hero), 3);
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"first", "other", "second", "later"}));
+  EXPECT_TRUE(behind.IsActive());
+  EXPECT_EQ(tweens.ActiveCount(), 1u);
+}
+
 TEST(Tween, UnscaledTweensRunWhileTheGameIsStopped) {
   Time time;
   time.TimeScale = 0.0f;
