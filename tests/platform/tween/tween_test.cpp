@@ -408,8 +408,9 @@ TEST(Tween, KillCallbacksMayRetargetAndKillAgainDuringAKillAll) {
   TweenTo(tweens, v[0], 1.0f, 1.0f).SetTarget(&other).OnKill(log.Note("other"));
   TweenTo(tweens, v[1], 1.0f, 1.0f).SetTarget(&hero).OnKill([&] {
     log.Events.push_back("first");
-    // Another bulk kill sweeps nothing away under the one still walking.
+    // Another bulk kill, or an update, sweeps nothing away under the one still walking.
     tweens.KillAll(&other);
+    tweens.Update(TimeBase::Scaled, 0.0f);
     later.SetTarget(&hero);  // still ahead: this kill finds it
   });
   TweenTo(tweens, v[2], 1.0f, 1.0f).SetTarget(&hero).OnKill(log.Note("second"));
