@@ -363,9 +363,11 @@ bool HoldsAlready(const fs::path& path, const std::string& content) {
   // syncing it (a backup copied back by hand): it is synced now, as writing it would have. One
   // left alone longer than the system keeps data unwritten is on disk already.
   constexpr time_t kUnwrittenSeconds = 60;
-  if (same && std::time(nullptr) - st.st_ctime < kUnwrittenSeconds && ::fdatasync(fd) != 0)
-    same = false;
+  const bool recent = same && std::time(nullptr) - st.st_ctime < kUnwrittenSeconds;
+  if (recent && ::fdatasync(fd) != 0) same = false;
   ::close(fd);
+  // Its name too, in case it was moved in rather than written.
+  if (recent && same) SyncFolder(path);
   return same;
 }
 
