@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -920,6 +921,29 @@ void SetShadowState(SDL_Renderer* renderer, SDL_Color shade) {
   SDL_SetRenderDrawColor(renderer, shade.r, shade.g, shade.b, shade.a);
 }
 
+// Where a format's red, green and blue lie, when it has 32-bit pixels of 8-bit red, green and
+// blue and no alpha: then each channel can be worked on alone, by a table of its 256 values.
+struct PlainChannels {
+  uint32_t Mask = 0;  // the three channels' bits
+  int Shift[3] = {0, 0, 0};
+};
+
+std::optional<PlainChannels> PlainChannelsOf(uint32_t format) {
+  SDL_PixelFormat* pf = SDL_AllocFormat(format);
+  if (pf == nullptr) return std::nullopt;
+  const bool plain = pf->BytesPerPixel == 4 && pf->Amask == 0 && pf->Rloss == 0 &&
+                     pf->Gloss == 0 && pf->Bloss == 0;
+  const PlainChannels channels{pf->Rmask | pf->Gmask | pf->Bmask,
+                               {pf->Rshift, pf->Gshift, pf->Bshift}};
+  SDL_FreeFormat(pf);
+  if (!plain) return std::nullopt;
+  return channels;
+}
+
+uint32_t* SurfaceRow(SDL_Surface* surface, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+}
+
 }  // namespace
 
 void WorldRenderer::FillShadows(SDL_Renderer* renderer, glm::ivec2 size) {
@@ -939,18 +963,12 @@ bool WorldRenderer::LearnShade(uint32_t format) {
   _shadeFormat = format;
   _shadeColor = color;
   _shadeUsable = false;
-  // Only 32-bit pixels of 8-bit red, green and blue without alpha: each channel is shaded on its
-  // own, so a table of 256 values a channel says what the fill makes of any pixel.
-  SDL_PixelFormat* pf = SDL_AllocFormat(format);
-  if (pf == nullptr) return false;
-  const bool plain = pf->BytesPerPixel == 4 && pf->Amask == 0 && pf->Rloss == 0 &&
-                     pf->Gloss == 0 && pf->Bloss == 0;
-  const uint32_t channels = pf->Rmask | pf->Gmask | pf->Bmask;
-  _shadeShift[0] = pf->Rshift;
-  _shadeShift[1] = pf->Gshift;
-  _shadeShift[2] = pf->Bshift;
-  SDL_FreeFormat(pf);
+  // Each channel is shaded on its own, so a table of 256 values a channel says what the fill
+  // makes of any pixel.
+  const std::optional<PlainChannels> plain = PlainChannelsOf(format);
   if (!plain) return false;
+  const uint32_t channels = plain->Mask;
+  std::copy(std::begin(plain->Shift), std::end(plain->Shift), std::begin(_shadeShift));
   // Every value of every channel, once with the other bits clear and once with them set, shaded
   // by the software renderer's own blended fill.
   SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format);
@@ -959,8 +977,7 @@ bool WorldRenderer::LearnShade(uint32_t format) {
   bool read = false;
   if (fill != nullptr && SDL_LockSurface(probe) == 0) {
     for (int y = 0; y < 2; ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(probe->pixels) +
-                                                  y * probe->pitch);
+      uint32_t* row = SurfaceRow(probe, y);
       for (uint32_t v = 0; v < 256; ++v) {
         row[v] = (y == 0 ? 0u : ~channels) | v << _shadeShift[0] | v << _shadeShift[1] |
                  v << _shadeShift[2];
@@ -977,8 +994,7 @@ bool WorldRenderer::LearnShade(uint32_t format) {
     const uint32_t* first = static_cast<const uint32_t*>(probe->pixels);
     _shadeRest = first[0] & ~channels;
     for (int y = 0; y < 2 && same; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(probe->pixels) + y * probe->pitch);
+      const uint32_t* row = SurfaceRow(probe, y);
       for (uint32_t v = 0; v < 256 && same; ++v) {
         for (int c = 0; c < 3; ++c) {
           const uint8_t shaded = static_cast<uint8_t>(row[v] >> _shadeShift[c]);
@@ -1002,14 +1018,10 @@ bool WorldRenderer::LearnCopy(uint32_t format) {
   _copyKnown = true;
   _copyFormat = format;
   _copyUsable = false;
-  SDL_PixelFormat* pf = SDL_AllocFormat(format);
-  if (pf == nullptr) return false;
-  const bool plain = pf->BytesPerPixel == 4 && pf->Amask == 0 && pf->Rloss == 0 &&
-                     pf->Gloss == 0 && pf->Bloss == 0;
-  const uint32_t channels = pf->Rmask | pf->Gmask | pf->Bmask;
-  const int shift[3] = {pf->Rshift, pf->Gshift, pf->Bshift};
-  SDL_FreeFormat(pf);
+  const std::optional<PlainChannels> plain = PlainChannelsOf(format);
   if (!plain) return false;
+  const uint32_t channels = plain->Mask;
+  const int* shift = plain->Shift;
   _copyChannels = channels;
   // Opaque pixels of a sprite, each channel through all its values, copied as the renderer copies
   // a sprite onto pixels whose other bits are clear and onto pixels whose other bits are set.
@@ -1027,8 +1039,7 @@ bool WorldRenderer::LearnCopy(uint32_t format) {
   uint32_t rest[2] = {0x5a5a5a5au & channels, ~channels | (0xa5a5a5a5u & channels)};
   if (same) {
     for (int y = 0; y < 2; ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(onto->pixels) +
-                                                  y * onto->pitch);
+      uint32_t* row = SurfaceRow(onto, y);
       for (int x = 0; x < 256; ++x)
         row[x] = rest[y];
     }
@@ -1046,8 +1057,7 @@ bool WorldRenderer::LearnCopy(uint32_t format) {
     const uint32_t* first = static_cast<const uint32_t*>(onto->pixels);
     _copyRest = first[0] & ~channels;
     for (int y = 0; y < 2; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(onto->pixels) + y * onto->pitch);
+      const uint32_t* row = SurfaceRow(onto, y);
       for (uint32_t v = 0; v < 256; ++v) {
         for (int c = 0; c < 3; ++c)
           same = same && ((row[v] >> shift[c]) & 0xffu) == channel(v, c);

@@ -536,7 +536,35 @@ class CachedDrawingTest : public WorldRendererTest {
     }
   }
 
+  // A hidden window's own renderer, its frames in the screen's format as the game draws them;
+  // closed with the test.
+  SDL_Renderer* WindowFrame() {
+    _window = SDL_CreateWindow("frame", 0, 0, canvas.Width(), canvas.Height(), SDL_WINDOW_HIDDEN);
+    if (_window == nullptr) return nullptr;
+    _frame = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    return _frame;
+  }
+  void TearDown() override {
+    if (_frame != nullptr) SDL_DestroyRenderer(_frame);
+    if (_window != nullptr) SDL_DestroyWindow(_window);
+    WorldRendererTest::TearDown();
+  }
+
+  // What the renderer's frame (or target) holds, as ARGB.
+  std::vector<uint32_t> Read(SDL_Renderer* frame) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
+    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   canvas.Width() * 4),
+              0)
+        << SDL_GetError();
+    return pixels;
+  }
+
   SceneObject* ground = nullptr;
+
+ private:
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _frame = nullptr;
 };
 
 TEST_F(CachedDrawingTest, SpritesLookLikeTheShapesTheyStandFor) {
@@ -627,18 +655,8 @@ TEST_F(CachedDrawingTest, TheGroundShowsItsChangesAndTheCameras) {
 // A window's own renderer, the frame in the screen's format (as the game draws): there the cached
 // ground is kept in memory too and the shadows are shaded into a copy of it.
 TEST_F(CachedDrawingTest, ShadowsShadedIntoTheCachedGroundAreThoseTheFillWouldPaint) {
-  SDL_Window* window = SDL_CreateWindow("shadows", 0, 0, canvas.Width(), canvas.Height(),
-                                        SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* frame = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* frame = WindowFrame();
   ASSERT_NE(frame, nullptr) << SDL_GetError();
-  auto read = [&] {
-    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
-    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                   canvas.Width() * 4),
-              0);
-    return pixels;
-  };
   ground->Shapes[0].Size = {8, 0, 8};  // the sky shows at the top
   AddCrowd();
   WorldRenderer::Options options;
@@ -653,12 +671,12 @@ TEST_F(CachedDrawingTest, ShadowsShadedIntoTheCachedGroundAreThoseTheFillWouldPa
       }
       if (step == 5) ground->Shapes[0].Color = {0.5f, 0.4f, 0.2f, 1.0f};
       drawn.Draw(frame, scene, camera);
-      const std::vector<uint32_t> got = read();
+      const std::vector<uint32_t> got = Read(frame);
       // A renderer's first frame fills its shadows over the ground as it paints it.
       WorldRenderer first(options);
       first.Draw(frame, scene, camera);
       EXPECT_FALSE(first.ShadowsShadedInPlace());
-      const std::vector<uint32_t> expected = read();
+      const std::vector<uint32_t> expected = Read(frame);
       EXPECT_EQ(got, expected) << "frame " << step;
       // Once the ground stood still for a frame, the shadows go into its copy.
       EXPECT_EQ(drawn.ShadowsShadedInPlace(), step != 0 && step != 5) << "frame " << step;
@@ -666,26 +684,14 @@ TEST_F(CachedDrawingTest, ShadowsShadedIntoTheCachedGroundAreThoseTheFillWouldPa
           << "the sky shows";
     }
   }
-  SDL_DestroyRenderer(frame);
-  SDL_DestroyWindow(window);
 }
 
 // The farthest sprites are put into the ground's copy too, before whatever else stands: the same
 // frames as painting each with the renderer, while the crowd walks past a tall post (painted as
 // triangles between sprites) and out of the screen, and a ring lies on the ground for a while.
 TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundAreThoseTheRendererWouldPaint) {
-  SDL_Window* window = SDL_CreateWindow("sprites", 0, 0, canvas.Width(), canvas.Height(),
-                                        SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* frame = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* frame = WindowFrame();
   ASSERT_NE(frame, nullptr) << SDL_GetError();
-  auto read = [&] {
-    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
-    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                   canvas.Width() * 4),
-              0);
-    return pixels;
-  };
   AddCrowd();
   AddObject(scene, "Post", {0.3f, 1.5f, 2.6f},
             MakeShape(Shape::Kind::Box, {0.9f, 0.9f, 0.1f, 1}, {0.3f, 3.0f, 0.3f}));
@@ -705,24 +711,19 @@ TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundAreThoseTheRendererWouldP
     ring.SetActive(step >= 4 && step < 7);
     composed.Draw(frame, scene, camera);
     inPlace += composed.ShadowsShadedInPlace() ? 1 : 0;
-    const std::vector<uint32_t> got = read();
+    const std::vector<uint32_t> got = Read(frame);
     painted.Draw(frame, scene, camera);
     EXPECT_FALSE(painted.ShadowsShadedInPlace());
-    EXPECT_EQ(got, read()) << "frame " << step;
+    EXPECT_EQ(got, Read(frame)) << "frame " << step;
   }
   EXPECT_EQ(inPlace, 11);
-  SDL_DestroyRenderer(frame);
-  SDL_DestroyWindow(window);
 }
 
 // The same renderer draws into pictures of two formats that both keep the ground in memory (their
 // red and blue lie the other way round): the sprites put into the ground's copy are those of the
 // picture drawn into, not of the one drawn into before.
 TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundFollowTheOutputsFormat) {
-  SDL_Window* window = SDL_CreateWindow("formats", 0, 0, canvas.Width(), canvas.Height(),
-                                        SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* frame = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* frame = WindowFrame();
   ASSERT_NE(frame, nullptr) << SDL_GetError();
   SDL_Texture* targets[2] = {
       SDL_CreateTexture(frame, SDL_PIXELFORMAT_BGR888, SDL_TEXTUREACCESS_TARGET, canvas.Width(),
@@ -731,13 +732,6 @@ TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundFollowTheOutputsFormat) {
                         canvas.Height())};
   ASSERT_NE(targets[0], nullptr) << SDL_GetError();
   ASSERT_NE(targets[1], nullptr) << SDL_GetError();
-  auto read = [&] {
-    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
-    EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                   canvas.Width() * 4),
-              0);
-    return pixels;
-  };
   ground->Shapes[0].Color = {0.3f, 0.6f, 0.1f, 1.0f};  // its red and blue differ
   AddCrowd();
   WorldRenderer::Options options;
@@ -751,39 +745,27 @@ TEST_F(CachedDrawingTest, SpritesPutIntoTheCachedGroundFollowTheOutputsFormat) {
     for (int step = 0; step < 3; ++step) {
       composed.Draw(frame, scene, camera);
       inPlace += composed.ShadowsShadedInPlace() ? 1 : 0;
-      const std::vector<uint32_t> got = read();
+      const std::vector<uint32_t> got = Read(frame);
       painted.Draw(frame, scene, camera);
-      EXPECT_EQ(got, read()) << "target " << (target == targets[0] ? 0 : 1) << ", frame " << step;
+      EXPECT_EQ(got, Read(frame)) << "target " << (target == targets[0] ? 0 : 1) << ", frame " << step;
     }
   }
   // Once the ground stood still for a frame in each picture.
   EXPECT_EQ(inPlace, 4);
   SDL_SetRenderTarget(frame, nullptr);
   for (SDL_Texture* target : targets) SDL_DestroyTexture(target);
-  SDL_DestroyRenderer(frame);
-  SDL_DestroyWindow(window);
 }
 
 // Mobs whose cached picture is found while building get no triangles: painted where their nearest
 // shape would be, between what stands before and behind them (a tall post among them), frame for
 // frame the same as building them whole, on a surface and in a window.
 TEST_F(CachedDrawingTest, MobsPaintedFromTheirPictureWithoutTrianglesLookTheSame) {
-  SDL_Window* window = SDL_CreateWindow("reuse", 0, 0, canvas.Width(), canvas.Height(),
-                                        SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* shown = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* shown = WindowFrame();
   ASSERT_NE(shown, nullptr) << SDL_GetError();
   AddCrowd();
   AddObject(scene, "Post", {0.3f, 1.5f, 2.6f},
             MakeShape(Shape::Kind::Box, {0.9f, 0.9f, 0.1f, 1}, {0.3f, 3.0f, 0.3f}));
   for (SDL_Renderer* frame : {canvas.Renderer(), shown}) {
-    auto read = [&] {
-      std::vector<uint32_t> pixels(static_cast<size_t>(canvas.Width() * canvas.Height()));
-      EXPECT_EQ(SDL_RenderReadPixels(frame, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                     canvas.Width() * 4),
-                0);
-      return pixels;
-    };
     WorldRenderer::Options options;
     options.Background = {0.2f, 0.4f, 0.6f, 1.0f};
     WorldRenderer skipping(options);
@@ -798,15 +780,13 @@ TEST_F(CachedDrawingTest, MobsPaintedFromTheirPictureWithoutTrianglesLookTheSame
       }
       skipping.Draw(frame, scene, camera);
       fewest = std::min(fewest, skipping.Indices().size());
-      const std::vector<uint32_t> got = read();
+      const std::vector<uint32_t> got = Read(frame);
       building.Draw(frame, scene, camera);
       all = building.Indices().size();
-      EXPECT_EQ(got, read()) << "frame " << step;
+      EXPECT_EQ(got, Read(frame)) << "frame " << step;
     }
     EXPECT_LT(fewest * 2, all) << "most mobs were painted without their triangles";
   }
-  SDL_DestroyRenderer(shown);
-  SDL_DestroyWindow(window);
 }
 
 }  // namespace
