@@ -129,33 +129,58 @@ bool EnsureFolder(const fs::path& folder, std::string* error) {
   return true;
 }
 
-ReadResult ReadWholeFile(const fs::path& path) {
-  ReadResult result;
+namespace {
+
+// A regular file opened for reading, with its size; or why not, as the readers report it.
+struct OpenedFile {
+  int Fd = -1;
+  size_t Size = 0;
+  ReadStatus Status = ReadStatus::Failed;
+  std::string Error;
+};
+
+OpenedFile OpenRegularFile(const fs::path& path) {
+  OpenedFile file;
   // O_NONBLOCK: a FIFO in place of the file must not hang the game.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    int err = errno;
-    result.Status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    result.Error = fmt::format("cannot open {}: {}", path.string(), ErrnoText(err));
-    return result;
+    const int err = errno;
+    file.Status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    file.Error = fmt::format("cannot open {}: {}", path.string(), ErrnoText(err));
+    return file;
   }
-  struct stat st;
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    int err = errno;
+    const int err = errno;
     ::close(fd);
-    result.Status = ReadStatus::Failed;
-    result.Error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
-    return result;
+    file.Error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
+    return file;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    result.Status = ReadStatus::Failed;
-    result.Error = fmt::format("cannot read {}: {}", path.string(),
-                               S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
+    file.Error = fmt::format("cannot read {}: {}", path.string(),
+                             S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
+    return file;
+  }
+  file.Fd = fd;
+  file.Size = static_cast<size_t>(st.st_size);
+  file.Status = ReadStatus::Ok;
+  return file;
+}
+
+}  // namespace
+
+ReadResult ReadWholeFile(const fs::path& path) {
+  ReadResult result;
+  OpenedFile opened = OpenRegularFile(path);
+  if (opened.Fd < 0) {
+    result.Status = opened.Status;
+    result.Error = std::move(opened.Error);
     return result;
   }
+  const int fd = opened.Fd;
   std::string text;
-  text.reserve(static_cast<size_t>(st.st_size));
+  text.reserve(opened.Size);
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof(buffer));
@@ -178,30 +203,14 @@ ReadResult ReadWholeFile(const fs::path& path) {
 
 MappedFile MappedFile::Open(const fs::path& path) {
   MappedFile file;
-  // O_NONBLOCK: a FIFO in place of the file must not hang the game.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    int err = errno;
-    file._status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    file._error = fmt::format("cannot open {}: {}", path.string(), ErrnoText(err));
+  OpenedFile opened = OpenRegularFile(path);
+  if (opened.Fd < 0) {
+    file._status = opened.Status;
+    file._error = std::move(opened.Error);
     return file;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    file._status = ReadStatus::Failed;
-    file._error = fmt::format("cannot read {}: {}", path.string(), ErrnoText(err));
-    return file;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    file._status = ReadStatus::Failed;
-    file._error = fmt::format("cannot read {}: {}", path.string(),
-                              S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
-    return file;
-  }
-  file._size = static_cast<size_t>(st.st_size);
+  const int fd = opened.Fd;
+  file._size = opened.Size;
   if (file._size > 0) {
     // Private and read-only: the pages are the page cache's own, shared, never copied.
     void* data = ::mmap(nullptr, file._size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
