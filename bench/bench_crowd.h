@@ -20,16 +20,21 @@ namespace bulwark {
 // Health no fight of a benchmark's length takes away, for the mobs and the wall.
 inline constexpr float kEndlessHealth = 1.0e9f;
 
-// A game over the built-in content with seed 1 in `folder`, past the tutorial (which would slow
-// the battle down while it talks); null when it cannot start.
-inline std::unique_ptr<GameSession> StartBenchSession(const std::filesystem::path& folder) {
+// A game over the built-in content with seed 1 in `folder`, without a log on the terminal.
+inline SessionOptions BenchSessionOptions(const std::filesystem::path& folder) {
   SessionOptions options;
   options.DataDir = folder;
   options.ContentDir = BULWARK_CONTENT_DIR;
   options.Seed = 1;
   options.LogToStderr = false;
+  return options;
+}
+
+// That game, past the tutorial (which would slow the battle down while it talks); null when it
+// cannot start.
+inline std::unique_ptr<GameSession> StartBenchSession(const std::filesystem::path& folder) {
   SessionError error;
-  std::unique_ptr<GameSession> session = GameSession::Create(options, &error);
+  std::unique_ptr<GameSession> session = GameSession::Create(BenchSessionOptions(folder), &error);
   if (session != nullptr && session->GetGame().TutorialSystem != nullptr)
     session->GetGame().TutorialSystem->ForceSkipAll();
   return session;

@@ -12,6 +12,7 @@
 #include "app/content_locator.h"
 #include "app/desktop.h"
 #include "app/game_session.h"
+#include "bench_crowd.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/storage/storage.h"
 #include "ui/icon_library.h"
@@ -19,13 +20,13 @@
 namespace bulwark {
 namespace {
 
-SessionOptions BenchSessionOptions(const std::filesystem::path& folder) {
-  SessionOptions options;
-  options.DataDir = folder;
-  options.ContentDir = BULWARK_CONTENT_DIR;
-  options.Seed = 1;
-  options.LogToStderr = false;
-  return options;
+// A data folder that holds a save, as every start but the first finds; false (the bench skipped)
+// when no game starts there.
+bool FolderWithASave(benchmark::State& state, const std::filesystem::path& folder) {
+  SessionError error;
+  if (GameSession::Create(BenchSessionOptions(folder), &error) != nullptr) return true;
+  state.SkipWithError(error.Message.c_str());
+  return false;
 }
 
 // The icons the content names, with their art from the set when it is on this machine.
@@ -47,13 +48,11 @@ BENCHMARK(BM_LoadIcons)->Unit(benchmark::kMillisecond);
 // A game started over a data folder that already holds a save, as every start but the first.
 void BM_StartSession(benchmark::State& state) {
   TemporaryFolder folder("bulwark-startbench");
+  if (!FolderWithASave(state, folder.Path())) return;
   SessionError error;
-  if (GameSession::Create(BenchSessionOptions(folder.Path()), &error) == nullptr) {
-    state.SkipWithError(error.Message.c_str());
-    return;
-  }
   for (auto _ : state) {
-    std::unique_ptr<GameSession> session = GameSession::Create(BenchSessionOptions(folder.Path()), &error);
+    std::unique_ptr<GameSession> session =
+        GameSession::Create(BenchSessionOptions(folder.Path()), &error);
     if (session == nullptr) state.SkipWithError(error.Message.c_str());
   }
 }
@@ -64,11 +63,8 @@ BENCHMARK(BM_StartSession)->Unit(benchmark::kMillisecond);
 void BM_FirstFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   TemporaryFolder folder("bulwark-startbench");
+  if (!FolderWithASave(state, folder.Path())) return;
   SessionError error;
-  if (GameSession::Create(BenchSessionOptions(folder.Path()), &error) == nullptr) {
-    state.SkipWithError(error.Message.c_str());
-    return;
-  }
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<GameSession> session =

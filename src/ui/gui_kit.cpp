@@ -11,13 +11,7 @@
 namespace bulwark {
 
 RectLayout Anchored(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-  RectLayout layout;
-  layout.AnchorMin = anchor;
-  layout.AnchorMax = anchor;
-  layout.Pivot = glm::vec2(0.5f);
-  layout.AnchoredPosition = position;
-  layout.Size = size;
-  return layout;
+  return GuiPlace{anchor, position, size}.Layout();
 }
 
 RectLayout Strip(float y, float height) {
